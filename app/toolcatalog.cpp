@@ -1,0 +1,30 @@
+#include "app/toolcatalog.h"
+
+#include <QWidget>
+
+namespace {
+
+// A tool whose form is not in place yet opens an empty tab.
+QWidget *placeholder()
+{
+    return new QWidget;
+}
+
+} // namespace
+
+const QVector<ToolEntry> &toolCatalog()
+{
+    static const QVector<ToolEntry> tools = {
+        {QStringLiteral("文件"), QStringLiteral("文件分割"), QStringLiteral("fileSplit"), &placeholder},
+        {QStringLiteral("文件"), QStringLiteral("文件合并"), QStringLiteral("fileJoin"), &placeholder},
+        {QStringLiteral("文本"), QStringLiteral("文本分割"), QStringLiteral("textSplit"), &placeholder},
+        {QStringLiteral("文本"), QStringLiteral("文本合并"), QStringLiteral("textJoin"), &placeholder},
+        {QStringLiteral("PDF"), QStringLiteral("PDF文档分割"), QStringLiteral("pdfSplit"), &placeholder},
+        {QStringLiteral("PDF"), QStringLiteral("PDF文档合并"), QStringLiteral("pdfJoin"), &placeholder},
+        {QStringLiteral("XLS"), QStringLiteral("XLS表格分割"), QStringLiteral("excelSplit"), &placeholder},
+        {QStringLiteral("XLS"), QStringLiteral("XLS表格合并"), QStringLiteral("excelJoin"), &placeholder},
+        {QStringLiteral("DOC"), QStringLiteral("DOC文档分割"), QStringLiteral("wordSplit"), &placeholder},
+        {QStringLiteral("DOC"), QStringLiteral("DOC文档合并"), QStringLiteral("wordJoin"), &placeholder},
+    };
+    return tools;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QStringList>
+
+/// Options of the Word split ("wordSplit").
+class CfgWordSplit
+{
+public:
+    qint32 readJson(const QJsonObject &o);
+    qint32 writeJson(QJsonObject &o);
+
+    QString LastPath;
+    QStringList splitFiles;
+    QString SavePath;
+    bool WholePage = true;
+    bool EachPage = true;
+    qint32 EachCount = 1;
+    bool GapPage = false;
+    qint32 GapCount = 1;
+    bool SpecialPage = false;
+    QString SpecialStr;
+    bool FileHasPassword = false;
+    QString FilePassword; // in the clear in memory only
+    QString FilePasswordUnopened; // stored sealed value that could not be opened, kept as it was
+};

@@ -1,0 +1,151 @@
+#include "ui/toolform.h"
+
+#include "task/filetask.h"
+#include "ui/xfilelistwidget.h"
+
+#include <QAbstractButton>
+#include <QBrush>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QThreadPool>
+
+ToolForm::ToolForm(const Protocol &protocol, QWidget *parent)
+    : QWidget(parent)
+    , m_protocol(protocol)
+{
+}
+
+ToolForm::~ToolForm()
+{
+    if (m_protocol.stopOnDestroy && m_currentTask)
+        m_currentTask->set(1);
+}
+
+void ToolForm::bindProtocolWidgets(XFileListWidget *files, QLabel *info, QAbstractButton *start,
+                                   QAbstractButton *stop)
+{
+    m_files = files;
+    m_info = info;
+    m_start = start;
+    m_stop = stop;
+    m_start->setEnabled(true);
+    m_stop->setEnabled(false);
+}
+
+void ToolForm::startRun()
+{
+    saveConfig();
+    startTask();
+    m_stop->setEnabled(true);
+    m_start->setEnabled(false);
+}
+
+void ToolForm::stopRun()
+{
+    ++taskCounter;
+    forgetTask(true);
+    m_stop->setEnabled(false);
+    m_start->setEnabled(true);
+}
+
+void ToolForm::forgetTask(bool stop)
+{
+    if (m_currentTask && stop)
+        m_currentTask->set(1);
+    m_currentTask.reset();
+}
+
+void ToolForm::startTask()
+{
+    ++taskCounter;
+    forgetTask(true);
+    taskItems = m_files->rows();
+    FileTask *task = createTask();
+    task->taskId = taskCounter;
+    task->setTaskItems(taskItems);
+    // By signature, so that the step travels through the registered "TaskObject&" copy.
+    connect(task, SIGNAL(taskStep(TaskObject&)), this, SLOT(slot_task(TaskObject&)));
+    m_currentTask = task->stopFlag;
+    QThreadPool::globalInstance()->start(task);
+}
+
+void ToolForm::slot_task(TaskObject &info)
+{
+    if (info.taskId != taskCounter)
+        return;
+    QTreeWidgetItem *row = info.stepData;
+    const bool rowInList = row && m_files->indexOfTopLevelItem(row) >= 0;
+    switch (info.stepCode) {
+    case StepTaskBegin:
+        m_info->setText(m_protocol.startText);
+        break;
+    case StepTaskEnd:
+        m_info->setText(info.resultCode < 0 ? m_protocol.failPrefix + info.message : m_protocol.doneText);
+        forgetTask(false);
+        m_stop->setEnabled(false);
+        m_start->setEnabled(true);
+        break;
+    case StepMessage:
+        m_info->setText(info.message);
+        break;
+    case StepItemBegin:
+        if (rowInList) {
+            m_files->setCurrentItem(row);
+            row->setText(2, QStringLiteral("开始..."));
+            row->setForeground(2, QBrush(Qt::black));
+        }
+        break;
+    case StepItemEnd:
+        if (rowInList) {
+            m_files->setCurrentItem(row);
+            const bool failed = info.resultCode != 0;
+            row->setText(2, failed ? QStringLiteral("错误：") + info.message : QStringLiteral("完成"));
+            row->setForeground(2, QBrush(failed ? Qt::red : Qt::black));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void ToolForm::showCheckMessage(const QString &text, bool standardOkButton)
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), text, QMessageBox::NoButton, this);
+    if (standardOkButton)
+        box.setStandardButtons(QMessageBox::Ok);
+    else
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void ToolForm::restoreFormGeometry()
+{
+    if (m_protocol.geometryKey.isEmpty())
+        return;
+    QSettings settings;
+    restoreGeometry(settings.value(m_protocol.geometryKey).toByteArray());
+}
+
+void ToolForm::saveFormGeometry()
+{
+    if (m_protocol.geometryKey.isEmpty())
+        return;
+    QSettings settings;
+    settings.setValue(m_protocol.geometryKey, saveGeometry());
+}
+
+void ToolForm::closeEvent(QCloseEvent *event)
+{
+    if (m_protocol.stopOnClose) {
+        saveFormGeometry();
+        saveConfig();
+        ++taskCounter;
+        forgetTask(true);
+    } else {
+        saveConfig();
+    }
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "task/stopflag.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class FileTask;
+class QAbstractButton;
+class QLabel;
+class QTreeWidgetItem;
+class TaskObject;
+class XFileListWidget;
+
+/// What all ten tool forms share: Start, Stop, generations, the handling of
+/// the job's steps, closing and destruction. A form adds its widgets, its
+/// checks, its option mapping and its texts.
+class ToolForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Protocol
+    {
+        QString startText;
+        QString doneText;
+        QString failPrefix = QStringLiteral("错误：");
+        QString geometryKey;        // empty: the form keeps no geometry
+        bool stopOnClose = false;   // closing stores geometry and stops the job
+        bool stopOnDestroy = false; // destruction stops a job still held
+    };
+
+    ~ToolForm() override;
+
+    /// True while a job is held (Start disabled, Stop enabled).
+    bool hasCurrentTask() const { return m_currentTask.has_value(); }
+    qint32 generation() const { return taskCounter; }
+
+public slots:
+    void slot_task(TaskObject &info);
+
+protected:
+    ToolForm(const Protocol &protocol, QWidget *parent);
+
+    /// Once the layout is built: the widgets the protocol drives.
+    void bindProtocolWidgets(XFileListWidget *files, QLabel *info, QAbstractButton *start,
+                             QAbstractButton *stop);
+
+    /// The Start handler after its checks passed: saveConfig, startTask, buttons.
+    void startRun();
+    /// The Stop handler.
+    void stopRun();
+    /// Information box of a failed check: title "提示", one button "确定"
+    /// (or the platform's standard OK button).
+    void showCheckMessage(const QString &text, bool standardOkButton = false);
+
+    /// Writes the widgets into the form's section of the store.
+    virtual void saveConfig() = 0;
+    /// A new job of the form's tool holding its copy of the section; the
+    /// protocol gives it its id and rows and starts it.
+    virtual FileTask *createTask() = 0;
+
+    void startTask();
+    void restoreFormGeometry();
+    void saveFormGeometry();
+    void closeEvent(QCloseEvent *event) override;
+
+    XFileListWidget *fileList() const { return m_files; }
+
+    qint32 taskCounter = 0;
+    QList<QTreeWidgetItem *> taskItems;
+
+private:
+    void forgetTask(bool stop);
+
+    Protocol m_protocol;
+    std::optional<StopFlag> m_currentTask; // the held job's stop flag
+    XFileListWidget *m_files = nullptr;
+    QLabel *m_info = nullptr;
+    QAbstractButton *m_start = nullptr;
+    QAbstractButton *m_stop = nullptr;
+};

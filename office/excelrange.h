@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+struct ExcelRangeData;
+
+/// Excel's `Range`: a rectangle of cells of one sheet.
+class ExcelRange
+{
+public:
+    ExcelRange();
+    bool isNull() const;
+    void clear();
+
+    /// `Row` and `Column`: number of the first row and column, from 1; -1 on failure.
+    int row() const;
+    int column() const;
+    /// `Rows.Count` and `Columns.Count`; -1 on failure.
+    int rowCount() const;
+    int columnCount() const;
+    /// `Value` of the first cell: a number (double) or a text (a formula's
+    /// result, an error's text); invalid for an empty cell or on failure.
+    QVariant value() const;
+    /// Whether each cell has a value, row by row (the batched form of
+    /// `Value` for walking many cells); empty on failure.
+    QVector<bool> cellsWithValue() const;
+    /// `Copy` without destination: the range becomes what the instance's next
+    /// `ExcelWorksheet::paste` puts down.
+    bool copy() const;
+    /// `Copy` with `Destination`: values, formulas (relative references
+    /// re-based) and formats land with their top left cell on the
+    /// destination's, also across workbooks of the instance.
+    bool copy(const ExcelRange &destination) const;
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<ExcelRangeData> d;
+};

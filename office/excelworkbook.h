@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ExcelSheets;
+struct ExcelWorkbookData;
+
+/// Excel's `Workbook`.
+class ExcelWorkbook
+{
+public:
+    ExcelWorkbook();
+    bool isNull() const;
+    void clear();
+
+    /// `Worksheets` and `Sheets`: the same collection here, as the office
+    /// keeps charts inside sheets.
+    ExcelSheets worksheets() const;
+    ExcelSheets sheets() const;
+    /// `SaveAs` with `Filename`: writes the workbook there in the format of
+    /// the path's extension (.xlsx, .xls, .ods), replacing a file that is
+    /// there. With a password the file is written encrypted, and the call
+    /// fails (leaving no file) for a format the office cannot encrypt. False
+    /// whenever the office refuses. The workbook keeps its own location.
+    bool saveAs(const QString &fileName, const QString &password = QString());
+    /// `Save`: writes the changes to the workbook's own file, in its format
+    /// and with its encryption.
+    bool save();
+    /// `Close`, without saving.
+    bool close();
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<ExcelWorkbookData> d;
+};

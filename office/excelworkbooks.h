@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ExcelWorkbook;
+struct ExcelApplicationData;
+
+/// Excel's `Workbooks` of one instance.
+class ExcelWorkbooks
+{
+public:
+    ExcelWorkbooks();
+    bool isNull() const;
+    void clear();
+
+    /// `Add`: a new workbook with the office's default sheets.
+    ExcelWorkbook add();
+    /// `Open` with `Filename`: loaded hidden, no macros run, nothing asked;
+    /// the password only when given. Null when the file cannot be opened
+    /// (missing, wrong password, not a workbook).
+    ExcelWorkbook open(const QString &fileName, const QString &password = QString());
+    /// `Close`: closes every workbook of the instance without saving.
+    bool close();
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<ExcelApplicationData> d;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class ExcelRange;
+struct ExcelWorksheetData;
+
+/// Excel's `_Worksheet`.
+class ExcelWorksheet
+{
+public:
+    ExcelWorksheet();
+    bool isNull() const;
+    void clear();
+
+    /// `Name`; empty on failure.
+    QString name() const;
+    /// `Name` written; false when the office refuses (a name in use, say).
+    bool setName(const QString &name);
+    /// `Delete`: removes the sheet; false for the workbook's last sheet.
+    bool remove();
+    /// `Select`: makes the sheet the active one of its workbook.
+    bool select();
+    /// `Paste`: puts what the instance's last `ExcelRange::copy` took onto
+    /// this sheet. A whole sheet's `Cells` replace this sheet by a copy of
+    /// that sheet (values, formulas, formats, sizes and objects) under this
+    /// sheet's name and position; this object then refers to the copy. Any
+    /// other range lands with its top left cell at A1. Nothing passes through
+    /// the system clipboard.
+    bool paste();
+    /// `UsedRange`: from the first to the last used cell (A1 on an empty sheet).
+    ExcelRange usedRange() const;
+    /// `Cells`: every cell of the sheet.
+    ExcelRange cells() const;
+    /// `Range` with `Cell1` as an A1 address ("B3", "A1:D10"); null when the
+    /// address is not valid.
+    ExcelRange range(const QString &cell1) const;
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<ExcelWorksheetData> d;
+};

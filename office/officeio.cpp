@@ -1,0 +1,118 @@
+#include "office/officeobjects_p.h"
+#include "office/unoconvert.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+
+namespace {
+
+QString filterFor(const QString &path, OfficeKind kind)
+{
+    static const QHash<QString, QString> calc = {
+        {QStringLiteral("xlsx"), QStringLiteral("Calc MS Excel 2007 XML")},
+        {QStringLiteral("xls"), QStringLiteral("MS Excel 97")},
+        {QStringLiteral("ods"), QStringLiteral("calc8")},
+    };
+    static const QHash<QString, QString> writer = {
+        {QStringLiteral("docx"), QStringLiteral("MS Word 2007 XML")},
+        {QStringLiteral("doc"), QStringLiteral("MS Word 97")},
+        {QStringLiteral("odt"), QStringLiteral("writer8")},
+    };
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return (kind == OfficeKind::Calc ? calc : writer).value(suffix);
+}
+
+bool isKind(const css::uno::Reference<css::lang::XComponent> &doc, OfficeKind kind)
+{
+    css::uno::Reference<css::lang::XServiceInfo> info(doc, css::uno::UNO_QUERY);
+    if (!info.is())
+        return false;
+    return kind == OfficeKind::Calc
+               ? info->supportsService(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"))
+               : info->supportsService(rtl::OUString("com.sun.star.text.TextDocument"));
+}
+
+} // namespace
+
+css::uno::Sequence<css::beans::PropertyValue> hiddenLoadArguments(const QString &password)
+{
+    css::uno::Sequence<css::beans::PropertyValue> args(password.isEmpty() ? 4 : 5);
+    auto *a = args.getArray();
+    a[0] = property("Hidden", css::uno::Any(true));
+    a[1] = property("MacroExecutionMode", css::uno::Any(css::document::MacroExecMode::NEVER_EXECUTE));
+    a[2] = property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE));
+    a[3] = property("ReadOnly", css::uno::Any(false));
+    if (!password.isEmpty())
+        a[4] = property("Password", css::uno::Any(toOU(password)));
+    return args;
+}
+
+css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, const QString &url,
+                                                        const QString &password, OfficeKind kind)
+{
+    css::uno::Reference<css::lang::XComponent> doc;
+    const bool ok = session.call([&] {
+        css::uno::Reference<css::frame::XComponentLoader> loader(session.desktop(), css::uno::UNO_QUERY_THROW);
+        doc = loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, hiddenLoadArguments(password));
+    });
+    if (!ok || !doc.is()) {
+        if (ok)
+            session.setLastError(QStringLiteral("the office cannot open ") + url);
+        return {};
+    }
+    bool right = false;
+    session.call([&] { right = isKind(doc, kind); });
+    if (!right) {
+        OfficeSession::closeDocument(doc);
+        session.setLastError(QStringLiteral("not a document of this kind: ") + url);
+        return {};
+    }
+    session.addDocument(doc, kind);
+    return doc;
+}
+
+bool storeDocument(OfficeSession &session, const css::uno::Reference<css::lang::XComponent> &doc,
+                   const QString &path, const QString &password, OfficeKind kind)
+{
+    const QString filter = filterFor(path, kind);
+    if (filter.isEmpty()) {
+        session.setLastError(QStringLiteral("no file format for ") + path);
+        return false;
+    }
+    const QString url = fromOU(fileUrl(path));
+    const bool stored = session.call([&] {
+        css::uno::Sequence<css::beans::PropertyValue> args(password.isEmpty() ? 2 : 3);
+        auto *a = args.getArray();
+        a[0] = property("FilterName", css::uno::Any(toOU(filter)));
+        a[1] = property("Overwrite", css::uno::Any(true));
+        if (!password.isEmpty())
+            a[2] = property("Password", css::uno::Any(toOU(password)));
+        css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)->storeToURL(toOU(url), args);
+    });
+    if (!stored)
+        return false;
+    if (password.isEmpty())
+        return true;
+    // A format whose encryption the office cannot write comes out in the
+    // clear; such a file must not stay behind as if it were protected.
+    css::uno::Reference<css::lang::XComponent> probe;
+    session.call([&] {
+        css::uno::Reference<css::frame::XComponentLoader> loader(session.desktop(), css::uno::UNO_QUERY_THROW);
+        probe = loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, hiddenLoadArguments(QString()));
+    });
+    if (!probe.is() && session.alive()) {
+        session.setLastError(QString());
+        return true;
+    }
+    OfficeSession::closeDocument(probe);
+    QFile::remove(path);
+    session.setLastError(QStringLiteral("the office cannot keep this file format encrypted: ") + path);
+    return false;
+}

@@ -1,0 +1,159 @@
+#include "office/officeprofile.h"
+
+#include "office/officeprocess.h"
+#include "office/officeruntime.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+const char *const basePrefix = "tessellon-office-";
+
+// The per-run folder holding the prepared profile and the instances' copies;
+// removed when the program ends normally.
+struct ProfileBase
+{
+    std::unique_ptr<QTemporaryDir> dir;
+    QString templateDir;
+    QString preparedFor; // the office program the template was made with
+    bool prepared = false;
+};
+
+QMutex &baseMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+ProfileBase &base()
+{
+    static ProfileBase b;
+    return b;
+}
+
+QAtomicInteger<quint32> &instanceCounter()
+{
+    static QAtomicInteger<quint32> counter;
+    return counter;
+}
+
+// Folders of runs that crashed before removing theirs.
+void removeStaleBases()
+{
+    const QRegularExpression name(QStringLiteral("^%1(\\d+)-").arg(QLatin1String(basePrefix)));
+    const QFileInfoList entries = QDir(QDir::tempPath()).entryInfoList(
+        {QLatin1String(basePrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch m = name.match(entry.fileName());
+        if (!m.hasMatch() || entry.ownerId() != getuid())
+            continue;
+        const pid_t pid = m.captured(1).toInt();
+        if (pid > 0 && pid != getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    const QDir source(from);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            continue;
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ensureBase(ProfileBase &b)
+{
+    if (b.dir)
+        return b.dir->isValid();
+    removeStaleBases();
+    b.dir = std::make_unique<QTemporaryDir>(
+        QDir::tempPath() + QLatin1Char('/') + QLatin1String(basePrefix) + QString::number(getpid()) + QStringLiteral("-XXXXXX"));
+    return b.dir->isValid();
+}
+
+// Lets the office fill an empty profile once, so every instance skips that work.
+void prepareTemplate(ProfileBase &b)
+{
+    const QString program = OfficeRuntime::officeProgram();
+    if (b.prepared && b.preparedFor == program)
+        return;
+    b.prepared = true;
+    b.preparedFor = program;
+    const QString dir = b.dir->path() + QStringLiteral("/template");
+    QDir(dir).removeRecursively();
+    b.templateDir.clear();
+    if (!QDir().mkpath(dir))
+        return;
+    OfficeProcess process;
+    const QStringList args = {QStringLiteral("--headless"), QStringLiteral("--invisible"),
+                              QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                              QStringLiteral("--nolockcheck"), QStringLiteral("--nodefault"),
+                              QStringLiteral("-env:UserInstallation=") + OfficeProfile::installationUrl(dir),
+                              QStringLiteral("--terminate_after_init")};
+    if (!process.start(program, args))
+        return;
+    if (!process.waitForExit(60000)) {
+        process.kill();
+        return;
+    }
+    if (QFileInfo::exists(dir + QStringLiteral("/user")))
+        b.templateDir = dir;
+}
+
+} // namespace
+
+QString OfficeProfile::create()
+{
+    QMutexLocker lock(&baseMutex());
+    ProfileBase &b = base();
+    if (!ensureBase(b))
+        return QString();
+    prepareTemplate(b);
+    const QString folder = b.dir->path() + QStringLiteral("/instance-") + QString::number(++instanceCounter());
+    QDir(folder).removeRecursively();
+    if (!b.templateDir.isEmpty()) {
+        if (copyTree(b.templateDir, folder))
+            return folder;
+        QDir(folder).removeRecursively();
+    }
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+void OfficeProfile::remove(const QString &folder)
+{
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+}
+
+QString OfficeProfile::installationUrl(const QString &folder)
+{
+    return QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded);
+}

@@ -1,0 +1,102 @@
+#include "office/officeruntime.h"
+
+#include "office/officesession.h"
+#include "office/unoconvert.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <cerrno>
+
+namespace {
+
+QMutex &runtimeMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString &programOverride()
+{
+    static QString path;
+    return path;
+}
+
+// The local context lives for the whole process: UNO's own singletons keep
+// pointers into it, so it is never disposed.
+css::uno::Reference<css::uno::XComponentContext> &localContext()
+{
+    static css::uno::Reference<css::uno::XComponentContext> context;
+    return context;
+}
+
+QString programUrl(const QString &name = QString())
+{
+    return fromOU(fileUrl(OfficeRuntime::programDir() + (name.isEmpty() ? QString() : QLatin1Char('/') + name)));
+}
+
+} // namespace
+
+QString OfficeRuntime::programDir()
+{
+    return QStringLiteral(TESS_OFFICE_PROGRAM_DIR);
+}
+
+QString OfficeRuntime::officeProgram()
+{
+    QMutexLocker lock(&runtimeMutex());
+    if (!programOverride().isEmpty())
+        return programOverride();
+    return programDir() + QStringLiteral("/soffice.bin");
+}
+
+void OfficeRuntime::setOfficeProgramForTesting(const QString &path)
+{
+    QMutexLocker lock(&runtimeMutex());
+    programOverride() = path;
+}
+
+bool OfficeRuntime::prepare()
+{
+    QMutexLocker lock(&runtimeMutex());
+    if (localContext().is())
+        return true;
+    const QStringList needed = {QStringLiteral("types.rdb"), QStringLiteral("types/offapi.rdb"),
+                                QStringLiteral("services.rdb")};
+    for (const QString &name : needed) {
+        if (!QFileInfo::exists(programDir() + QLatin1Char('/') + name)) {
+            errno = ENOENT;
+            return false;
+        }
+    }
+    try {
+        // Only the base runtime's services (connector, bridge factory) run in
+        // this process; the types must cover the office API the bridge carries.
+        rtl::Bootstrap::set(rtl::OUString("URE_INTERNAL_LIB_DIR"), toOU(programUrl()));
+        rtl::Bootstrap::set(rtl::OUString("UNO_TYPES"), toOU(programUrl(QStringLiteral("types.rdb")) + QLatin1Char(' ')
+                                               + programUrl(QStringLiteral("types/offapi.rdb"))));
+        rtl::Bootstrap::set(rtl::OUString("UNO_SERVICES"), toOU(programUrl(QStringLiteral("services.rdb"))));
+        localContext() = cppu::defaultBootstrap_InitialComponentContext();
+    } catch (const css::uno::Exception &) {
+        errno = EINVAL;
+        return false;
+    } catch (...) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!localContext().is()) {
+        errno = EINVAL;
+        return false;
+    }
+    return true;
+}
+
+css::uno::Reference<css::uno::XComponentContext> officeLocalContext()
+{
+    QMutexLocker lock(&runtimeMutex());
+    return localContext();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+struct WordDocumentData;
+
+/// Word's `Document`.
+class WordDocument
+{
+public:
+    WordDocument();
+    bool isNull() const;
+    void clear();
+
+    /// `Save`: writes the changes to the document's own file, in its format
+    /// and with its encryption; false for a new document or when refused.
+    bool save();
+    /// `SaveAs` with `FileName`: writes the document there in the format of
+    /// the path's extension (.docx, .doc, .odt), replacing a file that is
+    /// there. With a password the file is written encrypted, and the call
+    /// fails (leaving no file) for a format the office cannot encrypt.
+    bool saveAs(const QString &fileName, const QString &password = QString());
+    /// `Close`, without saving.
+    bool close();
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<WordDocumentData> d;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class WordDocument;
+struct WordApplicationData;
+
+/// Word's `Documents` of one instance.
+class WordDocuments
+{
+public:
+    WordDocuments();
+    bool isNull() const;
+    void clear();
+
+    /// `Add`: a new empty document, made active.
+    WordDocument add();
+    /// `Open` with `FileName`, not read-only, no conversion question, not
+    /// remembered; loaded hidden with no macros run and nothing asked; the
+    /// password (`PasswordDocument`) only when given. Made active. Null when
+    /// the file cannot be opened (missing, wrong password, not a document).
+    WordDocument open(const QString &fileName, const QString &password = QString());
+    /// `Close`: closes every document of the instance without saving.
+    bool close();
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<WordApplicationData> d;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+struct WordPositionData;
+struct WordRangeData;
+
+/// A place in a document's text, as `Range.Start` and `Range.End` give it.
+/// The office has no character numbers for places in a laid-out text, so a
+/// place is an anchor that stays put while text around it changes; it is
+/// read from one range and written into another.
+class WordPosition
+{
+public:
+    WordPosition();
+    bool isNull() const;
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<WordPositionData> d;
+};
+
+/// Word's `Range`: the text between two places of one document.
+class WordRange
+{
+public:
+    WordRange();
+    bool isNull() const;
+    void clear();
+
+    /// `Start` and `End` read.
+    WordPosition start() const;
+    WordPosition end() const;
+    /// `Start` and `End` written: a place of the same document.
+    bool setStart(const WordPosition &position);
+    bool setEnd(const WordPosition &position);
+    /// `Select`: the range becomes the document's selection.
+    bool select();
+
+private:
+    friend struct OfficeObjects;
+    std::shared_ptr<WordRangeData> d;
+};

@@ -1,5 +1,8 @@
 #include "app/toolcatalog.h"
 
+#include "tools/file/filejoinform.h"
+#include "tools/file/filesplitform.h"
+
 #include <QWidget>
 
 namespace {
@@ -15,8 +18,8 @@ QWidget *placeholder()
 const QVector<ToolEntry> &toolCatalog()
 {
     static const QVector<ToolEntry> tools = {
-        {QStringLiteral("文件"), QStringLiteral("文件分割"), QStringLiteral("fileSplit"), &placeholder},
-        {QStringLiteral("文件"), QStringLiteral("文件合并"), QStringLiteral("fileJoin"), &placeholder},
+        {QStringLiteral("文件"), QStringLiteral("文件分割"), QStringLiteral("fileSplit"), []() -> QWidget * { return new FileSplitForm; }},
+        {QStringLiteral("文件"), QStringLiteral("文件合并"), QStringLiteral("fileJoin"), []() -> QWidget * { return new FileJoinForm; }},
         {QStringLiteral("文本"), QStringLiteral("文本分割"), QStringLiteral("textSplit"), &placeholder},
         {QStringLiteral("文本"), QStringLiteral("文本合并"), QStringLiteral("textJoin"), &placeholder},
         {QStringLiteral("PDF"), QStringLiteral("PDF文档分割"), QStringLiteral("pdfSplit"), &placeholder},

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+/// Copies byte ranges between open files in steps of BlockSize, letting the
+/// kernel move the bytes (copy_file_range) where the file system allows it
+/// and reading and writing through one buffer of BlockSize where it does not.
+/// Memory stays bounded by the block size whatever is copied.
+class ByteCopier
+{
+public:
+    static constexpr qint64 BlockSize = 10485760; // 10 MiB
+
+    enum Status {
+        Done,         // every byte copied
+        SourceEnded,  // the source ended before length bytes
+        ReadFailed,
+        WriteFailed,
+    };
+
+    /// kernelCopy false always goes through the buffer.
+    explicit ByteCopier(bool kernelCopy = true);
+    ~ByteCopier();
+
+    /// Copies length bytes from in at inOffset to out at outOffset (the
+    /// descriptors' own positions are neither used nor moved). *copied
+    /// receives how many bytes reached out.
+    Status copy(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length, qint64 *copied);
+
+private:
+    Status copyThroughBuffer(int in, qint64 inOffset, int out, qint64 outOffset, qint64 length, qint64 *copied);
+
+    bool m_kernelCopy;
+    std::unique_ptr<char[]> m_buffer; // allocated when first needed
+};

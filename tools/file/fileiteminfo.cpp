@@ -1,0 +1,3 @@
+#include "tools/file/fileiteminfo.h"
+
+FileItemInfo::~FileItemInfo() = default;

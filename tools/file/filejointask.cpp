@@ -1,0 +1,204 @@
+#include "tools/file/filejointask.h"
+
+#include "tools/file/binfiletreeitem.h"
+#include "tools/file/filepartinfo.h"
+#include "tools/file/partnames.h"
+#include "tools/file/stagedfile.h"
+#include "util/pathutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include <unistd.h>
+
+namespace {
+
+const FilePartInfo *partOf(QTreeWidgetItem *row)
+{
+    const auto *item = dynamic_cast<BinFileTreeItem *>(row);
+    return item ? item->part : nullptr;
+}
+
+} // namespace
+
+FileJoinTask::FileJoinTask(QObject *parent)
+    : FileTask(parent)
+{
+}
+
+FileJoinTask::~FileJoinTask() = default;
+
+void FileJoinTask::setJoinedFile(const QString &dir, const QString &name)
+{
+    m_dir = dir;
+    m_name = name;
+}
+
+void FileJoinTask::fail(qint32 code, const QString &text)
+{
+    resultCode = code;
+    message = text;
+}
+
+void FileJoinTask::run()
+{
+    stepTaskBegin();
+    doWork();
+    stepTaskEnd();
+}
+
+void FileJoinTask::doWork()
+{
+    const QList<QTreeWidgetItem *> &rows = taskItems();
+    if (rows.isEmpty()) {
+        fail(-1, QStringLiteral("数据为空"));
+        return;
+    }
+    // An empty folder would put the joined file at the root of the file system.
+    if (m_dir.trimmed().isEmpty()) {
+        fail(-2, QStringLiteral("没有指定合并后文件的目录"));
+        return;
+    }
+    if (m_name.isEmpty()) {
+        fail(-3, QStringLiteral("没有指定合并后文件的文件名"));
+        return;
+    }
+    if (!checkRows())
+        return;
+    if (!QDir().mkpath(m_dir)) {
+        fail(-2, QStringLiteral("无法创建合并后文件的目录"));
+        return;
+    }
+    StagedFile out(joinPath(m_dir, m_name));
+    if (!out.open()) {
+        fail(-3, QStringLiteral("无法创建合并后的文件"));
+        return;
+    }
+
+    qint64 written = 0;
+    for (QTreeWidgetItem *row : rows) {
+        if (stopFlag.stopRequested()) {
+            fail(1, QStringLiteral("手动中止任务。"));
+            return;
+        }
+        resultCode = 0;
+        message.clear();
+        stepItemBegin(row);
+        const FilePartInfo *part = partOf(row);
+        if (part)
+            appendPart(*part, out.handle(), &written);
+        else
+            fail(-4, QStringLiteral("无法读取分块的文件数据"));
+        stepItemEnd(row);
+        // The joined file would lack this row's bytes: nothing is saved.
+        if (resultCode < 0) {
+            if (part)
+                message += QStringLiteral("：") + part->partName;
+            return;
+        }
+    }
+    if (!out.commit())
+        fail(-3, QStringLiteral("无法保存合并后的文件"));
+}
+
+void FileJoinTask::rejectRow(QTreeWidgetItem *row, qint32 code, const QString &text, const QString &fileName)
+{
+    if (row) {
+        fail(code, text);
+        stepItemBegin(row);
+        stepItemEnd(row);
+    }
+    m_rejectCode = code;
+    m_rejectMessage = text + QStringLiteral("：") + fileName;
+}
+
+bool FileJoinTask::checkRows()
+{
+    m_rejectCode = 0;
+    const QString joined = QFileInfo(joinPath(m_dir, m_name)).canonicalFilePath();
+
+    struct Named
+    {
+        QTreeWidgetItem *row;
+        const FilePartInfo *part;
+        qint64 size;
+    };
+    QMap<qint32, Named> named; // the parts of a set read from a part-file name, by index
+    FilePartInfo setName;
+
+    for (QTreeWidgetItem *row : taskItems()) {
+        const FilePartInfo *part = partOf(row);
+        if (!part) {
+            rejectRow(row, -4, QStringLiteral("无法读取分块的文件数据"), row->text(0));
+            continue;
+        }
+        const QFileInfo info(part->partFilePath());
+        if (!info.exists()) {
+            rejectRow(row, -8,
+                      part->fromPartName ? QStringLiteral("缺少分块文件") : QStringLiteral("找不到要合并的文件"),
+                      part->partName);
+        } else if (!info.isFile()) {
+            rejectRow(row, -4, QStringLiteral("无法读取分块的文件数据"), part->partName);
+        } else if (!joined.isEmpty() && info.canonicalFilePath() == joined) {
+            rejectRow(row, -7, QStringLiteral("合并后的文件不能是要合并的文件"), part->partName);
+        }
+        FilePartInfo parsed;
+        if (part->fromPartName && parsed.parsePartFileName(part->partFilePath()) == 0) {
+            named.insert(parsed.index, Named{row, part, info.exists() ? info.size() : -1});
+            setName = parsed;
+        }
+    }
+
+    if (!named.isEmpty()) {
+        // A row taken out of the list leaves a gap in the set as surely as a missing file.
+        bool whole = true;
+        for (qint32 i = 1; i <= setName.count; ++i) {
+            if (!named.contains(i)) {
+                rejectRow(nullptr, -8, QStringLiteral("缺少分块文件"),
+                          makePartFileName(setName.entireName, setName.count, i));
+                whole = false;
+            }
+        }
+        // A split writes full parts, then at most one shorter one, then empty
+        // ones; anything else is a part cut short or one of another set.
+        if (whole && m_rejectCode == 0) {
+            const qint64 full = named.value(1).size;
+            bool fullSoFar = true;
+            for (qint32 i = 2; i <= setName.count; ++i) {
+                const Named &n = named[i];
+                if (n.size > full || (!fullSoFar && n.size != 0)) {
+                    rejectRow(n.row, -9, QStringLiteral("分块文件的大小与同组分块不符"), n.part->partName);
+                    break;
+                }
+                fullSoFar = n.size == full;
+            }
+        }
+    }
+
+    if (m_rejectCode == 0)
+        return true;
+    fail(m_rejectCode, m_rejectMessage);
+    return false;
+}
+
+void FileJoinTask::appendPart(const FilePartInfo &part, int out, qint64 *outOffset)
+{
+    QFile in(part.partFilePath());
+    if (!in.open(QIODevice::ReadOnly)) {
+        fail(-4, QStringLiteral("无法读取分块的文件数据"));
+        return;
+    }
+    const qint64 noted = in.size();
+    qint64 copied = 0;
+    const ByteCopier::Status status = m_copier.copy(in.handle(), 0, out, *outOffset, noted, &copied);
+    *outOffset += copied;
+    if (status == ByteCopier::WriteFailed) {
+        fail(-5, QStringLiteral("数据无法写入到合并文件中"));
+        return;
+    }
+    char probe = 0;
+    if (status != ByteCopier::Done || ::pread(in.handle(), &probe, 1, noted) != 0)
+        fail(-6, QStringLiteral("数据没有全部写入到合并文件中"));
+}

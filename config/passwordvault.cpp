@@ -1,14 +1,81 @@
 #include "config/passwordvault.h"
 
-// Placeholder until the sealed form lands: never stores anything in the clear.
+#include "config/passwordseal.h"
+#include "config/secretkeystore.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+// The key is looked up once per process; a failed lookup is not retried, so
+// an unreachable store costs at most one wait.
+enum class KeyState { Unknown, Found, Missing, Unavailable };
+
+QMutex g_mutex;
+KeyState g_state = KeyState::Unknown;
+PasswordSeal::Key g_key;
+
+void lookUpOnce()
+{
+    if (g_state != KeyState::Unknown)
+        return;
+    switch (SecretKeyStore::lookup(&g_key)) {
+    case SecretKeyStore::Lookup::Found:
+        g_state = KeyState::Found;
+        break;
+    case SecretKeyStore::Lookup::Missing:
+        g_state = KeyState::Missing;
+        break;
+    case SecretKeyStore::Lookup::Unavailable:
+        g_state = KeyState::Unavailable;
+        break;
+    }
+}
+
+const PasswordSeal::Key *keyToOpen()
+{
+    lookUpOnce();
+    return g_state == KeyState::Found ? &g_key : nullptr;
+}
+
+const PasswordSeal::Key *keyToSeal()
+{
+    lookUpOnce();
+    if (g_state == KeyState::Missing) {
+        g_state = KeyState::Unavailable;
+        if (SecretKeyStore::store(PasswordSeal::newKey())) {
+            // Read it back: when two first starts race, both seal with the key that stayed.
+            if (SecretKeyStore::lookup(&g_key) == SecretKeyStore::Lookup::Found)
+                g_state = KeyState::Found;
+        }
+    }
+    return g_state == KeyState::Found ? &g_key : nullptr;
+}
+} // namespace
+
 QString PasswordVault::fromStored(const QString &stored, QString *unopened)
 {
     if (unopened)
         unopened->clear();
-    return stored;
+    if (stored.isEmpty())
+        return QString();
+    if (!PasswordSeal::isSealed(stored))
+        return stored;
+    QMutexLocker lock(&g_mutex);
+    QString password;
+    const PasswordSeal::Key *key = keyToOpen();
+    if (key && PasswordSeal::open(stored, *key, &password))
+        return password;
+    if (unopened)
+        *unopened = stored;
+    return QString();
 }
 
-QString PasswordVault::toStored(const QString &, const QString &unopened)
+QString PasswordVault::toStored(const QString &password, const QString &unopened)
 {
-    return unopened;
+    if (password.isEmpty())
+        return unopened;
+    QMutexLocker lock(&g_mutex);
+    const PasswordSeal::Key *key = keyToSeal();
+    return key ? PasswordSeal::seal(password, *key) : QString();
 }

@@ -34,6 +34,8 @@ bool initializeCom()
 
 void uninitializeCom()
 {
+    // Nothing is held per thread, so leaving cannot fail.
+    errno = 0;
     const quint32 error = static_cast<quint32>(errno);
     qInfo().noquote() << "com fini ok." << " err=" << error;
 }

@@ -79,9 +79,16 @@ bool ExcelWorksheet::setName(const QString &name)
 {
     if (!d)
         return false;
-    return d->session->call([&] {
-        css::uno::Reference<css::container::XNamed>(d->sheet, css::uno::UNO_QUERY_THROW)->setName(toOU(name));
+    bool taken = false;
+    const bool ok = d->session->call([&] {
+        css::uno::Reference<css::container::XNamed> named(d->sheet, css::uno::UNO_QUERY_THROW);
+        named->setName(toOU(name));
+        // The office ignores a name it cannot give rather than complaining.
+        taken = named->getName() == toOU(name);
     });
+    if (ok && !taken)
+        d->session->setLastError(QStringLiteral("the sheet name cannot be given: ") + name);
+    return ok && taken;
 }
 
 bool ExcelWorksheet::remove()

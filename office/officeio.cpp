@@ -86,6 +86,12 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::lang::
         session.setLastError(QStringLiteral("no file format for ") + path);
         return false;
     }
+    // The office would make missing folders on its own; a path into nowhere
+    // is the caller's mistake and fails as it would anywhere else.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        session.setLastError(QStringLiteral("no such folder for ") + path);
+        return false;
+    }
     const QString url = fromOU(fileUrl(path));
     const bool stored = session.call([&] {
         css::uno::Sequence<css::beans::PropertyValue> args(password.isEmpty() ? 2 : 3);

@@ -63,8 +63,10 @@ void OfficeRuntime::setOfficeProgramForTesting(const QString &path)
 bool OfficeRuntime::prepare()
 {
     QMutexLocker lock(&runtimeMutex());
-    if (localContext().is())
+    if (localContext().is()) {
+        errno = 0;
         return true;
+    }
     const QStringList needed = {QStringLiteral("types.rdb"), QStringLiteral("types/offapi.rdb"),
                                 QStringLiteral("services.rdb")};
     for (const QString &name : needed) {
@@ -92,6 +94,7 @@ bool OfficeRuntime::prepare()
         errno = EINVAL;
         return false;
     }
+    errno = 0;
     return true;
 }
 

@@ -3,8 +3,13 @@
 #include "config/passwordseal.h"
 #include "config/secretkeystore.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <unistd.h>
 
 namespace {
 // The key is looked up once per process; a failed lookup is not retried, so
@@ -38,16 +43,41 @@ const PasswordSeal::Key *keyToOpen()
     return g_state == KeyState::Found ? &g_key : nullptr;
 }
 
+// Two first starts at once must not both store a key: the second would
+// replace the first, and what the first sealed could never be opened again.
+QString keyLockPath()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/tessellon-key-%1.lock").arg(::getuid());
+}
+
+void createKey()
+{
+    QLockFile lock(keyLockPath());
+    if (!lock.tryLock(10000))
+        return;
+    switch (SecretKeyStore::lookup(&g_key)) {
+    case SecretKeyStore::Lookup::Found:
+        g_state = KeyState::Found;
+        return;
+    case SecretKeyStore::Lookup::Unavailable:
+        return;
+    case SecretKeyStore::Lookup::Missing:
+        break;
+    }
+    if (SecretKeyStore::store(PasswordSeal::newKey())
+        && SecretKeyStore::lookup(&g_key) == SecretKeyStore::Lookup::Found)
+        g_state = KeyState::Found;
+}
+
 const PasswordSeal::Key *keyToSeal()
 {
     lookUpOnce();
     if (g_state == KeyState::Missing) {
         g_state = KeyState::Unavailable;
-        if (SecretKeyStore::store(PasswordSeal::newKey())) {
-            // Read it back: when two first starts race, both seal with the key that stayed.
-            if (SecretKeyStore::lookup(&g_key) == SecretKeyStore::Lookup::Found)
-                g_state = KeyState::Found;
-        }
+        createKey();
     }
     return g_state == KeyState::Found ? &g_key : nullptr;
 }

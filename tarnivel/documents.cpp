@@ -1,0 +1,474 @@
+#include "tarnivel/documents.h"
+
+#include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/Constants.h>
+#include <qpdf/FileInputSource.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+
+namespace tarnivel {
+
+namespace {
+
+/// Sources merged before this many are held open; later ones are opened
+/// only while read, so thousands of sources need no more file descriptors.
+constexpr std::size_t kOpenSources = 64;
+
+void openInto(QPDF &pdf, std::shared_ptr<InputSource> input, const std::string &password)
+{
+    pdf.setSuppressWarnings(true);
+    pdf.processInputSource(input, password.c_str());
+}
+
+void configureWriter(QPDFWriter &writer, QPDF *encryption, const PDFVersion &version)
+{
+    // Streams go out as they came in: no decoding, no recompressing.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.setMinimumPDFVersion(version);
+    if (encryption && encryption->isEncrypted())
+        writer.copyEncryptionParameters(*encryption);
+}
+
+struct Rect
+{
+    double llx = 0, lly = 0, urx = 0, ury = 0;
+
+    static Rect of(QPDFObjectHandle box)
+    {
+        Rect r;
+        if (!box.isRectangle())
+            return r;
+        const QPDFObjectHandle::Rectangle q = box.getArrayAsRectangle();
+        r.llx = std::min(q.llx, q.urx);
+        r.urx = std::max(q.llx, q.urx);
+        r.lly = std::min(q.lly, q.ury);
+        r.ury = std::max(q.lly, q.ury);
+        return r;
+    }
+    double width() const { return urx - llx; }
+    double height() const { return ury - lly; }
+    bool usable() const { return width() > 0 && height() > 0 && std::isfinite(width()) && std::isfinite(height()); }
+    Rect intersected(const Rect &o) const
+    {
+        Rect r{std::max(llx, o.llx), std::max(lly, o.lly), std::min(urx, o.urx), std::min(ury, o.ury)};
+        return r;
+    }
+};
+
+/// x' = a x + c y + e, y' = b x + d y + f, as in a content stream's "cm".
+struct Matrix
+{
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    void apply(double x, double y, double &outX, double &outY) const
+    {
+        outX = a * x + c * y + e;
+        outY = b * x + d * y + f;
+    }
+    Matrix translated(double dx, double dy) const
+    {
+        Matrix m = *this;
+        m.e += dx;
+        m.f += dy;
+        return m;
+    }
+    std::string operands() const
+    {
+        std::string s;
+        for (double v : {a, b, c, d, e, f}) {
+            s += QUtil::double_to_string(v, 6);
+            s += ' ';
+        }
+        return s;
+    }
+};
+
+/// How one source page is shown and cut.
+struct PageShape
+{
+    Rect box;          // the visible part in the page's own space
+    int rotate = 0;    // 0, 90, 180 or 270, clockwise as shown
+    Matrix toShown;    // page space to shown space, origin at bottom left
+    double width = 0;  // shown size
+    double height = 0;
+    double pieceWidth = 0;
+    double pieceHeight = 0;
+};
+
+PageShape shapeOf(QPDFObjectHandle page, int horizontal, int vertical)
+{
+    PageShape s;
+    QPDFPageObjectHelper helper(page);
+    Rect media = Rect::of(helper.getMediaBox());
+    if (!media.usable())
+        media = Rect{0, 0, 612, 792};
+    Rect crop = Rect::of(helper.getCropBox()).intersected(media);
+    s.box = crop.usable() ? crop : media;
+
+    QPDFObjectHandle rotate = page.getKey("/Rotate");
+    if (rotate.isInteger()) {
+        long long r = rotate.getIntValue() % 360;
+        if (r < 0)
+            r += 360;
+        s.rotate = int(r - r % 90);
+    }
+    const Rect &b = s.box;
+    switch (s.rotate) {
+    case 90:
+        s.toShown = Matrix{0, -1, 1, 0, -b.lly, b.urx};
+        s.width = b.height();
+        s.height = b.width();
+        break;
+    case 180:
+        s.toShown = Matrix{-1, 0, 0, -1, b.urx, b.ury};
+        s.width = b.width();
+        s.height = b.height();
+        break;
+    case 270:
+        s.toShown = Matrix{0, 1, -1, 0, b.ury, -b.llx};
+        s.width = b.height();
+        s.height = b.width();
+        break;
+    default:
+        s.toShown = Matrix{1, 0, 0, 1, -b.llx, -b.lly};
+        s.width = b.width();
+        s.height = b.height();
+        break;
+    }
+    s.pieceWidth = s.width / horizontal;
+    s.pieceHeight = s.height / vertical;
+    return s;
+}
+
+/// Page space to the space of the piece in column col, row row (row 0 on top).
+Matrix pieceMatrix(const PageShape &s, int col, int row)
+{
+    return s.toShown.translated(-col * s.pieceWidth, -(s.height - (row + 1) * s.pieceHeight));
+}
+
+QPDFObjectHandle rectangle(double llx, double lly, double urx, double ury)
+{
+    QPDFObjectHandle r = QPDFObjectHandle::newArray();
+    for (double v : {llx, lly, urx, ury})
+        r.appendItem(QPDFObjectHandle::newReal(v, 6));
+    return r;
+}
+
+/// A form XObject in the source that draws the page's content once; a single
+/// content stream is reused as it is stored, without decoding it.
+QPDFObjectHandle formOfPage(QPDF &pdf, QPDFObjectHandle page, const Rect &box)
+{
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    QPDFObjectHandle form;
+    if (contents.isStream())
+        form = contents.copyStream();
+    else if (contents.isArray())
+        form = QPDFPageObjectHelper(page).getFormXObjectForPage(false);
+    else
+        form = pdf.newStream(std::string());
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dict.replaceKey("/BBox", rectangle(box.llx, box.lly, box.urx, box.ury));
+    dict.removeKey("/Matrix");
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    dict.replaceKey("/Resources", resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle group = page.getKey("/Group");
+    if (group.isDictionary())
+        dict.replaceKey("/Group", group);
+    else
+        dict.removeKey("/Group");
+    return form;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- split
+
+SplitDocument::SplitDocument(const std::string &path, const std::string &password)
+{
+    m_pdf = std::make_unique<QPDF>();
+    openInto(*m_pdf, std::make_shared<FileInputSource>(path.c_str()), password);
+    m_id = fileIdOf(path);
+    m_pages = std::make_unique<SourcePages>(*m_pdf);
+}
+
+SplitDocument::~SplitDocument() = default;
+
+int SplitDocument::pageCount() const
+{
+    return m_pages->count();
+}
+
+void SplitDocument::configure(QPDFWriter &writer)
+{
+    configureWriter(writer, m_pdf.get(), m_pdf->getVersionAsPDFVersion());
+}
+
+int SplitDocument::extract(const std::string &outPath, const std::vector<int> &indexes)
+{
+    if (indexes.empty() || std::int64_t(indexes.size()) > kMaxExtractPages)
+        return -1;
+    for (int index : indexes) {
+        if (index < 0 || index >= m_pages->count())
+            return -1;
+    }
+    QPDF out;
+    out.emptyPDF();
+    out.setSuppressWarnings(true);
+    PageAppender appender(out);
+    appender.append(*m_pages, indexes);
+    appender.finish();
+    writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) { configure(w); });
+    return int(indexes.size());
+}
+
+int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
+{
+    const std::int64_t n = m_pages->count();
+    if (horizontal < 1 || vertical < 1 || n < 1)
+        return -1;
+    const std::int64_t total = n * horizontal * vertical;
+    if (total > kMaxCutPages)
+        return -1;
+
+    QPDF out;
+    out.emptyPDF();
+    out.setSuppressWarnings(true);
+    QPDFPageDocumentHelper outPages(out);
+    QPDF &src = *m_pdf;
+    const std::vector<QPDFObjectHandle> &pages = m_pages->pages();
+
+    std::vector<PageShape> shapes;
+    std::vector<QPDFObjectHandle> pieces; // all output pages, in order
+    std::map<QPDFObjGen, int> indexOf;
+    shapes.reserve(size_t(n));
+    pieces.reserve(size_t(total));
+
+    for (int i = 0; i < n; ++i) {
+        QPDFObjectHandle page = pages[size_t(i)];
+        indexOf.emplace(page.getObjGen(), i);
+        const PageShape shape = shapeOf(page, horizontal, vertical);
+        shapes.push_back(shape);
+
+        // One XObject dictionary per source page, shared by all its pieces.
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Fx", out.copyForeignObject(formOfPage(src, page, shape.box)));
+
+        // Visible annotations are drawn into the pieces, since the pages
+        // they belonged to are gone.
+        std::string annotationContent;
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (annots.isArray()) {
+            int next = 0;
+            for (QPDFObjectHandle annot : annots.aitems()) {
+                if (!annot.isDictionary())
+                    continue;
+                QPDFAnnotationObjectHelper helper(annot);
+                QPDFObjectHandle appearance = helper.getAppearanceStream("/N");
+                if (!appearance.isStream() || !appearance.isIndirect())
+                    continue;
+                const std::string name = "/Fa" + std::to_string(next);
+                const std::string drawn = helper.getPageContentForAppearance(name, shape.rotate);
+                if (drawn.empty())
+                    continue;
+                ++next;
+                xobjects.replaceKey(name, out.copyForeignObject(appearance));
+                annotationContent += drawn;
+            }
+        }
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+        resources = out.makeIndirectObject(resources);
+        QPDFObjectHandle userUnit = page.getKey("/UserUnit");
+
+        for (int row = 0; row < vertical; ++row) {
+            for (int col = 0; col < horizontal; ++col) {
+                const std::string cm = pieceMatrix(shape, col, row).operands() + "cm\n";
+                std::string content = "q\n" + cm + "/Fx Do\nQ\n";
+                if (!annotationContent.empty())
+                    content += "q\n" + cm + annotationContent + "\nQ\n";
+                QPDFObjectHandle piece = QPDFObjectHandle::newDictionary();
+                piece.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+                piece.replaceKey("/MediaBox", rectangle(0, 0, shape.pieceWidth, shape.pieceHeight));
+                piece.replaceKey("/Resources", resources);
+                piece.replaceKey("/Contents", out.newStream(content));
+                if (userUnit.isNumber())
+                    piece.replaceKey("/UserUnit", QPDFObjectHandle::newReal(userUnit.getNumericValue(), 6));
+                piece = out.makeIndirectObject(piece);
+                outPages.addPage(QPDFPageObjectHelper(piece), false);
+                pieces.push_back(piece);
+            }
+        }
+    }
+
+    // Links go with the pieces they fall on and lead to the piece that shows
+    // their target.
+    const std::int64_t perPage = std::int64_t(horizontal) * vertical;
+    for (int i = 0; i < n; ++i) {
+        QPDFObjectHandle page = pages[size_t(i)];
+        QPDFObjectHandle annots = page.getKey("/Annots");
+        if (!annots.isArray())
+            continue;
+        const PageShape &shape = shapes[size_t(i)];
+        for (QPDFObjectHandle annot : annots.aitems()) {
+            if (!annot.isDictionary() || !annot.getKey("/Subtype").isNameAndEquals("/Link"))
+                continue;
+            QPDFObjectHandle action;
+            QPDFObjectHandle dest = linkDestination(src, annot);
+            if (dest.isArray()) {
+                const auto target = indexOf.find(dest.getArrayItem(0).getObjGen());
+                if (target == indexOf.end())
+                    continue;
+                const PageShape &ts = shapes[size_t(target->second)];
+                double x = 0, y = ts.height;
+                QPDFObjectHandle left = dest.getArrayItem(2);
+                QPDFObjectHandle top = dest.getArrayItem(3);
+                const bool xyz = dest.getArrayItem(1).isNameAndEquals("/XYZ") && left.isNumber() && top.isNumber();
+                if (xyz)
+                    ts.toShown.apply(left.getNumericValue(), top.getNumericValue(), x, y);
+                const int col = std::clamp(int(std::floor(x / ts.pieceWidth)), 0, horizontal - 1);
+                const int row = std::clamp(int(std::floor((ts.height - y) / ts.pieceHeight)), 0, vertical - 1);
+                QPDFObjectHandle to = QPDFObjectHandle::newArray();
+                to.appendItem(pieces[size_t(target->second * perPage + row * horizontal + col)]);
+                to.appendItem(QPDFObjectHandle::newName("/XYZ"));
+                if (xyz) {
+                    to.appendItem(QPDFObjectHandle::newReal(x - col * ts.pieceWidth, 6));
+                    to.appendItem(QPDFObjectHandle::newReal(y - (ts.height - (row + 1) * ts.pieceHeight), 6));
+                } else {
+                    to.appendItem(QPDFObjectHandle::newNull());
+                    to.appendItem(QPDFObjectHandle::newNull());
+                }
+                to.appendItem(QPDFObjectHandle::newNull());
+                action = QPDFObjectHandle::newDictionary();
+                action.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
+                action.replaceKey("/D", to);
+            } else {
+                QPDFObjectHandle a = annot.getKey("/A");
+                if (!a.isDictionary() || !a.getKey("/S").isNameAndEquals("/URI") || !a.getKey("/URI").isString())
+                    continue;
+                action = QPDFObjectHandle::newDictionary();
+                action.replaceKey("/S", QPDFObjectHandle::newName("/URI"));
+                action.replaceKey("/URI", QPDFObjectHandle::newString(a.getKey("/URI").getStringValue()));
+            }
+            const Rect r = Rect::of(annot.getKey("/Rect"));
+            for (int row = 0; row < vertical; ++row) {
+                for (int col = 0; col < horizontal; ++col) {
+                    const Matrix m = pieceMatrix(shape, col, row);
+                    double xs[4], ys[4];
+                    m.apply(r.llx, r.lly, xs[0], ys[0]);
+                    m.apply(r.urx, r.lly, xs[1], ys[1]);
+                    m.apply(r.llx, r.ury, xs[2], ys[2]);
+                    m.apply(r.urx, r.ury, xs[3], ys[3]);
+                    Rect placed{*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                                *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)};
+                    placed = placed.intersected(Rect{0, 0, shape.pieceWidth, shape.pieceHeight});
+                    if (!placed.usable())
+                        continue;
+                    QPDFObjectHandle link = QPDFObjectHandle::newDictionary();
+                    link.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
+                    link.replaceKey("/Subtype", QPDFObjectHandle::newName("/Link"));
+                    link.replaceKey("/Rect", rectangle(placed.llx, placed.lly, placed.urx, placed.ury));
+                    link.replaceKey("/Border", QPDFObjectHandle::parse("[0 0 0]"));
+                    link.replaceKey("/A", action);
+                    QPDFObjectHandle piece = pieces[size_t(i * perPage + row * horizontal + col)];
+                    if (!piece.getKey("/Annots").isArray())
+                        piece.replaceKey("/Annots", QPDFObjectHandle::newArray());
+                    piece.getKey("/Annots").appendItem(out.makeIndirectObject(link));
+                }
+            }
+        }
+    }
+
+    writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) { configure(w); });
+    return int(total);
+}
+
+// ---------------------------------------------------------------- merge
+
+struct MergeDocument::Source
+{
+    std::shared_ptr<InputSource> input;
+    ClosedFileInputSource *closed = nullptr;
+    std::unique_ptr<QPDF> pdf;
+    std::unique_ptr<SourcePages> pages;
+};
+
+MergeDocument::MergeDocument()
+    : m_out(std::make_unique<QPDF>())
+    , m_version(1, 3)
+{
+    m_out->emptyPDF();
+    m_out->setSuppressWarnings(true);
+    m_appender = std::make_unique<PageAppender>(*m_out);
+}
+
+MergeDocument::~MergeDocument()
+{
+    // The output's copies read their data from the sources; it goes first.
+    m_appender.reset();
+    m_out.reset();
+}
+
+int MergeDocument::append(const std::string &path, const std::string &password)
+{
+    auto source = std::make_unique<Source>();
+    if (m_sources.size() < kOpenSources) {
+        source->input = std::make_shared<FileInputSource>(path.c_str());
+    } else {
+        auto closed = std::make_shared<ClosedFileInputSource>(path.c_str());
+        closed->stayOpen(true);
+        source->closed = closed.get();
+        source->input = closed;
+    }
+    struct Reopen
+    {
+        ClosedFileInputSource *closed;
+        ~Reopen()
+        {
+            if (closed)
+                closed->stayOpen(false);
+        }
+    } release{source->closed};
+
+    source->pdf = std::make_unique<QPDF>();
+    openInto(*source->pdf, source->input, password);
+    source->pages = std::make_unique<SourcePages>(*source->pdf);
+    const int count = source->pages->count();
+    std::vector<int> all(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        all[size_t(i)] = i;
+    m_appender->append(*source->pages, all);
+
+    const FileId id = fileIdOf(path);
+    if (id.valid)
+        m_inputs.push_back(id);
+    const PDFVersion version = source->pdf->getVersionAsPDFVersion();
+    if (m_version < version)
+        m_version = version;
+    if (!m_encryption && source->pdf->isEncrypted())
+        m_encryption = source->pdf.get();
+    m_sources.push_back(std::move(source));
+    return count;
+}
+
+int MergeDocument::save(const std::string &outPath)
+{
+    if (m_appender->pageCount() < 1)
+        return -1;
+    m_appender->finish();
+    writeAtomically(*m_out, outPath, m_inputs,
+                    [this](QPDFWriter &w) { configureWriter(w, m_encryption, m_version); });
+    return 0;
+}
+
+} // namespace tarnivel

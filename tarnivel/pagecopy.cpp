@@ -1,0 +1,313 @@
+#include "tarnivel/pagecopy.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFNameTreeObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageLabelDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <list>
+#include <set>
+
+namespace tarnivel {
+
+namespace {
+
+QPDFObjectHandle lookupNamedDestination(QPDF &pdf, QPDFObjectHandle name)
+{
+    QPDFObjectHandle root = pdf.getRoot();
+    if (name.isName()) {
+        QPDFObjectHandle dests = root.getKey("/Dests");
+        if (dests.isDictionary())
+            return dests.getKey(name.getName());
+        return QPDFObjectHandle::newNull();
+    }
+    QPDFObjectHandle names = root.getKey("/Names");
+    QPDFObjectHandle tree = names.isDictionary() ? names.getKey("/Dests") : QPDFObjectHandle::newNull();
+    QPDFObjectHandle found;
+    if (tree.isDictionary()) {
+        QPDFNameTreeObjectHelper helper(tree, pdf, false);
+        if (helper.findObject(name.getUTF8Value(), found))
+            return found;
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+// A fresh copy of a destination array's direct items for another document.
+QPDFObjectHandle destinationFor(QPDFObjectHandle page, QPDFObjectHandle source)
+{
+    QPDFObjectHandle dest = QPDFObjectHandle::newArray();
+    dest.appendItem(page);
+    const int n = source.getArrayNItems();
+    for (int i = 1; i < n; ++i) {
+        QPDFObjectHandle item = source.getArrayItem(i);
+        if (item.isName() || item.isNumber() || item.isNull())
+            dest.appendItem(QPDFObjectHandle::parse(item.unparse()));
+        else
+            dest.appendItem(QPDFObjectHandle::newNull());
+    }
+    return dest;
+}
+
+// Points the copied links of copied pages at the copies of their target pages.
+// Copying a page leaves a link to a page not copied yet as a null, and turns
+// no named destination into one of the new document.
+void relinkPages(QPDF &source, const std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> &pairs,
+                 const std::map<QPDFObjGen, QPDFObjectHandle> &copies)
+{
+    for (auto pair : pairs) {
+        QPDFObjectHandle from = pair.first.getKey("/Annots");
+        QPDFObjectHandle to = pair.second.getKey("/Annots");
+        if (!from.isArray() || !to.isArray() || from.getArrayNItems() != to.getArrayNItems())
+            continue;
+        const int n = from.getArrayNItems();
+        for (int i = 0; i < n; ++i) {
+            QPDFObjectHandle annotation = from.getArrayItem(i);
+            QPDFObjectHandle copy = to.getArrayItem(i);
+            if (!annotation.isDictionary() || !copy.isDictionary())
+                continue;
+            QPDFObjectHandle dest = linkDestination(source, annotation);
+            if (dest.isNull())
+                continue;
+            const auto target = copies.find(dest.getArrayItem(0).getObjGen());
+            if (target == copies.end())
+                continue;
+            QPDFObjectHandle fixed = destinationFor(target->second, dest);
+            QPDFObjectHandle action = copy.getKey("/A");
+            if (copy.hasKey("/Dest") || !action.isDictionary()) {
+                copy.replaceKey("/Dest", fixed);
+                copy.removeKey("/A");
+            } else {
+                action.replaceKey("/D", fixed);
+            }
+        }
+    }
+}
+
+} // namespace
+
+QPDFObjectHandle linkDestination(QPDF &pdf, QPDFObjectHandle annotation)
+{
+    if (!annotation.isDictionary() || !annotation.getKey("/Subtype").isNameAndEquals("/Link"))
+        return QPDFObjectHandle::newNull();
+    QPDFObjectHandle dest = annotation.getKey("/Dest");
+    if (dest.isNull()) {
+        QPDFObjectHandle action = annotation.getKey("/A");
+        if (!action.isDictionary() || !action.getKey("/S").isNameAndEquals("/GoTo"))
+            return QPDFObjectHandle::newNull();
+        dest = action.getKey("/D");
+    }
+    // A name leads to an array or to a dictionary holding it under /D.
+    for (int step = 0; step < 3; ++step) {
+        if (dest.isArray()) {
+            if (dest.getArrayNItems() > 0 && dest.getArrayItem(0).isPageObject())
+                return dest;
+            return QPDFObjectHandle::newNull();
+        }
+        if (dest.isDictionary())
+            dest = dest.getKey("/D");
+        else if (dest.isName() || dest.isString())
+            dest = lookupNamedDestination(pdf, dest);
+        else
+            break;
+    }
+    return QPDFObjectHandle::newNull();
+}
+
+SourcePages::SourcePages(QPDF &pdf)
+    : m_pdf(pdf)
+{
+    // Inherited boxes and resources move onto the pages, so that each page
+    // can be copied, pruned and measured on its own.
+    QPDFPageDocumentHelper(pdf).pushInheritedAttributesToPage();
+    m_pages = pdf.getAllPages();
+    m_pruned.assign(m_pages.size(), false);
+}
+
+SourcePages::~SourcePages() = default;
+
+bool SourcePages::sharesResources()
+{
+    if (m_shared >= 0)
+        return m_shared != 0;
+    // Shared resource dictionaries mean a page's copy would drag along what
+    // the other pages use; only then is the content worth scanning.
+    m_shared = 0;
+    std::set<QPDFObjGen> seen;
+    std::set<QPDFObjGen> visited;
+    std::list<QPDFObjectHandle> queue(m_pages.begin(), m_pages.end());
+    while (!queue.empty() && !m_shared) {
+        QPDFObjectHandle node = queue.front();
+        queue.pop_front();
+        if (node.isIndirect() && !visited.insert(node.getObjGen()).second)
+            continue;
+        QPDFObjectHandle dict = node.isStream() ? node.getDict() : node;
+        if (!dict.isDictionary())
+            continue;
+        QPDFObjectHandle resources = dict.getKey("/Resources");
+        if (resources.isIndirect() && !seen.insert(resources.getObjGen()).second) {
+            m_shared = 1;
+            break;
+        }
+        if (!resources.isDictionary())
+            continue;
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (xobjects.isIndirect() && !seen.insert(xobjects.getObjGen()).second) {
+            m_shared = 1;
+            break;
+        }
+        if (!xobjects.isDictionary())
+            continue;
+        for (const std::string &key : xobjects.getKeys()) {
+            QPDFObjectHandle x = xobjects.getKey(key);
+            if (x.isFormXObject())
+                queue.push_back(x);
+        }
+    }
+    return m_shared != 0;
+}
+
+void SourcePages::pruneResources(int index)
+{
+    if (m_pruned[size_t(index)] || !sharesResources())
+        return;
+    m_pruned[size_t(index)] = true;
+    try {
+        QPDFPageObjectHelper(m_pages[size_t(index)]).removeUnreferencedResources();
+    } catch (std::exception &) {
+        // Content that cannot be read keeps all its resources: larger, not broken.
+    }
+}
+
+QPDFAcroFormDocumentHelper *SourcePages::forms()
+{
+    if (!m_formsChecked) {
+        m_formsChecked = true;
+        auto helper = std::make_unique<QPDFAcroFormDocumentHelper>(m_pdf);
+        if (helper->hasAcroForm())
+            m_forms = std::move(helper);
+    }
+    return m_forms.get();
+}
+
+bool SourcePages::hasPageLabels()
+{
+    if (m_labels < 0)
+        m_labels = QPDFPageLabelDocumentHelper(m_pdf).hasPageLabels() ? 1 : 0;
+    return m_labels != 0;
+}
+
+PageAppender::PageAppender(QPDF &out)
+    : m_out(out)
+{
+}
+
+PageAppender::~PageAppender() = default;
+
+void PageAppender::append(SourcePages &source, const std::vector<int> &indexes)
+{
+    QPDFPageDocumentHelper outPages(m_out);
+    QPDFAcroFormDocumentHelper *sourceForms = source.forms();
+    if (sourceForms && !m_outForms)
+        m_outForms = std::make_unique<QPDFAcroFormDocumentHelper>(m_out);
+
+    // What to undo should this source fail halfway.
+    std::vector<QPDFObjectHandle> added;
+    QPDFObjectHandle acroForm = m_out.getRoot().getKey("/AcroForm");
+    const bool hadAcroForm = acroForm.isDictionary();
+    QPDFObjectHandle fields = hadAcroForm ? acroForm.getKey("/Fields") : QPDFObjectHandle::newNull();
+    const int fieldCount = fields.isArray() ? fields.getArrayNItems() : -1;
+
+    try {
+        std::vector<std::pair<QPDFObjectHandle, QPDFObjectHandle>> pairs;
+        std::map<QPDFObjGen, QPDFObjectHandle> copies;
+        std::set<QPDFObjGen> used;
+        std::vector<QPDFObjectHandle> labels;
+        const bool withLabels = source.hasPageLabels();
+        std::unique_ptr<QPDFPageLabelDocumentHelper> sourceLabels;
+        if (withLabels)
+            sourceLabels = std::make_unique<QPDFPageLabelDocumentHelper>(source.pdf());
+        const int outStart = m_outPages;
+        int outIndex = m_outPages;
+        for (int index : indexes) {
+            QPDFObjectHandle page = source.pages()[size_t(index)];
+            const bool again = !used.insert(page.getObjGen()).second;
+            if (again) {
+                // A page listed twice becomes two pages.
+                page = QPDFPageObjectHelper(page).shallowCopyPage().getObjectHandle();
+            } else {
+                source.pruneResources(index);
+            }
+            outPages.addPage(QPDFPageObjectHelper(page), false);
+            QPDFObjectHandle copy = m_out.copyForeignObject(page);
+            added.push_back(copy);
+            if (sourceForms) {
+                try {
+                    m_outForms->fixCopiedAnnotations(copy, page, *sourceForms);
+                } catch (std::exception &) {
+                    // The page is copied with its annotations as they were.
+                }
+            }
+            if (!again) {
+                copies.emplace(page.getObjGen(), copy);
+                pairs.emplace_back(page, copy);
+            }
+            if (withLabels)
+                sourceLabels->getLabelsForPageRange(index, index, outIndex, labels);
+            ++outIndex;
+        }
+        relinkPages(source.pdf(), pairs, copies);
+        if (sourceForms) {
+            // Keep how the source's form is shown where the output lacks it.
+            QPDFObjectHandle from = source.pdf().getRoot().getKey("/AcroForm");
+            QPDFObjectHandle to = m_out.getRoot().getKey("/AcroForm");
+            if (from.isDictionary() && to.isDictionary()) {
+                for (const char *key : {"/DA", "/Q", "/NeedAppearances"}) {
+                    QPDFObjectHandle value = from.getKey(key);
+                    if (!to.hasKey(key) && (value.isString() || value.isNumber() || value.isBool()))
+                        to.replaceKey(key, QPDFObjectHandle::parse(value.unparse()));
+                }
+            }
+        }
+        if (!withLabels && outIndex > outStart) {
+            // Pages of a document without labels keep showing their position.
+            QPDFObjectHandle plain = QPDFObjectHandle::newDictionary();
+            plain.replaceKey("/S", QPDFObjectHandle::newName("/D"));
+            plain.replaceKey("/St", QPDFObjectHandle::newInteger(outStart + 1));
+            labels.push_back(QPDFObjectHandle::newInteger(outStart));
+            labels.push_back(plain);
+        }
+        m_labels.insert(m_labels.end(), labels.begin(), labels.end());
+        m_anyLabels = m_anyLabels || withLabels;
+        m_outPages = outIndex;
+    } catch (...) {
+        for (QPDFObjectHandle &page : added) {
+            try {
+                outPages.removePage(QPDFPageObjectHelper(page));
+            } catch (...) {
+            }
+        }
+        QPDFObjectHandle nowForm = m_out.getRoot().getKey("/AcroForm");
+        if (!hadAcroForm) {
+            m_out.getRoot().removeKey("/AcroForm");
+        } else if (fieldCount >= 0 && nowForm.isDictionary()) {
+            QPDFObjectHandle nowFields = nowForm.getKey("/Fields");
+            while (nowFields.isArray() && nowFields.getArrayNItems() > fieldCount)
+                nowFields.eraseItem(nowFields.getArrayNItems() - 1);
+        }
+        m_outForms.reset();
+        throw;
+    }
+}
+
+void PageAppender::finish()
+{
+    if (!m_anyLabels)
+        return;
+    QPDFObjectHandle labels = QPDFObjectHandle::newDictionary();
+    labels.replaceKey("/Nums", QPDFObjectHandle::newArray(m_labels));
+    m_out.getRoot().replaceKey("/PageLabels", labels);
+}
+
+} // namespace tarnivel

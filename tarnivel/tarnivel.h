@@ -1,0 +1,74 @@
+#ifndef TARNIVEL_H
+#define TARNIVEL_H
+
+/*
+ * tarnivel: the PDF library of the split and join tools.
+ *
+ * Paths and passwords are NUL-terminated UTF-8 byte strings; an empty
+ * password means none. Results below 0 are failures. Every output is
+ * written to a temporary file in its folder and renamed into place only
+ * when complete; an output path that names one of the call's inputs is
+ * refused, and a file already at the output path is replaced only by a
+ * complete document. Calls on different handles may run on different
+ * threads at the same time; one handle is used by one thread at a time.
+ */
+
+#if defined(_WIN32)
+#define TARNIVEL_API __declspec(dllexport)
+#else
+#define TARNIVEL_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Opens a source document for taking pages out of it. Null when the file
+ * cannot be opened or read as a PDF, or the password does not open it. */
+TARNIVEL_API void *PdfOpenSplit(const char *path, const char *password);
+
+/* The number of pages of the open source, or -1 without a valid handle. */
+TARNIVEL_API int PdfGetSrcPageCount(void *handle);
+
+/* Writes a new document holding the listed pages (indexes from 0, in the
+ * order given; a page may be listed more than once). Only the resources
+ * those pages use are copied; streams are copied without recompressing;
+ * links between kept pages, annotations and form fields keep working; the
+ * source's encryption is kept. Returns the number of pages written, or -1
+ * (no page, an index outside the source, or the output not written). */
+TARNIVEL_API int PdfExtractPageToFile(void *handle, const char *outPath, int count, int *pages);
+
+/* Writes a new document in which every page of the source, as shown (its
+ * crop box, turned by its rotation), is cut into horizontal x vertical equal
+ * pieces, each piece a page of its own: `horizontal` pieces side by side
+ * across the width, `vertical` pieces stacked down the height, in reading
+ * order (left to right, then top to bottom). Each page's drawing is stored
+ * once and shown through every piece, so the output stays about the size of
+ * the source. Visible annotations are drawn into the pieces and links are
+ * kept where they fall. Returns the number of pages written, or -1 (a count
+ * below 1, a source without pages, more than 200000 output pages, or the
+ * output not written). */
+TARNIVEL_API int PdfSplitPageToFile(void *handle, const char *outPath, int horizontal, int vertical);
+
+/* Releases the handle. 0, or -1 without a valid handle. */
+TARNIVEL_API int PdfCloseSplit(void *handle);
+
+/* Starts a new, empty output document. Null on failure. */
+TARNIVEL_API void *PdfOpenMerge(void);
+
+/* Appends every page of the source, in order. Returns the number of pages
+ * appended, or -1 (the source not opened; nothing of it is kept then).
+ * Sources are read again when the output is written, so they must stay in
+ * place until then; files are not held open beyond the first few sources. */
+TARNIVEL_API int PdfMergePageToFile(void *handle, const char *srcPath, const char *password);
+
+/* With a path: writes the output built so far and returns 0, or -1 when it
+ * holds no page or cannot be written. With a null path nothing is written.
+ * In both cases the handle is released. */
+TARNIVEL_API int PdfCloseMerge(void *handle, const char *outPath);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -2,6 +2,8 @@
 
 #include "tools/file/filejoinform.h"
 #include "tools/file/filesplitform.h"
+#include "tools/text/textjoinform.h"
+#include "tools/text/textsplitform.h"
 
 #include <QWidget>
 
@@ -20,8 +22,8 @@ const QVector<ToolEntry> &toolCatalog()
     static const QVector<ToolEntry> tools = {
         {QStringLiteral("文件"), QStringLiteral("文件分割"), QStringLiteral("fileSplit"), []() -> QWidget * { return new FileSplitForm; }},
         {QStringLiteral("文件"), QStringLiteral("文件合并"), QStringLiteral("fileJoin"), []() -> QWidget * { return new FileJoinForm; }},
-        {QStringLiteral("文本"), QStringLiteral("文本分割"), QStringLiteral("textSplit"), &placeholder},
-        {QStringLiteral("文本"), QStringLiteral("文本合并"), QStringLiteral("textJoin"), &placeholder},
+        {QStringLiteral("文本"), QStringLiteral("文本分割"), QStringLiteral("textSplit"), []() -> QWidget * { return new TextSplitForm; }},
+        {QStringLiteral("文本"), QStringLiteral("文本合并"), QStringLiteral("textJoin"), []() -> QWidget * { return new TextJoinForm; }},
         {QStringLiteral("PDF"), QStringLiteral("PDF文档分割"), QStringLiteral("pdfSplit"), &placeholder},
         {QStringLiteral("PDF"), QStringLiteral("PDF文档合并"), QStringLiteral("pdfJoin"), &placeholder},
         {QStringLiteral("XLS"), QStringLiteral("XLS表格分割"), QStringLiteral("excelSplit"), &placeholder},

@@ -5,6 +5,8 @@
 #include "tools/file/fileentireinfo.h"
 #include "tools/file/filejointask.h"
 #include "tools/file/filesplittask.h"
+#include "tools/text/textjointask.h"
+#include "tools/text/textsplittask.h"
 #include "ui/filetreeitem.h"
 #include "util/pathutil.h"
 
@@ -60,6 +62,22 @@ RunnerJob makeFileJoin(const QJsonObject &section, const QStringList &files)
     return {task, rows, set};
 }
 
+RunnerJob makeTextSplit(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new TextSplitTask;
+    task->config.readJson(section);
+    task->config.splitFiles = files;
+    return {task, fileRows(files), nullptr};
+}
+
+RunnerJob makeTextJoin(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new TextJoinTask;
+    task->config.readJson(section);
+    task->config.joinFiles = files;
+    return {task, fileRows(files), nullptr};
+}
+
 } // namespace
 
 const QHash<QString, RunnerFactory> &runnerJobs()
@@ -68,6 +86,8 @@ const QHash<QString, RunnerFactory> &runnerJobs()
     static const QHash<QString, RunnerFactory> jobs = {
         {QStringLiteral("fileSplit"), &makeFileSplit},
         {QStringLiteral("fileJoin"), &makeFileJoin},
+        {QStringLiteral("textSplit"), &makeTextSplit},
+        {QStringLiteral("textJoin"), &makeTextJoin},
     };
     return jobs;
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTextCodec>
+
+/// Decodes a source piece by piece and notices every place where the codec
+/// could not decode the bytes: invalid sequences, replacement characters
+/// that the bytes did not hold, and a character cut off at the end. Qt's own
+/// UTF-8 decoder counts its faults; the registry's other codecs replace them
+/// silently, so their output is checked against the bytes. A NUL character
+/// from a codec other than UTF-16 or UTF-32 is a fault too: it is what
+/// UTF-16 text without a byte-order mark looks like when uchardet takes it
+/// for ASCII or a single-byte charset.
+class StrictDecoder
+{
+public:
+    enum class Fault { None, BadBytes, NulChar, CutOff };
+
+    explicit StrictDecoder(QTextCodec *codec);
+    StrictDecoder(const StrictDecoder &) = delete;
+    StrictDecoder &operator=(const StrictDecoder &) = delete;
+
+    /// The text of the next piece; false once a fault has been seen.
+    bool decode(const char *data, qint64 size, QString &text);
+    /// Ends the data; false when it ended inside a character or a fault was seen.
+    bool finish();
+    bool failed() const { return m_fault != Fault::None; }
+    Fault fault() const { return m_fault; }
+    /// The fault in the user's words, naming the codec; empty when there is none.
+    QString faultText() const;
+
+private:
+    enum class Kind { Utf8, Utf16, Utf32, Other };
+
+    void checkOther(const char *data, qint64 size, const QString &text);
+    void setFault(Fault fault);
+
+    QTextCodec *m_codec;
+    QTextCodec::ConverterState m_state;
+    Kind m_kind = Kind::Other;
+    Fault m_fault = Fault::None;
+
+    // Replacement marks of the codec: U+FFFD and the SUB control that
+    // single-byte converters put in for bytes they cannot map.
+    struct Mark
+    {
+        QChar ch;
+        QByteArray bytes; // empty when the codec cannot encode it
+        qint64 inText = 0;
+        qint64 inBytes = 0;
+    };
+    Mark m_marks[2];
+    QByteArray m_tail; // end of the previous piece, for marks across pieces
+};

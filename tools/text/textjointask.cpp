@@ -1,0 +1,96 @@
+#include "tools/text/textjointask.h"
+
+#include "ui/filetreeitem.h"
+#include "util/pathutil.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString rowPath(QTreeWidgetItem *row)
+{
+    const auto *item = dynamic_cast<const FileTreeItem *>(row);
+    return item ? item->file() : row->text(0);
+}
+
+} // namespace
+
+TextJoinTask::TextJoinTask(QObject *parent)
+    : FileTask(parent)
+{
+}
+
+TextJoinTask::~TextJoinTask() = default;
+
+void TextJoinTask::run()
+{
+    stepTaskBegin();
+    doWork();
+    stepTaskEnd();
+}
+
+bool TextJoinTask::endWith(const QString &failure)
+{
+    resultCode = -1;
+    message = failure;
+    return false;
+}
+
+void TextJoinTask::doWork()
+{
+    resultCode = 0;
+    message.clear();
+    const QString target = config.EntireFile;
+    if (target.trimmed().isEmpty()) {
+        endWith(QStringLiteral("没有选择合并后的新文件。"));
+        return;
+    }
+    // The joined file replaces its target at the end: were that one of the
+    // sources, the source would be lost.
+    const QString targetCanonical = QFileInfo(target).canonicalFilePath();
+    if (!targetCanonical.isEmpty()) {
+        for (QTreeWidgetItem *row : taskItems()) {
+            if (QFileInfo(rowPath(row)).canonicalFilePath() == targetCanonical) {
+                endWith(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(nativeSeparators(target)));
+                return;
+            }
+        }
+    }
+    if (io.openOutput(target, QStringLiteral("UTF-8")) != 0) {
+        endWith(io.errorString());
+        return;
+    }
+    if (config.FileHeadAddText && io.writeText(config.FileHeadText) < 0) {
+        endWith(io.errorString());
+        return;
+    }
+    for (QTreeWidgetItem *row : taskItems()) {
+        if (stopFlag.stopRequested())
+            break;
+        stepItemBegin(row);
+        const bool joined = joinFile(rowPath(row));
+        stepItemEnd(row);
+        if (!joined) {
+            io.discardOutput();
+            message += QStringLiteral("。合并后的文件没有保存。");
+            return;
+        }
+    }
+    if (config.FileTailAddText && io.writeText(config.FileTailText) < 0) {
+        io.discardOutput();
+        endWith(io.errorString());
+        return;
+    }
+    if (io.closeOutput() != 0)
+        endWith(io.errorString());
+}
+
+bool TextJoinTask::joinFile(const QString &path)
+{
+    if (io.openInput(path) != 0)
+        return endWith(io.errorString());
+    const bool ok = (!config.PartHeadAddText || io.writeText(config.PartHeadText) >= 0) && io.copyAll() >= 0
+                    && (!config.PartTailAddText || io.writeText(config.PartTailText) >= 0);
+    io.closeInput();
+    return ok || endWith(io.errorString());
+}

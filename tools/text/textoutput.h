@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringView>
+#include <QTextCodec>
+
+#include <memory>
+
+/// One text file being written: encoded with a codec, into a temporary file
+/// in the target folder that replaces the target only when commit() succeeds.
+/// Dropped without a commit, it leaves the target as it was.
+class TextOutput
+{
+public:
+    TextOutput();
+    ~TextOutput();
+    TextOutput(const TextOutput &) = delete;
+    TextOutput &operator=(const TextOutput &) = delete;
+
+    /// False when the file cannot be created; a byte-order mark of the codec
+    /// goes first when asked for.
+    bool open(const QString &path, QTextCodec *codec, bool byteOrderMark = false);
+    bool isOpen() const { return m_file != nullptr; }
+    bool write(QStringView text);
+    /// Puts the file in place; false (and the target untouched) after any failed write.
+    bool commit();
+    /// Drops the file unwritten; the target stays as it was.
+    void discard();
+    QString errorString() const;
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QTextEncoder> m_encoder;
+    QString m_error;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "config/cfgtextsplit.h"
+#include "tools/text/encodinginfo.h"
+#include "tools/text/textencoding.h"
+#include "tools/text/textoutput.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+/// Splits one source text file into numbered part files, in one of five
+/// ways, each part framed by the optional head and tail texts and encoded
+/// in the source's own character set. Plain values in, files out; a failure
+/// leaves a message and never a half-written part.
+class TextSplitter
+{
+public:
+    /// The largest source read whole: its text must fit in one string.
+    static constexpr qint64 MaxSourceBytes = qint64(1000) << 20;
+
+    explicit TextSplitter(const CfgTextSplit &config);
+    ~TextSplitter();
+    TextSplitter(const TextSplitter &) = delete;
+    TextSplitter &operator=(const TextSplitter &) = delete;
+
+    /// Refuses options that would write nothing sensible or never end
+    /// (checked before anything is read or written). 0, or -1 with a message.
+    qint32 checkOptions();
+    /// Output folder, read, detect, decode. 0 ready; 1 nothing to split (an
+    /// empty source); -1 failed, with a message.
+    qint32 load();
+    /// The way named by "SplitWay". 0, or -1 with a message.
+    qint32 split();
+    qint32 splitByPartCount();
+    qint32 splitBySize();
+    qint32 splitByLines();
+    qint32 splitByString();
+    qint32 splitByRegex();
+    void closeSource();
+
+    /// Index of the last character of the first line end at or after start
+    /// (the LF of a CR LF pair), or -1.
+    static qint32 findLineEnd(const QString &text, qint32 start);
+
+    QString errorString() const { return m_error; }
+    const EncodingInfo &encoding() const { return m_encoding; }
+    /// Paths of the parts written so far, in order.
+    const QStringList &partPaths() const { return m_partPaths; }
+
+private:
+    enum class Writer { Chars, Lines, String, Regex };
+
+    qint32 fail(const QString &message);
+    qint32 runParts(Writer writer);
+    bool openPart(qint32 n);
+    bool writeText(qint32 from, qint32 length);
+    bool writeHead();
+    qint32 writeChars(qint64 c, bool extend);
+    qint32 writeLines(qint32 m, bool merge);
+    qint32 writeUntilString(const QString &sep, qint32 n, qint32 place);
+    qint32 writeUntilRegex(qint32 n, qint32 place);
+    bool planRegex(const QRegularExpression &re);
+    bool checkEncodable(const QString &text, const QString &what);
+
+    CfgTextSplit config;
+    QFile sourceFile;
+    EncodingInfo m_encoding;
+    TextEncoding m_textEncoding;
+    QString text;
+    qint32 pos = 0;
+    qint32 textLength = 0;
+    QString lastMatch;
+    qint32 lastMatchLength = 0;
+    QString partPath;
+    std::unique_ptr<TextOutput> partFile;
+
+    qint64 m_charsPerPart = 0;
+    // Matches of the regular expression, each search starting where the
+    // previous match ended: (start, length).
+    QRegularExpression m_regex;
+    QVector<QPair<qint32, qint32>> m_matches;
+    qint32 m_nextMatch = 0;
+    bool m_planComplete = true;
+    qint32 m_searchFrom = 0;
+    QString m_error;
+    QStringList m_partPaths;
+};

@@ -6,12 +6,50 @@
 
 #include <QFileInfo>
 
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+
+namespace {
+
+// Removes the paragraph that follows the place (the text's first paragraph
+// without one) when it is empty, as a whole, so no neighbour's attributes
+// change.
+void removeEmptyParagraphAfter(const css::uno::Reference<css::text::XText> &text,
+                               const css::uno::Reference<css::text::XTextRange> &place)
+{
+    try {
+        css::uno::Reference<css::text::XTextCursor> cursor;
+        if (place.is()) {
+            cursor = text->createTextCursorByRange(place);
+            css::uno::Reference<css::text::XParagraphCursor>(cursor, css::uno::UNO_QUERY_THROW)->gotoNextParagraph(false);
+        } else {
+            cursor = text->createTextCursor();
+            cursor->gotoStart(false);
+        }
+        css::uno::Reference<css::text::XParagraphCursor> paragraph(cursor, css::uno::UNO_QUERY_THROW);
+        if (!paragraph->isStartOfParagraph() || !paragraph->isEndOfParagraph())
+            return;
+        css::uno::Reference<css::container::XEnumerationAccess> access(cursor, css::uno::UNO_QUERY_THROW);
+        const auto paragraphs = access->createEnumeration();
+        if (!paragraphs->hasMoreElements())
+            return;
+        css::uno::Reference<css::lang::XComponent> empty(paragraphs->nextElement(), css::uno::UNO_QUERY_THROW);
+        empty->dispose();
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // the file is in; a stray empty paragraph is no failure
+    }
+}
+
+} // namespace
 
 WordSelection::WordSelection() = default;
 
@@ -131,11 +169,46 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
         d->session->setLastError(QStringLiteral("no such file: ") + fileName);
         return false;
     }
-    return d->session->call([&] {
+    // An encrypted file must open with its password; and the office skips
+    // the content of some encrypted formats on insertion without a word, so
+    // then the text has to be seen to grow.
+    bool sourceHasText = false;
+    if (!password.isEmpty()) {
+        const auto source = loadDocument(*d->session, fromOU(fileUrl(fileName)), password, OfficeKind::Writer);
+        if (!source.is())
+            return false;
+        d->session->call([&] {
+            css::uno::Reference<css::text::XTextDocument> doc(source, css::uno::UNO_QUERY_THROW);
+            sourceHasText = !doc->getText()->getString().isEmpty();
+        });
+        OfficeSession::closeDocument(source);
+        d->session->dropDocument(source);
+    }
+    bool grew = true;
+    const bool ok = d->session->call([&] {
         const auto text = d->cursor->getText();
+        const sal_Int32 before = sourceHasText ? text->getString().getLength() : 0;
         const auto at = text->createTextCursorByRange(d->cursor->getEnd());
+        css::uno::Reference<css::text::XParagraphCursor> paragraph(at, css::uno::UNO_QUERY_THROW);
+        // The office splits the paragraph at the insertion point and puts the
+        // file's paragraphs in between; the empty half before them is not
+        // part of either document and goes again.
+        const bool emptyParagraph = paragraph->isStartOfParagraph() && paragraph->isEndOfParagraph();
+        css::uno::Reference<css::text::XTextRange> previous;
+        if (emptyParagraph) {
+            const auto probe = text->createTextCursorByRange(css::uno::Reference<css::text::XTextRange>(at.get()));
+            if (probe->goLeft(1, false))
+                previous = probe->getStart();
+        }
         css::uno::Reference<css::document::XDocumentInsertable> insertable(at, css::uno::UNO_QUERY_THROW);
         insertable->insertDocumentFromURL(fileUrl(fileName), hiddenLoadArguments(password));
         d->cursor->gotoRange(at->getEnd(), false);
+        if (emptyParagraph)
+            removeEmptyParagraphAfter(text, previous);
+        if (sourceHasText)
+            grew = text->getString().getLength() > before;
     });
+    if (ok && !grew)
+        d->session->setLastError(QStringLiteral("the office cannot insert this encrypted file: ") + fileName);
+    return ok && grew;
 }

@@ -114,34 +114,44 @@ QByteArray zipEntry(const QString &zipPath, const QString &entry)
         return {};
     const QByteArray zip = f.readAll();
     const QByteArray wanted = entry.toUtf8();
-    // Walk the local headers; ODF and OOXML writers give sizes in them.
-    int pos = 0;
-    while (pos + 30 <= zip.size() && qFromLittleEndian<quint32>(zip.constData() + pos) == 0x04034b50) {
-        const auto *h = reinterpret_cast<const uchar *>(zip.constData() + pos);
-        const quint16 method = qFromLittleEndian<quint16>(h + 8);
-        const quint32 packed = qFromLittleEndian<quint32>(h + 18);
-        const quint32 size = qFromLittleEndian<quint32>(h + 22);
-        const quint16 nameLength = qFromLittleEndian<quint16>(h + 26);
-        const quint16 extraLength = qFromLittleEndian<quint16>(h + 28);
-        const QByteArray name = zip.mid(pos + 30, nameLength);
-        const int data = pos + 30 + nameLength + extraLength;
-        if (name == wanted) {
-            const QByteArray raw = zip.mid(data, static_cast<int>(packed));
-            if (method == 0)
-                return raw;
-            QByteArray out(static_cast<int>(size), '\0');
-            z_stream s{};
-            if (inflateInit2(&s, -MAX_WBITS) != Z_OK)
-                return {};
-            s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.constData()));
-            s.avail_in = static_cast<uInt>(raw.size());
-            s.next_out = reinterpret_cast<Bytef *>(out.data());
-            s.avail_out = static_cast<uInt>(out.size());
-            const int r = inflate(&s, Z_FINISH);
-            inflateEnd(&s);
-            return r == Z_STREAM_END ? out : QByteArray();
-        }
-        pos = data + static_cast<int>(packed);
+    // The central directory has the sizes; local headers may not.
+    const int eocd = zip.lastIndexOf(QByteArray::fromHex("504b0506"));
+    if (eocd < 0 || eocd + 22 > zip.size())
+        return {};
+    const auto *end = reinterpret_cast<const uchar *>(zip.constData() + eocd);
+    const quint16 entries = qFromLittleEndian<quint16>(end + 10);
+    int pos = static_cast<int>(qFromLittleEndian<quint32>(end + 16));
+    for (int i = 0; i < entries && pos + 46 <= zip.size(); ++i) {
+        const auto *c = reinterpret_cast<const uchar *>(zip.constData() + pos);
+        if (qFromLittleEndian<quint32>(c) != 0x02014b50)
+            return {};
+        const quint16 method = qFromLittleEndian<quint16>(c + 10);
+        const quint32 packed = qFromLittleEndian<quint32>(c + 20);
+        const quint32 size = qFromLittleEndian<quint32>(c + 24);
+        const quint16 nameLength = qFromLittleEndian<quint16>(c + 28);
+        const quint16 extraLength = qFromLittleEndian<quint16>(c + 30);
+        const quint16 commentLength = qFromLittleEndian<quint16>(c + 32);
+        const quint32 local = qFromLittleEndian<quint32>(c + 42);
+        const QByteArray name = zip.mid(pos + 46, nameLength);
+        pos += 46 + nameLength + extraLength + commentLength;
+        if (name != wanted || static_cast<int>(local) + 30 > zip.size())
+            continue;
+        const auto *h = reinterpret_cast<const uchar *>(zip.constData() + local);
+        const int data = static_cast<int>(local) + 30 + qFromLittleEndian<quint16>(h + 26) + qFromLittleEndian<quint16>(h + 28);
+        const QByteArray raw = zip.mid(data, static_cast<int>(packed));
+        if (method == 0)
+            return raw;
+        QByteArray out(static_cast<int>(size), '\0');
+        z_stream s{};
+        if (inflateInit2(&s, -MAX_WBITS) != Z_OK)
+            return {};
+        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.constData()));
+        s.avail_in = static_cast<uInt>(raw.size());
+        s.next_out = reinterpret_cast<Bytef *>(out.data());
+        s.avail_out = static_cast<uInt>(out.size());
+        const int r = inflate(&s, Z_FINISH);
+        inflateEnd(&s);
+        return r == Z_STREAM_END ? out : QByteArray();
     }
     return {};
 }

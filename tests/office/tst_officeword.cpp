@@ -1,0 +1,348 @@
+#include "officetestsupport.h"
+
+#include "office/comapartmentguard.h"
+#include "office/wordapplication.h"
+#include "office/worddocument.h"
+#include "office/worddocuments.h"
+#include "office/wordrange.h"
+#include "office/wordselection.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The Word objects against a real office instance, shared by the cases.
+class TestOfficeWord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void pageCountIsTheLaidOutOne();
+    void goToPage();
+    void deletePages_data();
+    void deletePages();
+    void saveKeepsChangesInPlace_data();
+    void saveKeepsChangesInPlace();
+    void insertFilesFollowOneAnother();
+    void insertFileFailures();
+    void saveAsWritesEachFormat_data();
+    void saveAsWritesEachFormat();
+    void saveAsFailsVisibly();
+    void openFailures_data();
+    void openFailures();
+    void passwordKeepsEncryption_data();
+    void passwordKeepsEncryption();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QStringList markers(int n, const QString &prefix = QStringLiteral("PAGE")) const;
+    /// Deletes pages first to last as the Word split does.
+    bool deletePages(WordSelection &selection, int first, int last, int count);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ComApartmentGuard> m_guard;
+    WordApplication m_app;
+    WordDocuments m_docs;
+};
+
+QStringList TestOfficeWord::markers(int n, const QString &prefix) const
+{
+    QStringList list;
+    for (int i = 1; i <= n; ++i)
+        list << prefix + QString::number(i);
+    return list;
+}
+
+void TestOfficeWord::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(writeFlatDocument(path(QStringLiteral("five.fodt")), markers(5)));
+    QVERIFY(writeFlatDocument(path(QStringLiteral("a.fodt")), markers(2, QStringLiteral("A"))));
+    QVERIFY(writeFlatDocument(path(QStringLiteral("b.fodt")), markers(3, QStringLiteral("B"))));
+    m_guard = std::make_unique<ComApartmentGuard>();
+    QString error;
+    m_app = WordApplication::create(&error);
+    QVERIFY2(!m_app.isNull(), qPrintable(error));
+    m_docs = m_app.documents();
+    QVERIFY(!m_docs.isNull());
+    // The fixtures as the jobs meet them: Word files.
+    for (const QString &name : {QStringLiteral("five"), QStringLiteral("a"), QStringLiteral("b")}) {
+        WordDocument doc = m_docs.open(path(name + QStringLiteral(".fodt")));
+        QVERIFY2(!doc.isNull(), qPrintable(m_app.lastError()));
+        QVERIFY(doc.saveAs(path(name + QStringLiteral(".docx"))));
+        QVERIFY(doc.close());
+    }
+}
+
+void TestOfficeWord::cleanupTestCase()
+{
+    m_docs.clear();
+    if (!m_app.isNull())
+        QVERIFY(m_app.quit());
+    m_app.clear();
+    m_guard.reset();
+    QCOMPARE(officeChildren(), QList<qint64>());
+}
+
+bool TestOfficeWord::deletePages(WordSelection &selection, int first, int last, int count)
+{
+    if (!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, first) || !selection.select())
+        return false;
+    WordRange start = selection.range();
+    WordRange reused = selection.range();
+    if (last < count) {
+        if (!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, last + 1) || !selection.select())
+            return false;
+        if (!reused.setStart(start.start()) || !reused.setEnd(selection.range().end()) || !reused.select())
+            return false;
+    } else if (!selection.endKey(WordSelection::wdStory, WordSelection::wdExtend) || !selection.select()) {
+        return false;
+    }
+    return selection.deleteText() && selection.insertBreak(WordSelection::wdSectionBreakContinuous);
+}
+
+void TestOfficeWord::pageCountIsTheLaidOutOne()
+{
+    WordDocument doc = m_docs.open(path(QStringLiteral("five.docx")));
+    QVERIFY(!doc.isNull());
+    WordSelection selection = m_app.selection();
+    QVERIFY(!selection.isNull());
+    QCOMPARE(selection.information(WordSelection::wdNumberOfPagesInDocument), 5);
+    QCOMPARE(selection.information(99), -1);
+    QVERIFY(doc.close());
+
+    // Pages made by the text's length alone, with no break and no statistics.
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    QFile flat(path(QStringLiteral("long.fodt")));
+    QVERIFY(writeFlatDocument(flat.fileName(), {lines.join(QStringLiteral("</text:p><text:p>"))}));
+    QVERIFY(flat.open(QIODevice::ReadOnly));
+    QString xml = QString::fromUtf8(flat.readAll()).replace(QStringLiteral("&lt;/text:p&gt;&lt;text:p&gt;"), QStringLiteral("</text:p><text:p>"));
+    flat.close();
+    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    flat.write(xml.toUtf8());
+    flat.close();
+    WordDocument longDoc = m_docs.open(flat.fileName());
+    QVERIFY(!longDoc.isNull());
+    QVERIFY(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument) > 3);
+    QVERIFY(longDoc.close());
+}
+
+void TestOfficeWord::goToPage()
+{
+    WordDocument doc = m_docs.open(path(QStringLiteral("five.docx")));
+    WordSelection selection = m_app.selection();
+    QVERIFY(selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, 3));
+    QVERIFY(selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, 5));
+    QVERIFY(!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, 6));
+    QVERIFY(!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, 0));
+    QVERIFY(!selection.endKey(1, WordSelection::wdExtend));
+    QVERIFY(!selection.insertBreak(7));
+    QVERIFY(doc.close());
+}
+
+void TestOfficeWord::deletePages_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("middle page") << 2 << 2 << QStringList{"PAGE1", "PAGE3", "PAGE4", "PAGE5"};
+    QTest::newRow("middle run") << 2 << 4 << QStringList{"PAGE1", "PAGE5"};
+    QTest::newRow("first pages") << 1 << 2 << QStringList{"PAGE3", "PAGE4", "PAGE5"};
+    QTest::newRow("to the end") << 4 << 5 << QStringList{"PAGE1", "PAGE2", "PAGE3"};
+    QTest::newRow("last page") << 5 << 5 << QStringList{"PAGE1", "PAGE2", "PAGE3", "PAGE4"};
+}
+
+void TestOfficeWord::deletePages()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, kept);
+    WordDocument doc = m_docs.open(path(QStringLiteral("five.docx")));
+    QVERIFY(!doc.isNull());
+    WordSelection selection = m_app.selection();
+    QVERIFY(deletePages(selection, first, last, 5));
+    // No blank page stands where the deleted ones were or after the kept ones.
+    QCOMPARE(selection.information(WordSelection::wdNumberOfPagesInDocument), kept.size());
+
+    const QString out = path(QStringLiteral("cut.odt"));
+    QVERIFY(doc.saveAs(out));
+    QVERIFY(doc.close());
+    QCOMPARE(markersInDocument(out, markers(5)), kept);
+    WordDocument back = m_docs.open(out);
+    QVERIFY(!back.isNull());
+    QCOMPARE(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument), kept.size());
+    QVERIFY(back.close());
+}
+
+void TestOfficeWord::saveKeepsChangesInPlace_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("docx") << QStringLiteral("docx");
+    QTest::newRow("doc") << QStringLiteral("doc");
+    QTest::newRow("odt") << QStringLiteral("odt");
+}
+
+void TestOfficeWord::saveKeepsChangesInPlace()
+{
+    QFETCH(QString, suffix);
+    const QString part = path(QStringLiteral("part.") + suffix);
+    QFile::remove(part);
+    {
+        WordDocument source = m_docs.open(path(QStringLiteral("five.docx")));
+        QVERIFY(source.saveAs(part));
+        QVERIFY(source.close());
+    }
+    WordDocument doc = m_docs.open(part);
+    WordSelection selection = m_app.selection();
+    QVERIFY(deletePages(selection, 1, 1, 5));
+    QVERIFY(deletePages(selection, 2, 4, 4));
+    QCOMPARE(selection.information(WordSelection::wdNumberOfPagesInDocument), 1);
+    QVERIFY(doc.save());
+    QVERIFY(doc.close());
+    WordDocument back = m_docs.open(part);
+    QVERIFY(!back.isNull());
+    QCOMPARE(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument), 1);
+    QVERIFY(back.close());
+    if (suffix != QLatin1String("doc"))
+        QCOMPARE(markersInDocument(part, markers(5)), (QStringList{"PAGE2"}));
+
+    WordDocument added = m_docs.add();
+    QVERIFY(!added.isNull());
+    QVERIFY(!added.save());
+    QVERIFY(added.close());
+}
+
+void TestOfficeWord::insertFilesFollowOneAnother()
+{
+    WordDocument joined = m_docs.add();
+    QVERIFY(!joined.isNull());
+    WordSelection selection = m_app.selection();
+    QVERIFY(selection.insertFile(path(QStringLiteral("a.docx"))));
+    QVERIFY(selection.insertFile(path(QStringLiteral("b.docx"))));
+    QVERIFY(selection.insertFile(path(QStringLiteral("a.docx"))));
+    // Each file's first page has no break of its own, so it runs on from the
+    // page before, as it would in Word: 2 + 3 + 2 pages, two of them shared.
+    QCOMPARE(selection.information(WordSelection::wdNumberOfPagesInDocument), 5);
+    const QString out = path(QStringLiteral("joined.odt"));
+    QVERIFY(joined.saveAs(out));
+    QVERIFY(joined.close());
+    QCOMPARE(markersInDocument(out, {"A1", "A2", "B1", "B2", "B3"}),
+             (QStringList{"A1", "A2", "B1", "B2", "B3", "A1", "A2"}));
+    // Nothing between the documents: the only empty paragraph is the new
+    // document's own, now at the end.
+    const QString content = QString::fromUtf8(zipEntry(out, QStringLiteral("content.xml")));
+    QCOMPARE(content.count(QRegularExpression(QStringLiteral("<text:p[^>]*/>"))), 1);
+    QVERIFY(content.indexOf(QRegularExpression(QStringLiteral("<text:p[^>]*/>"))) > content.lastIndexOf(QStringLiteral(">A2<")));
+}
+
+void TestOfficeWord::insertFileFailures()
+{
+    WordDocument joined = m_docs.add();
+    WordSelection selection = m_app.selection();
+    QVERIFY(!selection.insertFile(path(QStringLiteral("missing.docx"))));
+    QVERIFY(m_app.isAlive());
+    QVERIFY(joined.close());
+    // No document open: no selection.
+    QVERIFY(m_app.selection().isNull());
+}
+
+void TestOfficeWord::saveAsWritesEachFormat_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("docx") << QStringLiteral("out.docx");
+    QTest::newRow("doc") << QStringLiteral("out.doc");
+    QTest::newRow("odt") << QStringLiteral("out.odt");
+    QTest::newRow("chinese name") << QStringLiteral("文档 1.docx");
+}
+
+void TestOfficeWord::saveAsWritesEachFormat()
+{
+    QFETCH(QString, name);
+    WordDocument doc = m_docs.open(path(QStringLiteral("five.docx")));
+    QVERIFY(doc.saveAs(path(name)));
+    QVERIFY(doc.close());
+    WordDocument back = m_docs.open(path(name));
+    QVERIFY2(!back.isNull(), qPrintable(m_app.lastError()));
+    QCOMPARE(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument), 5);
+    QVERIFY(back.close());
+}
+
+void TestOfficeWord::saveAsFailsVisibly()
+{
+    WordDocument doc = m_docs.open(path(QStringLiteral("five.docx")));
+    QVERIFY(!doc.saveAs(path(QStringLiteral("no-such-folder/out.docx"))));
+    QVERIFY(!doc.saveAs(path(QStringLiteral("five.docx/out.docx"))));
+    QVERIFY(!doc.saveAs(path(QStringLiteral("out.xlsx"))));
+    QVERIFY(m_app.isAlive());
+    QVERIFY(doc.close());
+}
+
+void TestOfficeWord::openFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("missing file") << QStringLiteral("missing.docx") << QString();
+    QTest::newRow("wrong password") << QStringLiteral("locked.odt") << QStringLiteral("wrong");
+    QTest::newRow("no password") << QStringLiteral("locked.odt") << QString();
+}
+
+void TestOfficeWord::openFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    if (!QFile::exists(path(QStringLiteral("locked.odt")))) {
+        WordDocument doc = m_docs.open(path(QStringLiteral("a.docx")));
+        QVERIFY(doc.saveAs(path(QStringLiteral("locked.odt")), QStringLiteral("secret")));
+        QVERIFY(doc.close());
+    }
+    QVERIFY(m_docs.open(path(name), password).isNull());
+    QVERIFY(m_app.isAlive());
+}
+
+void TestOfficeWord::passwordKeepsEncryption_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("odt") << QStringLiteral("enc.odt");
+    QTest::newRow("docx") << QStringLiteral("enc.docx");
+    QTest::newRow("doc") << QStringLiteral("enc.doc");
+}
+
+void TestOfficeWord::passwordKeepsEncryption()
+{
+    QFETCH(QString, name);
+    WordDocument doc = m_docs.open(path(QStringLiteral("five.docx")));
+    const bool saved = doc.saveAs(path(name), QStringLiteral("pw-2"));
+    QVERIFY(doc.close());
+    if (!saved) {
+        QVERIFY(!QFile::exists(path(name)));
+        return;
+    }
+    QVERIFY(m_docs.open(path(name)).isNull());
+    WordDocument back = m_docs.open(path(name), QStringLiteral("pw-2"));
+    QVERIFY2(!back.isNull(), qPrintable(m_app.lastError()));
+    WordSelection selection = m_app.selection();
+    QVERIFY(deletePages(selection, 2, 2, 5));
+    QCOMPARE(selection.information(WordSelection::wdNumberOfPagesInDocument), 4);
+    QVERIFY(back.save());
+    QVERIFY(back.close());
+    QVERIFY(m_docs.open(path(name)).isNull());
+    WordDocument again = m_docs.open(path(name), QStringLiteral("pw-2"));
+    QVERIFY(!again.isNull());
+    QCOMPARE(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument), 4);
+    // An encrypted file inserts with its password.
+    WordDocument joined = m_docs.add();
+    QVERIFY(!m_app.selection().insertFile(path(name), QStringLiteral("wrong")));
+    if (m_app.selection().insertFile(path(name), QStringLiteral("pw-2")))
+        QCOMPARE(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument), 4);
+    else
+        QVERIFY(!m_app.lastError().isEmpty()); // a format whose encrypted insertion the office cannot do
+    QVERIFY(joined.close());
+    QVERIFY(again.close());
+}
+
+QTEST_GUILESS_MAIN(TestOfficeWord)
+#include "tst_officeword.moc"

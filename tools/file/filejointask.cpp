@@ -21,6 +21,45 @@ const FilePartInfo *partOf(QTreeWidgetItem *row)
     return item ? item->part : nullptr;
 }
 
+/// Index of the part whose size no split can have written, or 0 when the
+/// sizes (by index, 1 to count) have the shape of a split.
+qint32 misfitPart(const QMap<qint32, qint64> &sizes, qint32 count)
+{
+    const qint64 first = sizes.value(1);
+    qint32 bad = 0;
+    for (qint32 i = 2; i <= count && !bad; ++i) {
+        if (sizes.value(i) > first || (sizes.value(i - 1) < first && sizes.value(i) > 0))
+            bad = i;
+    }
+    if (!bad)
+        return 0;
+    // Which part to blame: the size most parts share is the full one, and a
+    // part that differs from it with bytes still after it is the odd one.
+    QMap<qint64, int> seen;
+    for (qint32 i = 1; i < count; ++i) {
+        if (sizes.value(i) > 0)
+            ++seen[sizes.value(i)];
+    }
+    qint64 full = first;
+    int most = 0;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        if (it.value() >= most) {
+            most = it.value();
+            full = it.key();
+        }
+    }
+    qint32 lastWithBytes = 0;
+    for (qint32 i = 1; i <= count; ++i) {
+        if (sizes.value(i) > 0)
+            lastWithBytes = i;
+    }
+    for (qint32 i = 1; i <= count; ++i) {
+        if (sizes.value(i) > full || (sizes.value(i) < full && i < lastWithBytes))
+            return i;
+    }
+    return bad;
+}
+
 } // namespace
 
 FileJoinTask::FileJoinTask(QObject *parent)
@@ -164,16 +203,13 @@ bool FileJoinTask::checkRows()
         // A split writes full parts, then at most one shorter one, then empty
         // ones; anything else is a part cut short or one of another set.
         if (whole && m_rejectCode == 0) {
-            const qint64 full = named.value(1).size;
-            bool fullSoFar = true;
-            for (qint32 i = 2; i <= setName.count; ++i) {
-                const Named &n = named[i];
-                if (n.size > full || (!fullSoFar && n.size != 0)) {
-                    rejectRow(n.row, -9, QStringLiteral("分块文件的大小与同组分块不符"), n.part->partName);
-                    break;
-                }
-                fullSoFar = n.size == full;
-            }
+            QMap<qint32, qint64> sizes;
+            for (auto it = named.cbegin(); it != named.cend(); ++it)
+                sizes.insert(it.key(), it.value().size);
+            const qint32 wrong = misfitPart(sizes, setName.count);
+            if (wrong > 0)
+                rejectRow(named[wrong].row, -9, QStringLiteral("分块文件的大小与同组分块不符"),
+                          named[wrong].part->partName);
         }
     }
 

@@ -1,0 +1,398 @@
+#include "filetestutil.h"
+#include "support/steprecorder.h"
+
+#include "task/taskmetatypes.h"
+#include "task/taskobject.h"
+#include "tools/file/binfiletreeitem.h"
+#include "tools/file/fileentireinfo.h"
+#include "tools/file/filejointask.h"
+#include "tools/file/filesplittask.h"
+#include "util/pathutil.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace filetest;
+
+class TestFileJoinTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTrip_data();
+    void roundTrip();
+    void plainFilesInListOrder();
+    void missingPartWritesNothing();
+    void rowTakenOutOfASet();
+    void partOfWrongSize_data();
+    void partOfWrongSize();
+    void joinedFileIsAnInput_data();
+    void joinedFileIsAnInput();
+    void missingPlainFile();
+    void unreadableRow();
+    void emptyList();
+    void createsTheFolder();
+    void folderProblems_data();
+    void folderProblems();
+    void stopKeepsOldFile_data();
+    void stopKeepsOldFile();
+
+private:
+    StepRecorder *join(const std::shared_ptr<FileEntireInfo> &set, const QString &joinedPath, int stopAt = 0);
+    StepRecorder *joinPlain(const QStringList &files, const QString &joinedPath);
+    std::shared_ptr<FileEntireInfo> setFromPart(const QString &partPath);
+    void split(const QString &source, const QString &folder, int way, const QString &setting);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<BinFileTreeItem>> m_rows;
+    std::unique_ptr<StepRecorder> m_recorder;
+};
+
+void TestFileJoinTask::initTestCase()
+{
+    registerTaskMetaTypes();
+}
+
+void TestFileJoinTask::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFileJoinTask::cleanup()
+{
+    QVERIFY(leftovers(m_dir->path()).isEmpty());
+    m_recorder.reset();
+    m_rows.clear();
+    m_dir.reset();
+}
+
+void TestFileJoinTask::split(const QString &source, const QString &folder, int way, const QString &setting)
+{
+    FileTreeItem row;
+    row.setFile(source);
+    auto *task = new FileSplitTask;
+    task->cfg.Path = folder;
+    task->cfg.SplitWay = way;
+    task->cfg.PartNum = setting.toInt();
+    task->cfg.PartSize = setting;
+    task->setTaskItems({&row});
+    StepRecorder rec;
+    QVERIFY(rec.runToEnd(task));
+    QCOMPARE(rec.rowEnds().front().result, 0);
+}
+
+std::shared_ptr<FileEntireInfo> TestFileJoinTask::setFromPart(const QString &partPath)
+{
+    auto set = std::make_shared<FileEntireInfo>();
+    if (set->loadFromPartFiles({partPath}) != 0)
+        qWarning("not a part name: %s", qPrintable(partPath));
+    set->refreshParts();
+    return set;
+}
+
+/// Joins the set's rows, the form's way: rows point into the set and share it.
+StepRecorder *TestFileJoinTask::join(const std::shared_ptr<FileEntireInfo> &set, const QString &joinedPath, int stopAt)
+{
+    set->setEntireFilePath(joinedPath);
+    QList<QTreeWidgetItem *> rows;
+    for (const auto &part : set->parts) {
+        m_rows.push_back(std::make_unique<BinFileTreeItem>());
+        BinFileTreeItem *row = m_rows.back().get();
+        row->ownsPart = false;
+        row->part = part.get();
+        row->ownsEntire = false;
+        row->entire = set.get();
+        row->entireHold = set;
+        row->setText(0, part->partFilePath());
+        rows << row;
+    }
+    auto *task = new FileJoinTask;
+    task->setJoinedFile(set->dir, set->name);
+    task->taskId = 1;
+    task->setTaskItems(rows);
+    if (stopAt < 0)
+        task->stopFlag.set(1);
+    if (stopAt > 0) {
+        // On the job's thread, as the row of that number begins.
+        StopFlag flag = task->stopFlag;
+        int begun = 0;
+        connect(task, &TaskObject::taskStep, task, [flag, begun, stopAt](TaskObject &step) mutable {
+            if (step.stepCode == StepItemBegin && ++begun == stopAt)
+                flag.set(1);
+        }, Qt::DirectConnection);
+    }
+    m_recorder = std::make_unique<StepRecorder>();
+    if (!m_recorder->runToEnd(task))
+        qWarning("the join did not end");
+    return m_recorder.get();
+}
+
+StepRecorder *TestFileJoinTask::joinPlain(const QStringList &files, const QString &joinedPath)
+{
+    auto set = std::make_shared<FileEntireInfo>();
+    set->addPlainFiles(files);
+    set->refreshParts();
+    return join(set, joinedPath);
+}
+
+void TestFileJoinTask::roundTrip_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("partCount");
+
+    const qint64 sizes[] = {0, 1, 7, 12000, 3 * 1048576 + 17};
+    for (qint64 size : sizes) {
+        QTest::addRow("%lld bytes in 5", size) << size << 1 << "5" << 5;
+        QTest::addRow("%lld bytes in 1", size) << size << 1 << "1" << 1;
+        QTest::addRow("%lld bytes by 5 KB", size) << size << 2 << "5 KB" << int(qMax<qint64>(1, (size + 5119) / 5120));
+        QTest::addRow("%lld bytes by 1 MB", size) << size << 2 << "1 MB" << int(qMax<qint64>(1, (size + 1048575) / 1048576));
+    }
+}
+
+void TestFileJoinTask::roundTrip()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, way);
+    QFETCH(QString, setting);
+    QFETCH(int, partCount);
+
+    const QByteArray bytes = patternBytes(size, 5);
+    QVERIFY(writeFile(path(QStringLiteral("data.bin")), bytes));
+    const QString parts = path(QStringLiteral("parts"));
+    split(path(QStringLiteral("data.bin")), parts, way, setting);
+    const QStringList names = namesIn(parts);
+    QCOMPARE(names.size(), partCount);
+    const int width = qMax(2, QString::number(partCount).size());
+    QCOMPARE(names.first(), QStringLiteral("data.bin.%1-%2.part")
+                                .arg(partCount, width, 10, QLatin1Char('0'))
+                                .arg(1, width, 10, QLatin1Char('0')));
+
+    // Any one part gives the whole set.
+    auto set = setFromPart(parts + QLatin1Char('/') + names.at(names.size() / 2));
+    QCOMPARE(set->refreshParts(), 0);
+    QCOMPARE(int(set->parts.size()), partCount);
+    QCOMPARE(set->name, QStringLiteral("data.bin"));
+
+    const QString joined = path(QStringLiteral("back/data.bin"));
+    StepRecorder *rec = join(set, joined);
+    QCOMPARE(rec->rowEnds().size(), partCount);
+    for (const RecordedStep &s : rec->rowEnds())
+        QCOMPARE(s.result, 0);
+    QCOMPARE(rec->steps.last().code, int(StepTaskEnd));
+    QCOMPARE(rec->steps.last().result, 0);
+    QVERIFY(readFile(joined) == bytes);
+}
+
+void TestFileJoinTask::plainFilesInListOrder()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a")), "AAA"));
+    QVERIFY(writeFile(path(QStringLiteral("b")), ""));
+    QVERIFY(writeFile(path(QStringLiteral("c")), "C"));
+    StepRecorder *rec = joinPlain({path(QStringLiteral("c")), path(QStringLiteral("a")), path(QStringLiteral("b")),
+                                   path(QStringLiteral("a"))},
+                                  path(QStringLiteral("whole")));
+    QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepItemBegin, StepItemEnd, StepItemBegin, StepItemEnd,
+                                       StepItemBegin, StepItemEnd, StepItemBegin, StepItemEnd, StepTaskEnd}));
+    QCOMPARE(rec->steps.last().result, 0);
+    QCOMPARE(readFile(path(QStringLiteral("whole"))), QByteArray("CAAAAAA"));
+}
+
+void TestFileJoinTask::missingPartWritesNothing()
+{
+    QVERIFY(writeFile(path(QStringLiteral("data.zip")), patternBytes(50)));
+    split(path(QStringLiteral("data.zip")), path(QStringLiteral("p")), 1, QStringLiteral("5"));
+    QVERIFY(QFile::remove(path(QStringLiteral("p/data.zip.05-04.part"))));
+    QVERIFY(writeFile(path(QStringLiteral("data.zip.old")), "old bytes"));
+
+    auto set = setFromPart(path(QStringLiteral("p/data.zip.05-03.part")));
+    StepRecorder *rec = join(set, path(QStringLiteral("data.zip.old")));
+    // Only the missing row is marked; nothing is joined.
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds().front().row, static_cast<QTreeWidgetItem *>(m_rows.at(3).get()));
+    QCOMPARE(rec->rowEnds().front().result, -8);
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("缺少分块文件"));
+    QCOMPARE(rec->steps.last().result, -8);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("缺少分块文件：data.zip.05-04.part"));
+    QCOMPARE(readFile(path(QStringLiteral("data.zip.old"))), QByteArray("old bytes"));
+}
+
+void TestFileJoinTask::rowTakenOutOfASet()
+{
+    QVERIFY(writeFile(path(QStringLiteral("d")), patternBytes(30)));
+    split(path(QStringLiteral("d")), path(QStringLiteral("p")), 1, QStringLiteral("3"));
+    auto set = setFromPart(path(QStringLiteral("p/d.03-01.part")));
+    set->parts.erase(set->parts.begin() + 1);
+    StepRecorder *rec = join(set, path(QStringLiteral("whole")));
+    QVERIFY(rec->rowEnds().isEmpty());
+    QCOMPARE(rec->steps.last().result, -8);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("缺少分块文件：d.03-02.part"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("whole"))));
+}
+
+void TestFileJoinTask::partOfWrongSize_data()
+{
+    QTest::addColumn<int>("damaged");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("blamed");
+    QTest::newRow("middle part cut short") << 2 << QByteArray("xy") << 2;
+    QTest::newRow("later part too long") << 4 << QByteArray(20, 'z') << 4;
+    QTest::newRow("bytes after a short part") << 5 << QByteArray("q") << 4;
+    QTest::newRow("first part cut short") << 1 << QByteArray("abc") << 1;
+}
+
+void TestFileJoinTask::partOfWrongSize()
+{
+    QFETCH(int, damaged);
+    QFETCH(QByteArray, content);
+    QFETCH(int, blamed);
+    // 46 bytes in 5: 10, 10, 10, 10, 6.
+    QVERIFY(writeFile(path(QStringLiteral("d")), patternBytes(46)));
+    split(path(QStringLiteral("d")), path(QStringLiteral("p")), 1, QStringLiteral("5"));
+    if (damaged == 5)
+        QVERIFY(writeFile(path(QStringLiteral("p/d.05-04.part")), QByteArray(4, 'w')));
+    const QString part = path(QStringLiteral("p/d.05-0%1.part").arg(damaged));
+    QVERIFY(writeFile(part, content));
+
+    auto set = setFromPart(part);
+    StepRecorder *rec = join(set, path(QStringLiteral("whole")));
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds().front().row, static_cast<QTreeWidgetItem *>(m_rows.at(blamed - 1).get()));
+    QCOMPARE(rec->rowEnds().front().result, -9);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("分块文件的大小与同组分块不符：d.05-0%1.part").arg(blamed));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("whole"))));
+}
+
+void TestFileJoinTask::joinedFileIsAnInput_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("same path") << false;
+    QTest::newRow("through a symbolic link") << true;
+}
+
+void TestFileJoinTask::joinedFileIsAnInput()
+{
+    QFETCH(bool, throughLink);
+    QVERIFY(writeFile(path(QStringLiteral("a")), "first"));
+    QVERIFY(writeFile(path(QStringLiteral("b")), "second"));
+    QString joined = path(QStringLiteral("b"));
+    if (throughLink) {
+        joined = path(QStringLiteral("link"));
+        QVERIFY(QFile::link(path(QStringLiteral("b")), joined));
+    }
+    StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("b"))}, joined);
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds().front().result, -7);
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("合并后的文件不能是要合并的文件"));
+    QCOMPARE(rec->steps.last().result, -7);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("合并后的文件不能是要合并的文件：b"));
+    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("first"));
+    QCOMPARE(readFile(path(QStringLiteral("b"))), QByteArray("second"));
+}
+
+void TestFileJoinTask::missingPlainFile()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a")), "first"));
+    StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("gone"))}, path(QStringLiteral("w")));
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds().front().result, -8);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("找不到要合并的文件：gone"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("w"))));
+}
+
+void TestFileJoinTask::unreadableRow()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a")), "first"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("folder"))));
+    StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("folder"))}, path(QStringLiteral("w")));
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds().front().result, -4);
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法读取分块的文件数据"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("w"))));
+}
+
+void TestFileJoinTask::emptyList()
+{
+    StepRecorder *rec = joinPlain({}, path(QStringLiteral("w")));
+    QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepTaskEnd}));
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("数据为空"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("w"))));
+}
+
+void TestFileJoinTask::createsTheFolder()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a")), "xyz"));
+    StepRecorder *rec = joinPlain({path(QStringLiteral("a"))}, path(QStringLiteral("new/deeper/w")));
+    QCOMPARE(rec->steps.last().result, 0);
+    QCOMPARE(readFile(path(QStringLiteral("new/deeper/w"))), QByteArray("xyz"));
+}
+
+void TestFileJoinTask::folderProblems_data()
+{
+    QTest::addColumn<QString>("joined");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no folder") << "w.bin" << -2 << "没有指定合并后文件的目录";
+    QTest::newRow("folder under a file") << "@/a/w.bin" << -2 << "无法创建合并后文件的目录";
+}
+
+void TestFileJoinTask::folderProblems()
+{
+    QFETCH(QString, joined);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QVERIFY(writeFile(path(QStringLiteral("a")), "xyz"));
+    auto set = std::make_shared<FileEntireInfo>();
+    set->addPlainFiles({path(QStringLiteral("a"))});
+    joined.replace(QLatin1Char('@'), m_dir->path());
+    set->setEntireFilePath(joined);
+    // As a form hands it over, whatever setEntireFilePath made of the text.
+    StepRecorder *rec = join(set, joined);
+    Q_UNUSED(rec);
+    QCOMPARE(m_recorder->steps.last().result, code);
+    QCOMPARE(m_recorder->steps.last().message, message);
+    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("xyz"));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/w.bin")));
+}
+
+void TestFileJoinTask::stopKeepsOldFile_data()
+{
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::newRow("before the first row") << -1 << QList<int>{StepTaskBegin, StepTaskEnd};
+    QTest::newRow("during the first row")
+        << 1 << QList<int>{StepTaskBegin, StepItemBegin, StepItemEnd, StepTaskEnd};
+    QTest::newRow("during the second row")
+        << 2 << QList<int>{StepTaskBegin, StepItemBegin, StepItemEnd, StepItemBegin, StepItemEnd, StepTaskEnd};
+}
+
+void TestFileJoinTask::stopKeepsOldFile()
+{
+    QFETCH(int, stopAt);
+    QFETCH(QList<int>, codes);
+    QVERIFY(writeFile(path(QStringLiteral("a")), "111"));
+    QVERIFY(writeFile(path(QStringLiteral("b")), "222"));
+    QVERIFY(writeFile(path(QStringLiteral("c")), "333"));
+    QVERIFY(writeFile(path(QStringLiteral("w")), "old"));
+    auto set = std::make_shared<FileEntireInfo>();
+    set->addPlainFiles({path(QStringLiteral("a")), path(QStringLiteral("b")), path(QStringLiteral("c"))});
+    StepRecorder *rec = join(set, path(QStringLiteral("w")), stopAt);
+    QCOMPARE(rec->codes(), codes);
+    QCOMPARE(rec->steps.last().result, 1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("手动中止任务。"));
+    QCOMPARE(readFile(path(QStringLiteral("w"))), QByteArray("old"));
+}
+
+QTEST_MAIN(TestFileJoinTask)
+#include "tst_filejointask.moc"

@@ -1,0 +1,352 @@
+#include "filetestutil.h"
+#include "support/steprecorder.h"
+
+#include "task/taskmetatypes.h"
+#include "task/taskobject.h"
+#include "tools/file/filesplittask.h"
+#include "ui/filetreeitem.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using namespace filetest;
+
+using SizeList = QList<qint64>;
+
+namespace {
+
+CfgFileSplit byCount(const QString &folder, int n)
+{
+    CfgFileSplit cfg;
+    cfg.Path = folder;
+    cfg.SplitWay = 1;
+    cfg.PartNum = n;
+    return cfg;
+}
+
+CfgFileSplit bySize(const QString &folder, const QString &size)
+{
+    CfgFileSplit cfg;
+    cfg.Path = folder;
+    cfg.SplitWay = 2;
+    cfg.PartSize = size;
+    return cfg;
+}
+
+} // namespace
+
+class TestFileSplitTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void writesNamedParts_data();
+    void writesNamedParts();
+    void refusesNonsense_data();
+    void refusesNonsense();
+    void emptyFolderText();
+    void folderCannotBeMade();
+    void unreadableSourceFailsItsRowOnly();
+    void partThatCannotBeWrittenFailsRow();
+    void existingPartIsReplaced();
+    void neverReplacesASource();
+    void stopBeforeFirstRow();
+    void stopBetweenParts();
+    void emptyList();
+
+private:
+    /// Runs a split over the files; the steps it sent.
+    StepRecorder *run(const CfgFileSplit &cfg, const QStringList &files, bool stopAtFirstRow = false,
+                      bool stopAtOnce = false);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
+    std::unique_ptr<StepRecorder> m_recorder;
+};
+
+void TestFileSplitTask::initTestCase()
+{
+    registerTaskMetaTypes();
+}
+
+void TestFileSplitTask::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFileSplitTask::cleanup()
+{
+    QVERIFY(leftovers(m_dir->path()).isEmpty());
+    m_recorder.reset();
+    m_rows.clear();
+    m_dir.reset();
+}
+
+StepRecorder *TestFileSplitTask::run(const CfgFileSplit &cfg, const QStringList &files, bool stopAtFirstRow,
+                                     bool stopAtOnce)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (const QString &f : files) {
+        m_rows.push_back(std::make_unique<FileTreeItem>());
+        m_rows.back()->setFile(f);
+        rows << m_rows.back().get();
+    }
+    auto *task = new FileSplitTask;
+    task->cfg = cfg;
+    task->taskId = 1;
+    task->setTaskItems(rows);
+    if (stopAtOnce)
+        task->stopFlag.set(1);
+    if (stopAtFirstRow) {
+        // Runs on the job's thread, before the job looks at the flag again.
+        StopFlag flag = task->stopFlag;
+        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
+            if (step.stepCode == StepItemBegin)
+                flag.set(1);
+        }, Qt::DirectConnection);
+    }
+    m_recorder = std::make_unique<StepRecorder>();
+    if (!m_recorder->runToEnd(task))
+        qWarning("the split did not end");
+    return m_recorder.get();
+}
+
+void TestFileSplitTask::writesNamedParts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<SizeList>("sizes");
+
+    QTest::newRow("7 bytes in 5") << "data.bin" << qint64(7) << 1 << "5"
+                                  << QStringList{"data.bin.05-01.part", "data.bin.05-02.part", "data.bin.05-03.part",
+                                                 "data.bin.05-04.part", "data.bin.05-05.part"}
+                                  << SizeList{2, 2, 2, 1, 0};
+    QTest::newRow("12000 bytes by 5 KB") << "data.bin" << qint64(12000) << 2 << "5 KB"
+                                         << QStringList{"data.bin.03-01.part", "data.bin.03-02.part",
+                                                        "data.bin.03-03.part"}
+                                         << SizeList{5120, 5120, 1760};
+    QTest::newRow("empty in 3") << "e" << qint64(0) << 1 << "3"
+                                << QStringList{"e.03-01.part", "e.03-02.part", "e.03-03.part"} << SizeList{0, 0, 0};
+    QTest::newRow("empty by size") << "e" << qint64(0) << 2 << "1 MB" << QStringList{"e.01-01.part"} << SizeList{0};
+    QTest::newRow("one part") << "one.txt" << qint64(1) << 1 << "1" << QStringList{"one.txt.01-01.part"}
+                              << SizeList{1};
+    QStringList many;
+    SizeList manySizes;
+    for (int i = 1; i <= 120; ++i) {
+        many << QStringLiteral("x.bin.120-%1.part").arg(i, 3, 10, QLatin1Char('0'));
+        manySizes << 10;
+    }
+    QTest::newRow("120 parts") << "x.bin" << qint64(1200) << 1 << "120" << many << manySizes;
+    QTest::newRow("a few MiB by 1 MB") << "big.iso" << qint64(3 * 1048576 + 17) << 2 << "1m"
+                                       << QStringList{"big.iso.04-01.part", "big.iso.04-02.part",
+                                                      "big.iso.04-03.part", "big.iso.04-04.part"}
+                                       << SizeList{1048576, 1048576, 1048576, 17};
+    QTest::newRow("percent signs in the name") << "r%1%2.dat" << qint64(4) << 1 << "2"
+                                               << QStringList{"r%1%2.dat.02-01.part", "r%1%2.dat.02-02.part"}
+                                               << SizeList{2, 2};
+}
+
+void TestFileSplitTask::writesNamedParts()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(int, way);
+    QFETCH(QString, setting);
+    QFETCH(QStringList, parts);
+    QFETCH(SizeList, sizes);
+
+    const QByteArray bytes = patternBytes(size);
+    QVERIFY(writeFile(path(name), bytes));
+    const QString out = path(QStringLiteral("out/deeper"));
+    const CfgFileSplit cfg = way == 1 ? byCount(out, setting.toInt()) : bySize(out, setting);
+    StepRecorder *rec = run(cfg, {path(name)});
+
+    QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepItemBegin, StepItemEnd, StepTaskEnd}));
+    QCOMPARE(rec->rowEnds().front().result, 0);
+    QCOMPARE(rec->rowEnds().front().row, static_cast<QTreeWidgetItem *>(m_rows.front().get()));
+    QCOMPARE(rec->steps.last().result, 0);
+
+    QStringList expected = parts;
+    expected.sort();
+    QCOMPARE(namesIn(out), expected);
+    QByteArray joined;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QByteArray part = readFile(out + QLatin1Char('/') + parts.at(i));
+        QCOMPARE(qint64(part.size()), sizes.at(i));
+        joined += part;
+    }
+    QVERIFY(joined == bytes);
+    QVERIFY(readFile(path(name)) == bytes);
+}
+
+void TestFileSplitTask::refusesNonsense_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty size") << 2 << 1 << "" << "没有填写分块大小";
+    QTest::newRow("zero size") << 2 << 1 << "0" << "分块大小不能为0";
+    QTest::newRow("unit alone") << 2 << 1 << "K" << "无法识别的分块大小：K";
+    QTest::newRow("fraction") << 2 << 1 << "1.5 GB" << "无法识别的分块大小：1.5 GB";
+    QTest::newRow("unknown unit") << 2 << 1 << "5 TB" << "不支持的大小单位：TB（可用 B、KB、MB、GB）";
+    QTest::newRow("overflowing size") << 2 << 1 << "99999999999 GB" << "分块大小超出范围：99999999999 GB";
+    QTest::newRow("too many parts by size") << 2 << 1 << "1" << "分块数量超过上限100000，请加大分块大小";
+    QTest::newRow("no parts") << 1 << 0 << "" << "分块数量必须在1到100000之间";
+    QTest::newRow("too many parts") << 1 << 100001 << "" << "分块数量必须在1到100000之间";
+    QTest::newRow("no way") << 0 << 2 << "1 MB" << "没有选择分割方法";
+}
+
+void TestFileSplitTask::refusesNonsense()
+{
+    QFETCH(int, way);
+    QFETCH(int, count);
+    QFETCH(QString, size);
+    QFETCH(QString, message);
+
+    QVERIFY(writeFile(path(QStringLiteral("src")), patternBytes(200000)));
+    CfgFileSplit cfg;
+    cfg.Path = path(QStringLiteral("out"));
+    cfg.SplitWay = way;
+    cfg.PartNum = count;
+    cfg.PartSize = size;
+    StepRecorder *rec = run(cfg, {path(QStringLiteral("src"))});
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds().front().result, -1);
+    QCOMPARE(rec->rowEnds().front().message, message);
+    QCOMPARE(rec->steps.last().result, -1);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+}
+
+void TestFileSplitTask::emptyFolderText()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a")), "abc"));
+    QVERIFY(writeFile(path(QStringLiteral("b")), "def"));
+    StepRecorder *rec = run(byCount(QString(), 2), {path(QStringLiteral("a")), path(QStringLiteral("b"))});
+    QCOMPARE(rec->rowEnds().size(), 2);
+    for (const RecordedStep &s : rec->rowEnds()) {
+        QCOMPARE(s.result, -2);
+        QCOMPARE(s.message, QStringLiteral("没有指定保存文件的目录"));
+    }
+    QCOMPARE(rec->steps.last().result, -2);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/a.02-01.part")));
+}
+
+void TestFileSplitTask::folderCannotBeMade()
+{
+    QVERIFY(writeFile(path(QStringLiteral("a")), "abc"));
+    StepRecorder *rec = run(byCount(path(QStringLiteral("a/below")), 2), {path(QStringLiteral("a"))});
+    QCOMPARE(rec->rowEnds().front().result, -2);
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法创建保存文件的目录"));
+    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("abc"));
+}
+
+void TestFileSplitTask::unreadableSourceFailsItsRowOnly()
+{
+    QVERIFY(writeFile(path(QStringLiteral("good")), "0123456789"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("folder"))));
+    const QString out = path(QStringLiteral("out"));
+    StepRecorder *rec = run(byCount(out, 2), {path(QStringLiteral("missing")), path(QStringLiteral("folder")),
+                                              path(QStringLiteral("good"))});
+    QCOMPARE(rec->rowEnds().size(), 3);
+    QCOMPARE(rec->rowEnds().at(0).result, -3);
+    QCOMPARE(rec->rowEnds().at(0).message, QStringLiteral("无法打开要分割的文件"));
+    QCOMPARE(rec->rowEnds().at(1).result, -3);
+    QCOMPARE(rec->rowEnds().at(2).result, 0);
+    QCOMPARE(rec->steps.last().result, 0);
+    QCOMPARE(namesIn(out), QStringList({"good.02-01.part", "good.02-02.part"}));
+}
+
+void TestFileSplitTask::partThatCannotBeWrittenFailsRow()
+{
+    const QByteArray bytes = patternBytes(9);
+    QVERIFY(writeFile(path(QStringLiteral("s")), bytes));
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out + QStringLiteral("/s.03-02.part/inside")));
+    StepRecorder *rec = run(byCount(out, 3), {path(QStringLiteral("s"))});
+    QCOMPARE(rec->rowEnds().front().result, -4);
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法写入分块的文件数据"));
+    QCOMPARE(rec->steps.last().result, -4);
+    // The other parts are written all the same, and what stood in the way stays.
+    QCOMPARE(readFile(out + QStringLiteral("/s.03-01.part")), bytes.mid(0, 3));
+    QCOMPARE(readFile(out + QStringLiteral("/s.03-03.part")), bytes.mid(6, 3));
+    QVERIFY(QFileInfo(out + QStringLiteral("/s.03-02.part/inside")).isDir());
+}
+
+void TestFileSplitTask::existingPartIsReplaced()
+{
+    const QByteArray bytes = patternBytes(6);
+    QVERIFY(writeFile(path(QStringLiteral("s")), bytes));
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(writeFile(out + QStringLiteral("/s.02-01.part"), QByteArray(100, 'x')));
+    StepRecorder *rec = run(byCount(out, 2), {path(QStringLiteral("s"))});
+    QCOMPARE(rec->rowEnds().front().result, 0);
+    QCOMPARE(readFile(out + QStringLiteral("/s.02-01.part")), bytes.left(3));
+}
+
+void TestFileSplitTask::neverReplacesASource()
+{
+    // A part name that leads to the source itself.
+    const QByteArray bytes = patternBytes(10);
+    QVERIFY(writeFile(path(QStringLiteral("s")), bytes));
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(QFile::link(path(QStringLiteral("s")), out + QStringLiteral("/s.02-02.part")));
+    StepRecorder *rec = run(byCount(out, 2), {path(QStringLiteral("s"))});
+    QCOMPARE(rec->rowEnds().front().result, -5);
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("分块文件会覆盖要分割的文件：s.02-02.part"));
+    QVERIFY(readFile(path(QStringLiteral("s"))) == bytes);
+    QCOMPARE(namesIn(out), QStringList({"s.02-02.part"}));
+
+    // A later row's source under the name of an earlier row's part.
+    const QByteArray second = patternBytes(8, 11);
+    QVERIFY(writeFile(path(QStringLiteral("t")), bytes));
+    QVERIFY(writeFile(path(QStringLiteral("t.02-01.part")), second));
+    rec = run(byCount(path(QString()), 2), {path(QStringLiteral("t")), path(QStringLiteral("t.02-01.part"))});
+    QCOMPARE(rec->rowEnds().at(0).result, -5);
+    QCOMPARE(rec->rowEnds().at(1).result, 0);
+    QVERIFY(readFile(path(QStringLiteral("t.02-01.part"))) == second);
+    QVERIFY(readFile(path(QStringLiteral("t.02-01.part.02-01.part"))) == second.left(4));
+}
+
+void TestFileSplitTask::stopBeforeFirstRow()
+{
+    QVERIFY(writeFile(path(QStringLiteral("s")), "abcdef"));
+    StepRecorder *rec = run(byCount(path(QStringLiteral("out")), 2), {path(QStringLiteral("s"))}, false, true);
+    QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepTaskEnd}));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+}
+
+void TestFileSplitTask::stopBetweenParts()
+{
+    QVERIFY(writeFile(path(QStringLiteral("s")), "abcdef"));
+    QVERIFY(writeFile(path(QStringLiteral("u")), "ghijkl"));
+    const QString out = path(QStringLiteral("out"));
+    StepRecorder *rec = run(byCount(out, 3), {path(QStringLiteral("s")), path(QStringLiteral("u"))}, true);
+    // The flag came up as the first row began: no part of it, no next row.
+    QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepItemBegin, StepItemEnd, StepTaskEnd}));
+    QVERIFY(namesIn(out).isEmpty());
+}
+
+void TestFileSplitTask::emptyList()
+{
+    StepRecorder *rec = run(byCount(path(QStringLiteral("out")), 2), {});
+    QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepTaskEnd}));
+    QCOMPARE(rec->steps.last().result, 0);
+}
+
+QTEST_MAIN(TestFileSplitTask)
+#include "tst_filesplittask.moc"

@@ -2,6 +2,8 @@
 
 #include "tools/file/filejoinform.h"
 #include "tools/file/filesplitform.h"
+#include "tools/pdf/pdfjoinform.h"
+#include "tools/pdf/pdfsplitform.h"
 #include "tools/text/textjoinform.h"
 #include "tools/text/textsplitform.h"
 
@@ -24,8 +26,8 @@ const QVector<ToolEntry> &toolCatalog()
         {QStringLiteral("文件"), QStringLiteral("文件合并"), QStringLiteral("fileJoin"), []() -> QWidget * { return new FileJoinForm; }},
         {QStringLiteral("文本"), QStringLiteral("文本分割"), QStringLiteral("textSplit"), []() -> QWidget * { return new TextSplitForm; }},
         {QStringLiteral("文本"), QStringLiteral("文本合并"), QStringLiteral("textJoin"), []() -> QWidget * { return new TextJoinForm; }},
-        {QStringLiteral("PDF"), QStringLiteral("PDF文档分割"), QStringLiteral("pdfSplit"), &placeholder},
-        {QStringLiteral("PDF"), QStringLiteral("PDF文档合并"), QStringLiteral("pdfJoin"), &placeholder},
+        {QStringLiteral("PDF"), QStringLiteral("PDF文档分割"), QStringLiteral("pdfSplit"), []() -> QWidget * { return new PdfSplitForm; }},
+        {QStringLiteral("PDF"), QStringLiteral("PDF文档合并"), QStringLiteral("pdfJoin"), []() -> QWidget * { return new PdfJoinForm; }},
         {QStringLiteral("XLS"), QStringLiteral("XLS表格分割"), QStringLiteral("excelSplit"), &placeholder},
         {QStringLiteral("XLS"), QStringLiteral("XLS表格合并"), QStringLiteral("excelJoin"), &placeholder},
         {QStringLiteral("DOC"), QStringLiteral("DOC文档分割"), QStringLiteral("wordSplit"), &placeholder},

@@ -5,6 +5,8 @@
 #include "tools/file/fileentireinfo.h"
 #include "tools/file/filejointask.h"
 #include "tools/file/filesplittask.h"
+#include "tools/pdf/pdfjointask.h"
+#include "tools/pdf/pdfsplittask.h"
 #include "tools/text/textjointask.h"
 #include "tools/text/textsplittask.h"
 #include "ui/filetreeitem.h"
@@ -78,6 +80,33 @@ RunnerJob makeTextJoin(const QJsonObject &section, const QStringList &files)
     return {task, fileRows(files), nullptr};
 }
 
+// The PDF jobs read their paths from the section, as the form saves them from its rows.
+QStringList rowPaths(const QList<QTreeWidgetItem *> &rows)
+{
+    QStringList paths;
+    for (QTreeWidgetItem *row : rows)
+        paths << row->text(0);
+    return paths;
+}
+
+RunnerJob makePdfSplit(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new PdfSplitTask;
+    task->cfg.readJson(section);
+    const QList<QTreeWidgetItem *> rows = fileRows(files);
+    task->cfg.splitFiles = rowPaths(rows);
+    return {task, rows, nullptr};
+}
+
+RunnerJob makePdfJoin(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new PdfJoinTask;
+    task->cfg.readJson(section);
+    const QList<QTreeWidgetItem *> rows = fileRows(files);
+    task->cfg.joinFiles = rowPaths(rows);
+    return {task, rows, nullptr};
+}
+
 } // namespace
 
 const QHash<QString, RunnerFactory> &runnerJobs()
@@ -88,6 +117,8 @@ const QHash<QString, RunnerFactory> &runnerJobs()
         {QStringLiteral("fileJoin"), &makeFileJoin},
         {QStringLiteral("textSplit"), &makeTextSplit},
         {QStringLiteral("textJoin"), &makeTextJoin},
+        {QStringLiteral("pdfSplit"), &makePdfSplit},
+        {QStringLiteral("pdfJoin"), &makePdfJoin},
     };
     return jobs;
 }

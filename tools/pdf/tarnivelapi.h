@@ -1,0 +1,18 @@
+#pragma once
+
+/// The eight functions of the PDF library as the handle types call them.
+/// The jobs use the library's own; a test may hand a handle its own table.
+struct TarnivelApi
+{
+    void *(*openSplit)(const char *path, const char *password);
+    int (*srcPageCount)(void *handle);
+    int (*extractPageToFile)(void *handle, const char *outPath, int count, int *pages);
+    int (*splitPageToFile)(void *handle, const char *outPath, int horizontal, int vertical);
+    int (*closeSplit)(void *handle);
+    void *(*openMerge)();
+    int (*mergePageToFile)(void *handle, const char *srcPath, const char *password);
+    int (*closeMerge)(void *handle, const char *outPath);
+
+    /// The functions of libtarnivel.
+    static const TarnivelApi &library();
+};

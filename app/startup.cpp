@@ -1,0 +1,80 @@
+#include "app/startup.h"
+
+#include "app/fileform.h"
+#include "config/cfgstore.h"
+#include "task/rowkeeper.h"
+#include "task/taskmetatypes.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+const QString configFileName = QStringLiteral("tessellon.cfg");
+}
+
+void installFontSubstitutes()
+{
+    // Both families come from the original platform; the Chinese texts need
+    // a font that has the glyphs.
+    const QStringList cjk = {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), cjk);
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), cjk);
+}
+
+QFont applicationFont()
+{
+    return QFont(QStringLiteral("微软雅黑"), 10, QFont::Normal, false);
+}
+
+bool installTranslation(QTranslator &translator, const QStringList &uiLanguages)
+{
+    for (const QString &language : uiLanguages) {
+        const QString name = QStringLiteral(":/i18n/VozoZuziv_") + QLocale(language).name();
+        if (translator.load(name)) {
+            QCoreApplication::installTranslator(&translator);
+            return true;
+        }
+    }
+    return false;
+}
+
+int runTessellon(int &argc, char **argv)
+{
+    auto app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("korvanet"));
+    QCoreApplication::setApplicationName(QStringLiteral("tessellon"));
+    // What the executable's version record and icon carry elsewhere.
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pic/logo.png")));
+
+    installFontSubstitutes();
+    QApplication::setFont(applicationFont());
+
+    registerTaskMetaTypes();
+
+    CfgStore *store = CfgStore::instance(0);
+    store->load(configFileName);
+
+    auto translator = std::make_unique<QTranslator>();
+    installTranslation(*translator, QLocale::system().uiLanguages());
+
+    auto window = std::make_unique<FileForm>();
+    window->installFrameless();
+    window->show();
+
+    const int result = app->exec();
+
+    store->save(configFileName);
+    CfgStore::release();
+    // Forms still open go without a close event: they store nothing now.
+    window.reset();
+    translator.reset();
+    // QCoreApplication's destructor waits for every job of the global pool.
+    app.reset();
+    RowKeeper::purge();
+    return result;
+}

@@ -1,0 +1,504 @@
+// The PDF split and join forms end to end on the offscreen platform: checks,
+// option mapping, the enabling rules, the add handlers and real runs.
+
+#include "tarnivel/pdffixtures.h"
+
+#include "config/cfgstore.h"
+#include "task/rowkeeper.h"
+#include "task/taskmetatypes.h"
+#include "tools/pdf/pdfjoinform.h"
+#include "tools/pdf/pdfsplitform.h"
+#include "ui/xfilelistwidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct SeenBox
+{
+    bool seen = false;
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+// Answers the next modal information box and records what it showed.
+void answerNextBox(SeenBox *seen, int triesLeft = 300)
+{
+    QTimer::singleShot(10, [seen, triesLeft] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                answerNextBox(seen, triesLeft - 1);
+            return;
+        }
+        seen->seen = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            seen->buttons << b->text();
+        box->buttons().first()->click();
+    });
+}
+
+template <typename T>
+T *child(QWidget *form, const char *name)
+{
+    T *w = form->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+bool waitUntilIdle(QWidget *form, int timeoutMs = 60000)
+{
+    auto *start = child<QPushButton>(form, "btStart");
+    QDeadlineTimer deadline(timeoutMs);
+    while (!start->isEnabled() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThreadPool::globalInstance()->waitForDone(5000);
+    QCoreApplication::processEvents();
+    return start->isEnabled();
+}
+
+QStringList statuses(QWidget *form)
+{
+    QStringList list;
+    for (QTreeWidgetItem *row : child<XFileListWidget>(form, "twFiles")->rows())
+        list << row->text(2);
+    return list;
+}
+
+} // namespace
+
+class TstPdfForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void splitChecks_data();
+    void splitChecks();
+    void splitLoadsItsOptions();
+    void splitGroupsRestoreTheirInputs();
+    void splitAddFilesFillsTheFolderOnce();
+    void splitRunsEndToEnd();
+    void splitShowsFailedRowsInRed();
+    void splitKeepsAStoredPasswordItCannotOpen();
+
+    void joinChecks_data();
+    void joinChecks();
+    void joinLoadsAndSavesItsOptions();
+    void joinAddFilesAndOutput();
+    void joinRunsEndToEnd();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString document(const QString &name, int pages);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TstPdfForms::initTestCase()
+{
+    registerTaskMetaTypes();
+}
+
+void TstPdfForms::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    CfgStore::instance()->pdfSplit = CfgPdfSplit();
+    CfgStore::instance()->pdfJoin = CfgPdfJoin();
+}
+
+void TstPdfForms::cleanup()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    m_dir.reset();
+}
+
+QString TstPdfForms::document(const QString &name, int pages)
+{
+    const QString p = path(name);
+    if (!pdffix::write(p, pdffix::markedPages(pages)))
+        qWarning("fixture not written");
+    return p;
+}
+
+void TstPdfForms::splitChecks_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("way");
+    QTest::addColumn<bool>("inPage");
+    QTest::addColumn<bool>("inPageWay");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no document") << false << true << true << true << false << false << "请选择要分割的文件。";
+    QTest::newRow("no folder") << true << false << true << true << false << false << "请选择分割后文件的保存目录。";
+    QTest::newRow("no way") << true << true << false << false << false << false << "请至少选择一种分割方式。";
+    QTest::newRow("no whole-page way") << true << true << true << false << false << false
+                                       << "整页分割时，请至少选择一种整页分割方式。";
+    QTest::newRow("no in-page way") << true << true << false << false << true << false
+                                    << "页内分割时，请至少选择一种页内分割方式（横着或竖着分割）。";
+}
+
+void TstPdfForms::splitChecks()
+{
+    QFETCH(bool, rows);
+    QFETCH(bool, folder);
+    QFETCH(bool, whole);
+    QFETCH(bool, way);
+    QFETCH(bool, inPage);
+    QFETCH(bool, inPageWay);
+    QFETCH(QString, message);
+
+    CfgPdfSplit &cfg = CfgStore::instance()->pdfSplit;
+    cfg.WholePage = whole;
+    cfg.EachPage = way;
+    cfg.InPage = inPage;
+    cfg.VerticalSplit = inPageWay;
+    PdfSplitForm form;
+    if (rows)
+        form.addFiles({document(QStringLiteral("doc.pdf"), 2)});
+    child<QLineEdit>(&form, "lePath")->setText(folder ? m_dir->path() : QString());
+    cfg.SpecialStr = QStringLiteral("unchanged");
+
+    SeenBox box;
+    answerNextBox(&box);
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+    // Nothing started, nothing stored.
+    QVERIFY(child<QPushButton>(&form, "btStart")->isEnabled());
+    QVERIFY(!child<QPushButton>(&form, "btStop")->isEnabled());
+    QVERIFY(child<QLabel>(&form, "lbInfo")->text().isEmpty());
+    QCOMPARE(cfg.SpecialStr, QStringLiteral("unchanged"));
+    QVERIFY(cfg.splitFiles.isEmpty());
+}
+
+void TstPdfForms::splitLoadsItsOptions()
+{
+    CfgPdfSplit &cfg = CfgStore::instance()->pdfSplit;
+    cfg.SavePath = m_dir->path();
+    cfg.splitFiles = QStringList{QStringLiteral("/somewhere/old.pdf")};
+    cfg.WholePage = true;
+    cfg.EachPage = false;
+    cfg.GapPage = true;
+    cfg.EachCount = 0;
+    cfg.GapCount = 20000;
+    cfg.SpecialStr = QStringLiteral("1-3");
+    cfg.InPage = false;
+    cfg.VerticalSplit = true;
+    cfg.HorizontalSplit = true;
+    cfg.VerticalCount = 3;
+    cfg.HorizontalCount = -4;
+    cfg.FileHasPassword = true;
+    cfg.FilePassword = QStringLiteral("pw");
+    PdfSplitForm form;
+
+    QCOMPARE(form.objectName(), QStringLiteral("PdfSplitForm"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("PDF文档分割"));
+    QCOMPARE(form.size(), QSize(606, 471));
+    // The list and the folder start empty.
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 0);
+    QVERIFY(child<QLineEdit>(&form, "lePath")->text().isEmpty());
+    QVERIFY(child<QGroupBox>(&form, "gbWholePage")->isChecked());
+    QVERIFY(!child<QRadioButton>(&form, "rbEachPage")->isChecked());
+    QVERIFY(child<QRadioButton>(&form, "rbGapPage")->isChecked());
+    QVERIFY(!child<QRadioButton>(&form, "rbSpecialPage")->isChecked());
+    QCOMPARE(child<QSpinBox>(&form, "sbEachCount")->value(), 1);
+    QCOMPARE(child<QSpinBox>(&form, "sbGapCount")->value(), 9999);
+    QCOMPARE(child<QSpinBox>(&form, "sbHorizontalCount")->value(), 1);
+    QCOMPARE(child<QLineEdit>(&form, "leSpecialStr")->text(), QStringLiteral("1-3"));
+    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
+    QVERIFY(child<QSpinBox>(&form, "sbGapCount")->isEnabled());
+    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+    QVERIFY(!child<QGroupBox>(&form, "gbInPage")->isChecked());
+    QVERIFY(!child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
+    QVERIFY(!child<QSpinBox>(&form, "sbHorizontalCount")->isEnabled());
+    QVERIFY(child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->echoMode(), QLineEdit::Password);
+    child<QCheckBox>(&form, "cbFileHasPassword")->setChecked(false);
+    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+
+    // Saving stores the widgets, the clamped counts included.
+    form.close();
+    QCOMPARE(cfg.GapCount, 9999);
+    QCOMPARE(cfg.EachCount, 1);
+    QCOMPARE(cfg.HorizontalCount, 1);
+    QVERIFY(cfg.SavePath.isEmpty());
+    QVERIFY(cfg.splitFiles.isEmpty());
+    QVERIFY(!cfg.FileHasPassword);
+}
+
+void TstPdfForms::splitGroupsRestoreTheirInputs()
+{
+    CfgPdfSplit &cfg = CfgStore::instance()->pdfSplit;
+    cfg.WholePage = false;
+    cfg.EachPage = false;
+    cfg.SpecialPage = true;
+    cfg.InPage = false;
+    cfg.VerticalSplit = true;
+    cfg.HorizontalSplit = true;
+    PdfSplitForm form;
+    auto *whole = child<QGroupBox>(&form, "gbWholePage");
+    auto *inPage = child<QGroupBox>(&form, "gbInPage");
+    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+    QVERIFY(!child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
+
+    // As a click on the group's check box does it.
+    whole->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(&form, "on_gbWholePage_clicked", Q_ARG(bool, true)));
+    QVERIFY(child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
+    QVERIFY(!child<QSpinBox>(&form, "sbGapCount")->isEnabled());
+
+    inPage->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(&form, "on_gbInPage_clicked", Q_ARG(bool, true)));
+    QVERIFY(child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
+    QVERIFY(child<QSpinBox>(&form, "sbHorizontalCount")->isEnabled());
+
+    // Choosing another way moves the enabled input with it.
+    child<QRadioButton>(&form, "rbEachPage")->setChecked(true);
+    QVERIFY(child<QSpinBox>(&form, "sbEachCount")->isEnabled());
+    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+    child<QCheckBox>(&form, "cbVerticalSplit")->setChecked(false);
+    QVERIFY(!child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
+}
+
+void TstPdfForms::splitAddFilesFillsTheFolderOnce()
+{
+    const QString a = document(QStringLiteral("a.pdf"), 1);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("other"))));
+    PdfSplitForm form;
+    form.addFiles({a, a});
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
+    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_dir->path());
+    QCOMPARE(CfgStore::instance()->pdfSplit.LastPath, m_dir->path());
+
+    form.setOutputFolder(path(QStringLiteral("other")));
+    QCOMPARE(CfgStore::instance()->pdfSplit.LastPath, path(QStringLiteral("other")));
+    form.addFiles({a});
+    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), path(QStringLiteral("other")));
+    QCOMPARE(CfgStore::instance()->pdfSplit.LastPath, path(QStringLiteral("other")));
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 3);
+    form.addFiles({});
+    form.setOutputFolder(QString());
+    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), path(QStringLiteral("other")));
+}
+
+void TstPdfForms::splitRunsEndToEnd()
+{
+    const QString source = document(QStringLiteral("doc.pdf"), 10);
+    const QString out = path(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    PdfSplitForm form;
+    form.addFiles({source});
+    form.setOutputFolder(out);
+    child<QGroupBox>(&form, "gbWholePage")->setChecked(true);
+    child<QRadioButton>(&form, "rbEachPage")->setChecked(true);
+    child<QSpinBox>(&form, "sbEachCount")->setValue(3);
+    child<QGroupBox>(&form, "gbInPage")->setChecked(true);
+    child<QCheckBox>(&form, "cbHorizontalSplit")->setChecked(true);
+    child<QSpinBox>(&form, "sbHorizontalCount")->setValue(2);
+
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(!child<QPushButton>(&form, "btStart")->isEnabled());
+    QVERIFY(child<QPushButton>(&form, "btStop")->isEnabled());
+    QVERIFY(waitUntilIdle(&form));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
+    QCOMPARE(statuses(&form), QStringList{QStringLiteral("完成")});
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 8);
+    QCOMPARE(pdffix::pageTexts(out + QStringLiteral("/doc.04-10-10.pdf")), QStringList{"P10"});
+    QCOMPARE(pdffix::pageCount(out + QStringLiteral("/doc.01-01-03.1-1-6.pdf")), 6);
+
+    const CfgPdfSplit &cfg = CfgStore::instance()->pdfSplit;
+    QCOMPARE(cfg.splitFiles, QStringList{source});
+    QCOMPARE(cfg.SavePath, out);
+    QCOMPARE(cfg.EachCount, 3);
+    QVERIFY(cfg.InPage);
+    QVERIFY(!cfg.VerticalSplit);
+}
+
+void TstPdfForms::splitShowsFailedRowsInRed()
+{
+    const QString good = document(QStringLiteral("good.pdf"), 2);
+    const QString bad = path(QStringLiteral("bad.pdf"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no pdf");
+    }
+    PdfSplitForm form;
+    form.addFiles({bad, good});
+    child<QGroupBox>(&form, "gbWholePage")->setChecked(true);
+    child<QRadioButton>(&form, "rbSpecialPage")->setChecked(true);
+    child<QLineEdit>(&form, "leSpecialStr")->setText(QStringLiteral("5-9"));
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(waitUntilIdle(&form));
+
+    const QList<QTreeWidgetItem *> rows = child<XFileListWidget>(&form, "twFiles")->rows();
+    QCOMPARE(rows.at(0)->text(2), QStringLiteral("错误：打开文件失败。") + bad);
+    QCOMPARE(rows.at(0)->foreground(2).color(), QColor(Qt::red));
+    QCOMPARE(rows.at(1)->text(2), QStringLiteral("错误：没有设置好要提取的页。"));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有设置好要提取的页。"));
+}
+
+void TstPdfForms::splitKeepsAStoredPasswordItCannotOpen()
+{
+    CfgPdfSplit &cfg = CfgStore::instance()->pdfSplit;
+    cfg.FileHasPassword = true;
+    cfg.FilePassword.clear();
+    cfg.FilePasswordUnopened = QStringLiteral("sealed-elsewhere");
+    {
+        PdfSplitForm form;
+        QVERIFY(child<QLineEdit>(&form, "leFilePassword")->text().isEmpty());
+        form.close();
+    }
+    QCOMPARE(cfg.FilePasswordUnopened, QStringLiteral("sealed-elsewhere"));
+    QJsonObject o;
+    cfg.writeJson(o);
+    QCOMPARE(o.value(QStringLiteral("FilePassword")).toString(), QStringLiteral("sealed-elsewhere"));
+}
+
+void TstPdfForms::joinChecks_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("output");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no document") << false << true << true << "请选择要合并的文件。";
+    QTest::newRow("no output") << true << false << true << "请选择合并后的新文件。";
+    QTest::newRow("no way") << true << true << false << "请选择一种合并方式。";
+}
+
+void TstPdfForms::joinChecks()
+{
+    QFETCH(bool, rows);
+    QFETCH(bool, output);
+    QFETCH(bool, whole);
+    QFETCH(QString, message);
+    PdfJoinForm form;
+    if (rows)
+        form.addFiles({document(QStringLiteral("a.pdf"), 1)});
+    child<QLineEdit>(&form, "leFile")->setText(output ? path(QStringLiteral("out.pdf")) : QString());
+    child<QCheckBox>(&form, "cbWholePage")->setChecked(whole);
+
+    SeenBox box;
+    answerNextBox(&box);
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+    QVERIFY(child<QPushButton>(&form, "btStart")->isEnabled());
+    QVERIFY(CfgStore::instance()->pdfJoin.joinFiles.isEmpty());
+}
+
+void TstPdfForms::joinLoadsAndSavesItsOptions()
+{
+    CfgPdfJoin &cfg = CfgStore::instance()->pdfJoin;
+    cfg.SaveFilePath = QStringLiteral("/some/where/joined.pdf");
+    cfg.joinFiles = QStringList{QStringLiteral("/old.pdf")};
+    cfg.WholePage = true;
+    cfg.InPage = true;
+    cfg.VerticalJoin = true;
+    cfg.FirstRow = 7;
+    cfg.FileHasPassword = false;
+    cfg.FilePassword = QStringLiteral("kept");
+    PdfJoinForm form;
+    QCOMPARE(form.objectName(), QStringLiteral("PdfJoinForm"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("PDF文档合并"));
+    QCOMPARE(form.size(), QSize(700, 436));
+    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), QStringLiteral("/some/where/joined.pdf"));
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 0);
+    QVERIFY(child<QCheckBox>(&form, "cbWholePage")->isChecked());
+    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->text(), QStringLiteral("kept"));
+    form.close();
+    QVERIFY(!cfg.InPage);
+    QVERIFY(cfg.VerticalJoin);
+    QCOMPARE(cfg.FirstRow, 7);
+    QVERIFY(cfg.joinFiles.isEmpty());
+    QCOMPARE(cfg.FilePassword, QStringLiteral("kept"));
+}
+
+void TstPdfForms::joinAddFilesAndOutput()
+{
+    const QString a = document(QStringLiteral("a.pdf"), 1);
+    const QString sub = path(QStringLiteral("sub"));
+    QVERIFY(QDir().mkpath(sub));
+    PdfJoinForm form;
+    form.addFiles({a});
+    QCOMPARE(CfgStore::instance()->pdfJoin.LastPath, m_dir->path());
+    CfgStore::instance()->pdfJoin.LastPath = sub;
+    form.addFiles({a});
+    QCOMPARE(CfgStore::instance()->pdfJoin.LastPath, sub);
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
+    form.setOutputFile(path(QStringLiteral("x/joined.pdf")));
+    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.pdf")));
+    QCOMPARE(CfgStore::instance()->pdfJoin.LastPath, path(QStringLiteral("x")));
+    form.setOutputFile(QString());
+    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.pdf")));
+}
+
+void TstPdfForms::joinRunsEndToEnd()
+{
+    QList<pdffix::Page> pages = pdffix::markedPages(2);
+    pages[0].texts[0].text = QStringLiteral("B1");
+    pages[1].texts[0].text = QStringLiteral("B2");
+    const QString a = document(QStringLiteral("a.pdf"), 1);
+    const QString b = path(QStringLiteral("b.pdf"));
+    QVERIFY(pdffix::write(b, pages));
+    const QString bad = path(QStringLiteral("bad.pdf"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no pdf");
+    }
+    const QString output = path(QStringLiteral("joined.pdf"));
+    PdfJoinForm form;
+    form.addFiles({a, bad, b, a});
+    form.setOutputFile(output);
+    // The context menu's "置底" on the first row: the order of the join follows the list.
+    auto *list = child<XFileListWidget>(&form, "twFiles");
+    list->setCurrentItem(list->topLevelItem(0));
+    list->slot_atBottom();
+
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(waitUntilIdle(&form));
+    QCOMPARE(statuses(&form), (QStringList{QStringLiteral("错误：合并文件失败。") + bad, QStringLiteral("完成"),
+                                           QStringLiteral("完成"), QStringLiteral("完成")}));
+    QCOMPARE(list->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
+    QCOMPARE(pdffix::pageTexts(output), (QStringList{"B1", "B2", "P1", "P1"}));
+    QCOMPARE(CfgStore::instance()->pdfJoin.SaveFilePath, output);
+    QCOMPARE(CfgStore::instance()->pdfJoin.joinFiles, (QStringList{bad, b, a, a}));
+}
+
+QTEST_MAIN(TstPdfForms)
+#include "tst_pdfforms.moc"

@@ -1,0 +1,253 @@
+// The PDF join job on real documents: order, refused sources, the output's
+// own failures, passwords and stop.
+
+#include "support/steprecorder.h"
+#include "tarnivel/pdffixtures.h"
+
+#include "task/taskmetatypes.h"
+#include "task/taskobject.h"
+#include "tools/pdf/pdfjointask.h"
+#include "ui/filetreeitem.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QStringList messages(const StepRecorder *rec)
+{
+    QStringList list;
+    for (const RecordedStep &s : rec->steps) {
+        if (s.code == StepMessage)
+            list << s.message;
+    }
+    return list;
+}
+
+} // namespace
+
+class TstPdfJoinTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void joinsInListOrder();
+    void refusedSourceFailsItsRow_data();
+    void refusedSourceFailsItsRow();
+    void nothingMergedWritesNothing();
+    void outputNotWrittenIsReported_data();
+    void outputNotWrittenIsReported();
+    void passwordGoesWithEverySource();
+    void stopAfterFirstSource();
+    void wholePageOffDoesNothing();
+
+private:
+    StepRecorder *run(const QStringList &files, const QString &output, const QString &password = QString(),
+                      bool stopAtFirstRow = false, bool wholePage = true);
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString document(const QString &name, const QString &prefix, int pages, const QString &password = QString());
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
+    std::unique_ptr<StepRecorder> m_recorder;
+};
+
+void TstPdfJoinTask::initTestCase()
+{
+    registerTaskMetaTypes();
+}
+
+void TstPdfJoinTask::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstPdfJoinTask::cleanup()
+{
+    QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral(".tarnivel-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    m_recorder.reset();
+    m_rows.clear();
+    m_dir.reset();
+}
+
+QString TstPdfJoinTask::document(const QString &name, const QString &prefix, int pages, const QString &password)
+{
+    QList<pdffix::Page> list = pdffix::markedPages(pages);
+    for (pdffix::Page &p : list)
+        p.texts[0].text.replace(QLatin1Char('P'), prefix);
+    pdffix::Options o;
+    o.userPassword = password;
+    const QString p = path(name);
+    if (!pdffix::write(p, list, o))
+        qWarning("fixture not written");
+    return p;
+}
+
+StepRecorder *TstPdfJoinTask::run(const QStringList &files, const QString &output, const QString &password,
+                                  bool stopAtFirstRow, bool wholePage)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (const QString &f : files) {
+        m_rows.push_back(std::make_unique<FileTreeItem>());
+        m_rows.back()->setFile(f);
+        rows << m_rows.back().get();
+    }
+    auto *task = new PdfJoinTask;
+    task->cfg.joinFiles = files;
+    task->cfg.SaveFilePath = output;
+    task->cfg.WholePage = wholePage;
+    task->cfg.FileHasPassword = !password.isEmpty();
+    task->cfg.FilePassword = password;
+    task->taskId = 1;
+    task->setTaskItems(rows);
+    if (stopAtFirstRow) {
+        StopFlag flag = task->stopFlag;
+        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
+            if (step.stepCode == StepItemEnd)
+                flag.set(1);
+        }, Qt::DirectConnection);
+    }
+    m_recorder = std::make_unique<StepRecorder>();
+    if (!m_recorder->runToEnd(task))
+        qWarning("the join did not end");
+    return m_recorder.get();
+}
+
+void TstPdfJoinTask::joinsInListOrder()
+{
+    const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 2);
+    const QString b = document(QStringLiteral("b.pdf"), QStringLiteral("B"), 1);
+    const QString c = document(QStringLiteral("c.pdf"), QStringLiteral("C"), 3);
+    const QString output = path(QStringLiteral("joined.pdf"));
+    StepRecorder *rec = run({a, b, c, a}, output);
+
+    QCOMPARE(rec->codes(), (QList<int>{StepTaskBegin, StepItemBegin, StepMessage, StepItemEnd, StepItemBegin,
+                                       StepMessage, StepItemEnd, StepItemBegin, StepMessage, StepItemEnd,
+                                       StepItemBegin, StepMessage, StepItemEnd, StepTaskEnd}));
+    for (const RecordedStep &end : rec->rowEnds())
+        QCOMPARE(end.result, 0);
+    QCOMPARE(messages(rec).at(1), QStringLiteral("合并文件成功。") + b);
+    QCOMPARE(rec->steps.last().result, 0);
+    QCOMPARE(pdffix::pageTexts(output), (QStringList{"A1", "A2", "B1", "C1", "C2", "C3", "A1", "A2"}));
+}
+
+void TstPdfJoinTask::refusedSourceFailsItsRow_data()
+{
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<int>("endResult");
+    QTest::newRow("the second") << 1 << 0;
+    QTest::newRow("the last") << 2 << -1;
+}
+
+void TstPdfJoinTask::refusedSourceFailsItsRow()
+{
+    QFETCH(int, refused);
+    QFETCH(int, endResult);
+    QStringList files{document(QStringLiteral("a.pdf"), QStringLiteral("A"), 1),
+                      document(QStringLiteral("b.pdf"), QStringLiteral("B"), 1),
+                      document(QStringLiteral("c.pdf"), QStringLiteral("C"), 1)};
+    QFile broken(files.at(refused));
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("%PDF-1.7\ngarbage");
+    broken.close();
+
+    const QString output = path(QStringLiteral("joined.pdf"));
+    StepRecorder *rec = run(files, output);
+    const QList<RecordedStep> ends = rec->rowEnds();
+    QCOMPARE(ends.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(ends.at(i).result, i == refused ? -1 : 0);
+    QCOMPARE(ends.at(refused).message, QStringLiteral("合并文件失败。") + files.at(refused));
+    QCOMPARE(rec->steps.last().result, endResult);
+    QCOMPARE(pdffix::pageCount(output), 2);
+}
+
+void TstPdfJoinTask::nothingMergedWritesNothing()
+{
+    const QString output = path(QStringLiteral("joined.pdf"));
+    StepRecorder *rec = run({path(QStringLiteral("gone.pdf"))}, output);
+    QCOMPARE(rec->rowEnds().first().result, -1);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("没有可合并的页，未保存文件。") + output);
+    QVERIFY(!QFileInfo::exists(output));
+
+    rec = run({}, output);
+    QCOMPARE(rec->steps.last().result, -1);
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void TstPdfJoinTask::outputNotWrittenIsReported_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("missing folder") << "missing";
+    QTest::newRow("a source") << "source";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TstPdfJoinTask::outputNotWrittenIsReported()
+{
+    QFETCH(QString, where);
+    const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 2);
+    QString output = path(QStringLiteral("missing/joined.pdf"));
+    if (where == QLatin1String("source"))
+        output = a;
+    if (where == QLatin1String("folder")) {
+        output = path(QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(output));
+    }
+    StepRecorder *rec = run({a}, output);
+    QCOMPARE(rec->rowEnds().first().result, 0);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output);
+    QCOMPARE(messages(rec).last(), QStringLiteral("保存文件失败。") + output);
+    QCOMPARE(pdffix::pageTexts(a), (QStringList{"A1", "A2"}));
+}
+
+void TstPdfJoinTask::passwordGoesWithEverySource()
+{
+    const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 1, QStringLiteral("同一个"));
+    const QString b = document(QStringLiteral("b.pdf"), QStringLiteral("B"), 1, QStringLiteral("同一个"));
+    const QString plain = document(QStringLiteral("c.pdf"), QStringLiteral("C"), 1);
+    const QString output = path(QStringLiteral("joined.pdf"));
+    StepRecorder *rec = run({a, plain, b}, output, QStringLiteral("同一个"));
+    for (const RecordedStep &end : rec->rowEnds())
+        QCOMPARE(end.result, 0);
+    QCOMPARE(pdffix::pageTexts(output, QStringLiteral("同一个")), (QStringList{"A1", "C1", "B1"}));
+
+    // Without the password the protected sources are refused.
+    rec = run({a, plain}, output);
+    QCOMPARE(rec->rowEnds().at(0).result, -1);
+    QCOMPARE(rec->rowEnds().at(1).result, 0);
+    QCOMPARE(pdffix::pageTexts(output), QStringList{"C1"});
+}
+
+void TstPdfJoinTask::stopAfterFirstSource()
+{
+    const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 2);
+    const QString b = document(QStringLiteral("b.pdf"), QStringLiteral("B"), 2);
+    const QString output = path(QStringLiteral("joined.pdf"));
+    StepRecorder *rec = run({a, b}, output, QString(), true);
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(pdffix::pageTexts(output), (QStringList{"A1", "A2"}));
+}
+
+void TstPdfJoinTask::wholePageOffDoesNothing()
+{
+    const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 2);
+    const QString output = path(QStringLiteral("joined.pdf"));
+    StepRecorder *rec = run({a}, output, QString(), false, false);
+    QCOMPARE(rec->codes(), (QList<int>{StepTaskBegin, StepTaskEnd}));
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+QTEST_MAIN(TstPdfJoinTask)
+#include "tst_pdfjointask.moc"

@@ -1,0 +1,89 @@
+// Both PDF jobs driven through the job runner, as the benchmarks drive them.
+
+#include "tarnivel/pdffixtures.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstPdfRunner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void splitAndJoinBack();
+    void failedRowsGiveExitCode1();
+
+private:
+    int runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines = nullptr);
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString m_runner;
+    QTemporaryDir m_dir;
+};
+
+void TstPdfRunner::initTestCase()
+{
+    m_runner = qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run");
+    if (!QFileInfo(m_runner).isExecutable())
+        QSKIP("the job runner is not built");
+    QVERIFY(m_dir.isValid());
+}
+
+int TstPdfRunner::runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines)
+{
+    const QString json = path(key + QStringLiteral(".json"));
+    QFile f(json);
+    if (!f.open(QIODevice::WriteOnly))
+        return -100;
+    f.write(QJsonDocument(section).toJson());
+    f.close();
+    QProcess p;
+    p.start(m_runner, QStringList{key, json} + files);
+    if (!p.waitForFinished(120000))
+        return -101;
+    if (lines)
+        *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return p.exitCode();
+}
+
+void TstPdfRunner::splitAndJoinBack()
+{
+    const QString source = path(QStringLiteral("doc.pdf"));
+    QVERIFY(pdffix::write(source, pdffix::markedPages(5)));
+    const QString out = path(QStringLiteral("parts"));
+    QVERIFY(QDir().mkpath(out));
+    QJsonObject split{{"SavePath", out}, {"WholePage", true}, {"EachPage", true}, {"EachCount", 2}};
+    QCOMPARE(runner(QStringLiteral("pdfSplit"), split, {source}), 0);
+    QStringList parts = QDir(out).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(parts, (QStringList{"doc.1-1-2.pdf", "doc.2-3-4.pdf", "doc.3-5-5.pdf"}));
+    for (QString &p : parts)
+        p = out + QLatin1Char('/') + p;
+
+    const QString joined = path(QStringLiteral("joined.pdf"));
+    QJsonObject join{{"SaveFilePath", joined}, {"WholePage", true}};
+    QStringList lines;
+    QCOMPARE(runner(QStringLiteral("pdfJoin"), join, parts, &lines), 0);
+    QCOMPARE(lines.last(), QStringLiteral("10002\t0\t合并文件成功。") + parts.last());
+    QCOMPARE(pdffix::pageTexts(joined), (QStringList{"P1", "P2", "P3", "P4", "P5"}));
+}
+
+void TstPdfRunner::failedRowsGiveExitCode1()
+{
+    const QString missing = path(QStringLiteral("missing.pdf"));
+    QJsonObject split{{"SavePath", m_dir.path()}, {"WholePage", true}, {"EachPage", true}};
+    QStringList lines;
+    QCOMPARE(runner(QStringLiteral("pdfSplit"), split, {missing}, &lines), 1);
+    QVERIFY(lines.contains(QStringLiteral("10003\t0\t打开文件失败。") + missing));
+
+    QJsonObject join{{"SaveFilePath", path(QStringLiteral("none.pdf"))}, {"WholePage", true}};
+    QCOMPARE(runner(QStringLiteral("pdfJoin"), join, {missing}, &lines), 1);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.pdf"))));
+}
+
+QTEST_GUILESS_MAIN(TstPdfRunner)
+#include "tst_pdfrunner.moc"

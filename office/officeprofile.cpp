@@ -99,6 +99,39 @@ bool ensureBase(ProfileBase &b)
     return b.dir->isValid();
 }
 
+// The office's own version, as its configuration states it ("7.4").
+QString officeVersion()
+{
+    QFile xcd(OfficeRuntime::programDir() + QStringLiteral("/../share/registry/main.xcd"));
+    if (!xcd.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = QString::fromUtf8(xcd.readAll());
+    const QRegularExpression version(QStringLiteral("oor:name=\"ooSetupVersion\">\\s*<value>([^<]+)</value>"));
+    return version.match(text).captured(1);
+}
+
+// An office that finds no record of having run this version before runs its
+// graphics self-tests, seconds at every start of a headless instance, which
+// never records it. The prepared profile records it once for all.
+bool markVersionSeen(const QString &profile)
+{
+    const QString version = officeVersion();
+    if (version.isEmpty())
+        return true;
+    QFile file(profile + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QString xml = QString::fromUtf8(file.readAll());
+    const int end = xml.lastIndexOf(QStringLiteral("</oor:items>"));
+    if (end < 0)
+        return false;
+    xml.insert(end, QStringLiteral("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                                   "oor:op=\"fuse\"><value>%1</value></prop></item>\n").arg(version.toHtmlEscaped()));
+    file.resize(0);
+    file.seek(0);
+    return file.write(xml.toUtf8()) > 0;
+}
+
 // Lets the office fill an empty profile once, so every instance skips that work.
 void prepareTemplate(ProfileBase &b)
 {
@@ -124,7 +157,7 @@ void prepareTemplate(ProfileBase &b)
         process.kill();
         return;
     }
-    if (QFileInfo::exists(dir + QStringLiteral("/user")))
+    if (QFileInfo::exists(dir + QStringLiteral("/user")) && markVersionSeen(dir))
         b.templateDir = dir;
 }
 

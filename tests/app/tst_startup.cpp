@@ -41,6 +41,9 @@ void note(const QString &key, const QVariant &value)
 
 class LanguageWatch : public QObject
 {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -96,8 +99,9 @@ void inspectAndClose()
 
 void preRoutine()
 {
-    QCoreApplication::instance()->installEventFilter(new LanguageWatch);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), inspectAndClose, Qt::QueuedConnection);
+    QCoreApplication *app = QCoreApplication::instance();
+    app->installEventFilter(new LanguageWatch(app));
+    QMetaObject::invokeMethod(app, inspectAndClose, Qt::QueuedConnection);
 }
 
 int run(int argc, char **argv)
@@ -236,7 +240,7 @@ void TstStartup::normalClose()
     QVERIFY(dir.isValid());
     const Session s = runSession(QStringLiteral("close"), dir.path());
     QVERIFY2(!s.crashed, qPrintable(s.err));
-    QCOMPARE(s.exitCode, 0);
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err));
 
     QCOMPARE(s.facts.value("organization"), QStringLiteral("korvanet"));
     QCOMPARE(s.facts.value("application"), QStringLiteral("tessellon"));
@@ -285,7 +289,7 @@ void TstStartup::storedSettingsAreUsed()
     }
     const Session s = runSession(QStringLiteral("close"), dir.path());
     QVERIFY2(!s.crashed, qPrintable(s.err));
-    QCOMPARE(s.exitCode, 0);
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err));
     QSettings settings(settingsFile, QSettings::IniFormat);
     QCOMPARE(settings.value(QStringLiteral("FileForm/titleBar")).toBool(), false);
 }
@@ -296,7 +300,7 @@ void TstStartup::closeWaitsForRunningJob()
     QVERIFY(dir.isValid());
     const Session s = runSession(QStringLiteral("job"), dir.path());
     QVERIFY2(!s.crashed, qPrintable(s.err));
-    QCOMPARE(s.exitCode, 0);
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err));
     QCOMPARE(s.facts.value("jobDone"), QStringLiteral("true"));
     QVERIFY(QFile::exists(dir.path() + QStringLiteral("/profile/tessellon.cfg")));
 }
@@ -307,7 +311,7 @@ void TstStartup::matchingTranslationIsInstalled()
     QVERIFY(dir.isValid());
     const Session s = runSession(QStringLiteral("close"), dir.path(), "fr_FR");
     QVERIFY2(!s.crashed, qPrintable(s.err));
-    QCOMPARE(s.exitCode, 0);
+    QVERIFY2(s.exitCode == 0, qPrintable(s.err));
     QCOMPARE(s.facts.value("languageChanges"), QStringLiteral("1"));
 }
 

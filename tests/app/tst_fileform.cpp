@@ -5,7 +5,9 @@
 #include <qtadvanceddocking/DockAreaWidget.h>
 #include <qtadvanceddocking/DockManager.h>
 #include <qtadvanceddocking/DockWidget.h>
+#include <qtadvanceddocking/DockWidgetTab.h>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
@@ -293,6 +295,13 @@ void TstFileForm::entryTwiceGivesTwoTabs()
     }
     // Both in the one centre area, as tabs.
     QCOMPARE(tabs.at(0)->dockAreaWidget(), tabs.at(1)->dockAreaWidget());
+    // Each tab's close button shows its picture (the library's are SVG).
+    for (ads::CDockWidget *tab : tabs) {
+        const QList<QAbstractButton *> closers = tab->tabWidget()->findChildren<QAbstractButton *>();
+        QCOMPARE(closers.size(), 1);
+        QVERIFY(closers.at(0)->isVisible());
+        QVERIFY(!closers.at(0)->icon().pixmap(16, 16).isNull());
+    }
 
     QPointer<ads::CDockWidget> first = tabs.at(0);
     QPointer<QWidget> firstForm = tabs.at(0)->widget();

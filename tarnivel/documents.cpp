@@ -237,7 +237,12 @@ int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
     const std::int64_t n = m_pages->count();
     if (horizontal < 1 || vertical < 1 || n < 1)
         return -1;
-    const std::int64_t total = n * horizontal * vertical;
+    // Checked one factor at a time: two 32-bit counts and a page count
+    // together would overflow even 64 bits.
+    std::int64_t total = n * horizontal;
+    if (total > kMaxCutPages)
+        return -1;
+    total *= vertical;
     if (total > kMaxCutPages)
         return -1;
 

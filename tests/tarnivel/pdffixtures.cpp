@@ -46,7 +46,9 @@ std::unique_ptr<QPDF> openPdf(const QString &path, const QString &password)
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
     try {
-        pdf->processFile(path.toUtf8().constData(), password.toUtf8().constData());
+        const QByteArray file = path.toUtf8();
+        const QByteArray pw = password.toUtf8();
+        pdf->processFile(file.constData(), pw.constData());
     } catch (std::exception &) {
         return nullptr;
     }
@@ -181,7 +183,8 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
         if (options.pageLabels)
             pdf.getRoot().replaceKey("/PageLabels", OH::parse("<< /Nums [0 << /S /D /P (A-) >>] >>"));
 
-        QPDFWriter w(pdf, path.toUtf8().constData());
+        const QByteArray file = path.toUtf8(); // the writer keeps the pointer
+        QPDFWriter w(pdf, file.constData());
         w.setStaticID(false);
         if (!options.userPassword.isEmpty() || !options.ownerPassword.isEmpty()) {
             const QByteArray user = options.userPassword.toUtf8();
@@ -221,7 +224,8 @@ bool isEncrypted(const QString &path)
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     try {
-        pdf.processFile(path.toUtf8().constData());
+        const QByteArray file = path.toUtf8();
+        pdf.processFile(file.constData());
     } catch (std::exception &) {
         return true; // not even openable without a password
     }

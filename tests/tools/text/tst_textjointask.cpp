@@ -1,0 +1,299 @@
+// The text join job: order of the head and tail texts, sources of mixed
+// encodings into UTF-8, and the failures that keep the joined file unwritten.
+
+#include "support/steprecorder.h"
+#include "task/taskmetatypes.h"
+#include "texttestutil.h"
+#include "tools/text/textjointask.h"
+#include "ui/filetreeitem.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace texttest;
+
+namespace {
+
+// Asks for a stop once the given source has been joined.
+class StoppingJoinTask : public TextJoinTask
+{
+public:
+    QString stopAfter;
+    bool joinFile(const QString &path) override
+    {
+        const bool ok = TextJoinTask::joinFile(path);
+        if (path == stopAfter)
+            stopFlag.set(1);
+        return ok;
+    }
+};
+
+} // namespace
+
+class TestTextJoinTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void headAndTailOrder();
+    void mixedEncodingsBecomeUtf8();
+    void piecesAcrossTheReadBoundary_data();
+    void piecesAcrossTheReadBoundary();
+    void noRows();
+    void emptySource();
+    void missingSourceKeepsTheTarget();
+    void undecodableSourceStopsTheJoin();
+    void outputThatIsASource();
+    void outputFolderMissing();
+    void stopKeepsWhatWasJoined();
+
+private:
+    struct Result
+    {
+        StepRecorder recorder;
+        QList<QTreeWidgetItem *> rows;
+        ~Result() { qDeleteAll(rows); }
+    };
+    void run(Result &r, TextJoinTask *task, const CfgTextJoin &cfg, const QStringList &paths);
+    CfgTextJoin framed(const QString &target) const;
+};
+
+void TestTextJoinTask::initTestCase()
+{
+    registerTaskMetaTypes();
+}
+
+void TestTextJoinTask::run(Result &r, TextJoinTask *task, const CfgTextJoin &cfg, const QStringList &paths)
+{
+    task->config = cfg;
+    for (const QString &p : paths) {
+        auto *row = new FileTreeItem;
+        row->setFile(p);
+        r.rows << row;
+    }
+    task->setTaskItems(r.rows);
+    QVERIFY(r.recorder.runToEnd(task));
+}
+
+CfgTextJoin TestTextJoinTask::framed(const QString &target) const
+{
+    CfgTextJoin cfg;
+    cfg.EntireFile = target;
+    cfg.FileHeadAddText = true;
+    cfg.FileHeadText = QStringLiteral("H");
+    cfg.FileTailAddText = true;
+    cfg.FileTailText = QStringLiteral("T");
+    cfg.PartHeadAddText = true;
+    cfg.PartHeadText = QStringLiteral("[");
+    cfg.PartTailAddText = true;
+    cfg.PartTailText = QStringLiteral("]");
+    return cfg;
+}
+
+void TestTextJoinTask::headAndTailOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("b.txt"), "b"));
+    Result r;
+    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt"), dir.filePath("b.txt")});
+    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    for (const RecordedStep &s : r.recorder.steps)
+        QCOMPARE(s.result, 0);
+    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("H[a][b]T"));
+}
+
+void TestTextJoinTask::mixedEncodingsBecomeUtf8()
+{
+    struct Source
+    {
+        const char *name;
+        QString text;
+        const char *codec;
+        bool mark;
+    };
+    const Source sources[] = {
+        {"gbk.txt", chineseSimplified(), "GBK", false},
+        {"big5.txt", chineseTraditional(), "Big5", false},
+        {"sjis.txt", japanese(), "Shift_JIS", false},
+        {"latin1.txt", french(), "ISO-8859-1", false},
+        {"ascii.txt", english(), "UTF-8", false},
+        {"u8bom.txt", chineseSimplified(), "UTF-8", true},
+        {"u16le.txt", japanese(), "UTF-16LE", true},
+        {"u16be.txt", chineseTraditional(), "UTF-16BE", true},
+        {"u32le.txt", french(), "UTF-32LE", true},
+    };
+    QTemporaryDir dir;
+    QStringList paths;
+    QString expected;
+    for (const Source &s : sources) {
+        paths << dir.filePath(QString::fromLatin1(s.name));
+        QVERIFY(writeFile(paths.last(), encoded(s.text, s.codec, s.mark)));
+        expected += s.text;
+    }
+    CfgTextJoin cfg;
+    cfg.EntireFile = dir.filePath("joined.txt");
+    Result r;
+    run(r, new TextJoinTask, cfg, paths);
+    QCOMPARE(r.recorder.steps.last().result, 0);
+    const QByteArray bytes = readFile(cfg.EntireFile);
+    QCOMPARE(bytes, expected.toUtf8());
+    QVERIFY(!bytes.contains("\xEF\xBB\xBF"));
+}
+
+// Pieces are read 10 MiB at a time; a character cut by that boundary is
+// still joined whole.
+void TestTextJoinTask::piecesAcrossTheReadBoundary_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::newRow("gb18030") << QByteArray("GB18030");
+    QTest::newRow("utf-8") << QByteArray("UTF-8");
+}
+
+void TestTextJoinTask::piecesAcrossTheReadBoundary()
+{
+    QFETCH(QByteArray, codec);
+    const bool utf8 = codec == "UTF-8";
+    // Whether a character begins at the byte (the texts hold no four-byte GB18030 characters).
+    const auto startsCharacter = [utf8](const QByteArray &bytes, qint64 at) {
+        if (utf8)
+            return (uchar(bytes.at(at)) & 0xC0) != 0x80;
+        qint64 i = 0;
+        while (i < at)
+            i += uchar(bytes.at(i)) < 0x80 ? 1 : 2;
+        return i == at;
+    };
+    const QString line = chineseSimplified();
+    const int lines = int(TextJoinIo::PieceBytes / encoded(line, codec.constData()).size()) + 2;
+    QString text;
+    QByteArray bytes;
+    // Letters in front until the boundary falls inside a character.
+    for (int letters = 0; letters < 3; ++letters) {
+        text = QString(letters, QLatin1Char('x')) + line.repeated(lines);
+        bytes = encoded(text, codec.constData());
+        if (!startsCharacter(bytes, TextJoinIo::PieceBytes))
+            break;
+    }
+    QVERIFY(!startsCharacter(bytes, TextJoinIo::PieceBytes));
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("long.txt"));
+    QVERIFY(writeFile(source, bytes));
+    CfgTextJoin cfg;
+    cfg.EntireFile = dir.filePath("joined.txt");
+    Result r;
+    run(r, new TextJoinTask, cfg, {source});
+    QCOMPARE(r.recorder.steps.last().result, 0);
+    QVERIFY(readFile(cfg.EntireFile) == text.toUtf8());
+}
+
+void TestTextJoinTask::noRows()
+{
+    QTemporaryDir dir;
+    Result r;
+    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {});
+    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("HT"));
+}
+
+void TestTextJoinTask::emptySource()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("empty.txt"), QByteArray()));
+    QVERIFY(writeFile(dir.filePath("b.txt"), "b"));
+    Result r;
+    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("empty.txt"), dir.filePath("b.txt")});
+    QCOMPARE(r.recorder.steps.last().result, 0);
+    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("H[][b]T"));
+}
+
+void TestTextJoinTask::missingSourceKeepsTheTarget()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("c.txt"), "c"));
+    QVERIFY(writeFile(dir.filePath("joined.txt"), "from before"));
+    Result r;
+    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")),
+        {dir.filePath("a.txt"), dir.filePath("gone.txt"), dir.filePath("c.txt")});
+    // The third row is not begun.
+    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    const QList<RecordedStep> ends = r.recorder.rowEnds();
+    QCOMPARE(ends.at(0).result, 0);
+    QCOMPARE(ends.at(1).result, -1);
+    QVERIFY2(ends.at(1).message.startsWith(QStringLiteral("无法打开文件")), qPrintable(ends.at(1).message));
+    const RecordedStep end = r.recorder.steps.last();
+    QCOMPARE(end.result, -1);
+    QVERIFY2(end.message.startsWith(ends.at(1).message) && end.message.endsWith(QStringLiteral("合并后的文件没有保存。")),
+             qPrintable(end.message));
+    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("from before"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "c.txt", "joined.txt"}));
+}
+
+void TestTextJoinTask::undecodableSourceStopsTheJoin()
+{
+    QTemporaryDir dir;
+    const QByteArray gbk = encoded(chineseSimplified(), "GBK");
+    QVERIFY(writeFile(dir.filePath("a.txt"), gbk));
+    QVERIFY(writeFile(dir.filePath("b.txt"), gbk.left(50) + "\xFF\xFE" + gbk.mid(50)));
+    Result r;
+    CfgTextJoin cfg;
+    cfg.EntireFile = dir.filePath("joined.txt");
+    run(r, new TextJoinTask, cfg, {dir.filePath("a.txt"), dir.filePath("b.txt")});
+    QCOMPARE(r.recorder.rowEnds().at(1).result, -1);
+    QVERIFY2(r.recorder.rowEnds().at(1).message.contains(QStringLiteral("GB18030")),
+             qPrintable(r.recorder.rowEnds().at(1).message));
+    QCOMPARE(r.recorder.steps.last().result, -1);
+    QVERIFY(!QFile::exists(cfg.EntireFile));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));
+}
+
+void TestTextJoinTask::outputThatIsASource()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("b.txt"), "b"));
+    QVERIFY(QFile::link(dir.filePath("b.txt"), dir.filePath("link.txt")));
+    for (const QString &target : {dir.filePath("b.txt"), dir.filePath("link.txt"), dir.filePath("./sub/../a.txt")}) {
+        QDir().mkpath(dir.filePath("sub"));
+        Result r;
+        run(r, new TextJoinTask, framed(target), {dir.filePath("a.txt"), dir.filePath("b.txt")});
+        QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
+        QCOMPARE(r.recorder.steps.last().result, -1);
+        QVERIFY2(r.recorder.steps.last().message.startsWith(QStringLiteral("合并后的文件不能是要合并的文件之一")),
+                 qPrintable(r.recorder.steps.last().message));
+        QCOMPARE(readFile(dir.filePath("a.txt")), QByteArray("a"));
+        QCOMPARE(readFile(dir.filePath("b.txt")), QByteArray("b"));
+    }
+}
+
+void TestTextJoinTask::outputFolderMissing()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
+    Result r;
+    run(r, new TextJoinTask, framed(dir.filePath("no/such/joined.txt")), {dir.filePath("a.txt")});
+    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(r.recorder.steps.last().result, -1);
+    QVERIFY2(r.recorder.steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
+             qPrintable(r.recorder.steps.last().message));
+    QVERIFY(!QDir(dir.filePath("no")).exists());
+}
+
+void TestTextJoinTask::stopKeepsWhatWasJoined()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("b.txt"), "b"));
+    QVERIFY(writeFile(dir.filePath("c.txt"), "c"));
+    auto *task = new StoppingJoinTask;
+    task->stopAfter = dir.filePath("b.txt");
+    Result r;
+    run(r, task, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt"), dir.filePath("b.txt"), dir.filePath("c.txt")});
+    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("H[a][b]T"));
+}
+
+QTEST_MAIN(TestTextJoinTask)
+#include "tst_textjointask.moc"

@@ -1,0 +1,70 @@
+// The text jobs driven through the job runner, as the benchmarks drive them.
+
+#include "texttestutil.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace texttest;
+
+class TestTextRunner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void splitAndJoinBack();
+    void failedRowExitsWithOne();
+
+private:
+    int run(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines);
+    QTemporaryDir m_dir;
+};
+
+int TestTextRunner::run(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines)
+{
+    const QString json = m_dir.filePath(key + QStringLiteral(".json"));
+    writeFile(json, QJsonDocument(section).toJson());
+    QProcess p;
+    p.start(qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run"),
+            QStringList{key, json} + files);
+    if (!p.waitForFinished(60000))
+        return -1;
+    *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void TestTextRunner::splitAndJoinBack()
+{
+    const QString source = m_dir.filePath(QStringLiteral("poem.txt"));
+    QVERIFY(writeFile(source, encoded(chineseSimplified(), "GBK")));
+    const QString out = m_dir.filePath(QStringLiteral("parts"));
+    QStringList lines;
+    QCOMPARE(run(QStringLiteral("textSplit"), QJsonObject{{"Path", out}, {"SplitWay", 3}, {"PartLine", 1}}, {source}, &lines), 0);
+    QCOMPARE(lines, (QStringList{"10001\t0\t", "10011\t0\t\t" + source, "10012\t0\t\t" + source, "10002\t0\t"}));
+    const QStringList names = filesIn(out);
+    QCOMPARE(names.size(), 4);
+
+    QStringList parts;
+    for (const QString &n : names)
+        parts << out + QLatin1Char('/') + n;
+    const QString joined = m_dir.filePath(QStringLiteral("joined.txt"));
+    QCOMPARE(run(QStringLiteral("textJoin"), QJsonObject{{"EntireFile", joined}}, parts, &lines), 0);
+    QCOMPARE(lines.size(), 2 + 2 * 4);
+    QCOMPARE(QString::fromUtf8(readFile(joined)), chineseSimplified());
+}
+
+void TestTextRunner::failedRowExitsWithOne()
+{
+    QStringList lines;
+    const QString missing = m_dir.filePath(QStringLiteral("missing.txt"));
+    QCOMPARE(run(QStringLiteral("textSplit"), QJsonObject{{"Path", m_dir.path()}, {"SplitWay", 1}, {"PartNum", 2}},
+                 {missing}, &lines), 1);
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("10012\t-1\t无法打开文件")));
+    QCOMPARE(run(QStringLiteral("textJoin"), QJsonObject{{"EntireFile", m_dir.filePath("j.txt")}}, {missing}, &lines), 1);
+}
+
+QTEST_GUILESS_MAIN(TestTextRunner)
+#include "tst_textrunner.moc"

@@ -110,14 +110,15 @@ QString officeVersion()
     return version.match(text).captured(1);
 }
 
-// An office that finds no record of having run this version before runs its
-// graphics self-tests, seconds at every start of a headless instance, which
-// never records it. The prepared profile records it once for all.
-bool markVersionSeen(const QString &profile)
+// Settles what every instance would otherwise redo or trip over:
+// - an office that finds no record of having run this version before runs
+//   its graphics self-tests, seconds at every start of a headless instance,
+//   which never records it;
+// - lock files: a private instance needs none, and with them a second
+//   instance could not open a file the first has open (nothing may ask
+//   whether to open it read-only), and a killed one would leave them behind.
+bool settleProfile(const QString &profile)
 {
-    const QString version = officeVersion();
-    if (version.isEmpty())
-        return true;
     QFile file(profile + QStringLiteral("/user/registrymodifications.xcu"));
     if (!file.open(QIODevice::ReadWrite))
         return false;
@@ -125,8 +126,17 @@ bool markVersionSeen(const QString &profile)
     const int end = xml.lastIndexOf(QStringLiteral("</oor:items>"));
     if (end < 0)
         return false;
-    xml.insert(end, QStringLiteral("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-                                   "oor:op=\"fuse\"><value>%1</value></prop></item>\n").arg(version.toHtmlEscaped()));
+    QString items;
+    const QString version = officeVersion();
+    if (!version.isEmpty()) {
+        items += QStringLiteral("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                                "oor:op=\"fuse\"><value>%1</value></prop></item>\n").arg(version.toHtmlEscaped());
+    }
+    for (const char *name : {"UseLocking", "UseDocumentSystemFileLocking", "UseDocumentOOoLockFile"}) {
+        items += QStringLiteral("<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"%1\" "
+                                "oor:op=\"fuse\"><value>false</value></prop></item>\n").arg(QLatin1String(name));
+    }
+    xml.insert(end, items);
     file.resize(0);
     file.seek(0);
     return file.write(xml.toUtf8()) > 0;
@@ -157,7 +167,7 @@ void prepareTemplate(ProfileBase &b)
         process.kill();
         return;
     }
-    if (QFileInfo::exists(dir + QStringLiteral("/user")) && markVersionSeen(dir))
+    if (QFileInfo::exists(dir + QStringLiteral("/user")) && settleProfile(dir))
         b.templateDir = dir;
 }
 

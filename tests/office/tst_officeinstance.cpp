@@ -283,14 +283,18 @@ void TestOfficeInstance::twoInstancesAtOnce()
     // Two jobs on two threads: two instances that share nothing.
     qint64 pids[2] = {-1, -1};
     bool saved[2] = {false, false};
+    QString errors[2];
     auto job = [&](int i) {
         ComApartmentGuard guard;
         ExcelSplitWorker worker;
         worker.section.File = path(QStringLiteral("book.fods"));
-        if (worker.start() == 0) {
+        const qint32 started = worker.start();
+        errors[i] = QStringLiteral("start %1 ").arg(started) + worker.application.lastError();
+        if (started == 0) {
             pids[i] = worker.application.processId();
             ExcelWorkbook part = worker.workbooks.add();
             saved[i] = part.saveAs(path(QStringLiteral("part%1.xlsx").arg(i)));
+            errors[i] += worker.application.lastError();
         }
         worker.stop();
     };
@@ -298,7 +302,7 @@ void TestOfficeInstance::twoInstancesAtOnce()
     std::thread b(job, 1);
     a.join();
     b.join();
-    QVERIFY(saved[0] && saved[1]);
+    QVERIFY2(saved[0] && saved[1], qPrintable(errors[0] + QLatin1Char('|') + errors[1]));
     QVERIFY(pids[0] > 0 && pids[1] > 0 && pids[0] != pids[1]);
 }
 

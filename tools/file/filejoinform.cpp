@@ -71,14 +71,23 @@ void FileJoinForm::addPartFiles(const QStringList &chosen)
     m_set->refreshEntireFile();
     m_set->refreshParts();
     rebuildRows();
+    // A refusal of the chosen names is told in the status line, and taken
+    // back there once a usable part file is chosen.
+    QString refusal;
+    if (loaded == -2)
+        refusal = QStringLiteral("错误：块文件名中的分块数量超过上限%1").arg(MaxPartCount);
+    else if (loaded == -1 && !paths.isEmpty())
+        refusal = QStringLiteral("错误：所选文件不是分割的块文件");
+    if (!refusal.isEmpty())
+        ui->lbInfo->setText(refusal);
+    else if (!m_refusal.isEmpty() && ui->lbInfo->text() == m_refusal)
+        ui->lbInfo->clear();
+    m_refusal = refusal;
+
     if (!m_set->parts.empty()) {
         ui->lePath->setText(nativeSeparators(m_set->entireFilePath()));
         section().Path = m_set->dir;
         section().LastPath = m_set->dir;
-    } else if (loaded == -2) {
-        ui->lbInfo->setText(QStringLiteral("错误：块文件名中的分块数量超过上限%1").arg(MaxPartCount));
-    } else if (!paths.isEmpty()) {
-        ui->lbInfo->setText(QStringLiteral("错误：所选文件不是分割的块文件"));
     }
 }
 
@@ -105,6 +114,8 @@ void FileJoinForm::addPlainFiles(const QStringList &chosen)
 void FileJoinForm::rebuildRows()
 {
     ui->twFiles->clear();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(int(m_set->parts.size()));
     for (const auto &part : m_set->parts) {
         auto *row = new BinFileTreeItem;
         row->ownsPart = false;
@@ -120,8 +131,9 @@ void FileJoinForm::rebuildRows()
             row->setText(2, QStringLiteral("缺失"));
             row->setForeground(2, QBrush(Qt::red));
         }
-        ui->twFiles->addTopLevelItem(row);
+        rows << row;
     }
+    ui->twFiles->addTopLevelItems(rows);
 }
 
 void FileJoinForm::on_btSelPath_clicked()

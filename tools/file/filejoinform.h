@@ -53,4 +53,5 @@ private:
     std::unique_ptr<Ui::FileJoinForm> ui;
     std::shared_ptr<FileEntireInfo> m_set;
     bool m_setGivenToJob = false;
+    QString m_refusal; // the status text of the last refused choice of part files
 };

@@ -66,11 +66,13 @@ void FileSplitForm::setSourceFiles(const QStringList &chosen)
     QStringList paths = chosen;
     nativeSeparators(paths);
     ui->twFiles->clear();
+    QList<QTreeWidgetItem *> rows;
     for (const QString &path : paths) {
         auto *row = new FileTreeItem;
         row->setFile(path);
-        ui->twFiles->addTopLevelItem(row);
+        rows << row;
     }
+    ui->twFiles->addTopLevelItems(rows);
     if (!paths.isEmpty() && ui->lePath->text().isEmpty()) {
         const QString folder = dirOf(paths.first());
         ui->lePath->setText(folder);

@@ -190,6 +190,11 @@ void TestFileJoinForm::choosingSomethingElse()
     QCOMPARE(list()->topLevelItemCount(), 0);
     QCOMPARE(child<QLineEdit>("lePath")->text(), QStringLiteral("/before"));
     QCOMPARE(child<QLabel>("lbInfo")->text(), info);
+
+    // A usable choice afterwards takes the complaint back.
+    m_form->addPartFiles({parts.last()});
+    QCOMPARE(list()->topLevelItemCount(), 2);
+    QVERIFY(child<QLabel>("lbInfo")->text().isEmpty());
 }
 
 void TestFileJoinForm::plainFilesAppend()

@@ -160,13 +160,19 @@ bool LessWidget::eventFilter(QObject *watched, QEvent *event)
 
 bool LessWidget::framePress(QMouseEvent *event)
 {
+    // A press starts a new pair: a release lost to the window system (after
+    // a system move, say) must not swallow the next one.
+    m_consumedButtons &= ~event->button();
+    m_drag = Drag();
+
     const FrameZone zone = hitTest(event->pos());
     if (zone == FrameZone::Client)
         return false;
     // Border and caption are the frame's: no child sees the press.
-    m_consumedButtons |= event->button();
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
+        m_consumedButtons |= event->button();
         return true;
+    }
 
     QWindow *window = windowHandle();
     bool started = false;
@@ -179,6 +185,7 @@ bool LessWidget::framePress(QMouseEvent *event)
         m_drag.zone = zone;
         m_drag.pressGlobal = event->globalPos();
         m_drag.startGeometry = geometry();
+        m_consumedButtons |= event->button();
     }
     return true;
 }

@@ -96,6 +96,7 @@ private slots:
     void captionDragMoves();
     void captionDoubleClickMaximises();
     void clientPressReachesChild();
+    void lostReleaseSwallowsNothing();
     void resizeCursorOverBorder();
     void maximisedHasNoBorderZones();
 };
@@ -314,6 +315,26 @@ void TstLessWidget::clientPressReachesChild()
     QSignalSpy clicked(w.child, &QPushButton::clicked);
     const QRect before = w.geometry();
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 100));
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(w.geometry(), before);
+}
+
+void TstLessWidget::lostReleaseSwallowsNothing()
+{
+    ProbeWidget w(40);
+    w.installFrameless();
+    w.move(100, 100);
+    QWindow *window = shownWindow(w);
+    QVERIFY(window);
+    // A caption press whose release never reaches the window, as when the
+    // window manager takes the pointer for a move.
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 20));
+    const QRect before = w.geometry();
+
+    QSignalSpy clicked(w.child, &QPushButton::clicked);
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(150, 100));
+    QTest::mouseMove(window, QPoint(152, 101));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(152, 101));
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(w.geometry(), before);
 }

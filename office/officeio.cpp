@@ -41,26 +41,26 @@ bool isKind(const css::uno::Reference<css::lang::XComponent> &doc, OfficeKind ki
 
 } // namespace
 
-css::uno::Sequence<css::beans::PropertyValue> hiddenLoadArguments(const QString &password)
+css::uno::Sequence<css::beans::PropertyValue> hiddenLoadArguments(const QString &password, bool readOnly)
 {
     css::uno::Sequence<css::beans::PropertyValue> args(password.isEmpty() ? 4 : 5);
     auto *a = args.getArray();
     a[0] = property("Hidden", css::uno::Any(true));
     a[1] = property("MacroExecutionMode", css::uno::Any(css::document::MacroExecMode::NEVER_EXECUTE));
     a[2] = property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE));
-    a[3] = property("ReadOnly", css::uno::Any(false));
+    a[3] = property("ReadOnly", css::uno::Any(readOnly));
     if (!password.isEmpty())
         a[4] = property("Password", css::uno::Any(toOU(password)));
     return args;
 }
 
 css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, const QString &url,
-                                                        const QString &password, OfficeKind kind)
+                                                        const QString &password, OfficeKind kind, bool readOnly)
 {
     css::uno::Reference<css::lang::XComponent> doc;
     const bool ok = session.call([&] {
         css::uno::Reference<css::frame::XComponentLoader> loader(session.desktop(), css::uno::UNO_QUERY_THROW);
-        doc = loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, hiddenLoadArguments(password));
+        doc = loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, hiddenLoadArguments(password, readOnly));
     });
     if (!ok || !doc.is()) {
         if (ok)

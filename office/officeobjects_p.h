@@ -76,13 +76,14 @@ struct WordRangeData
 
 /// Media descriptor of a hidden load: no macros, no link updates, no
 /// interaction handler (nothing can wait for an answer), the password only
-/// when one is given.
-css::uno::Sequence<css::beans::PropertyValue> hiddenLoadArguments(const QString &password);
+/// when one is given; read-only when asked, so the document cannot be stored.
+css::uno::Sequence<css::beans::PropertyValue> hiddenLoadArguments(const QString &password, bool readOnly = false);
 
 /// Loads a document into the instance and tracks it; null when the office
 /// refuses or the document is not of the kind asked for.
 css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, const QString &url,
-                                                        const QString &password, OfficeKind kind);
+                                                        const QString &password, OfficeKind kind,
+                                                        bool readOnly = false);
 
 /// Writes a document to path with the filter of the path's extension, the
 /// password kept as the file's encryption. False when the office refuses,

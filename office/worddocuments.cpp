@@ -34,7 +34,7 @@ WordDocument WordDocuments::add()
     return doc.is() ? document(d->session, doc) : WordDocument();
 }
 
-WordDocument WordDocuments::open(const QString &fileName, const QString &password)
+WordDocument WordDocuments::open(const QString &fileName, const QString &password, bool readOnly)
 {
     if (!d)
         return WordDocument();
@@ -42,7 +42,7 @@ WordDocument WordDocuments::open(const QString &fileName, const QString &passwor
         d->session->setLastError(QStringLiteral("no such file: ") + fileName);
         return WordDocument();
     }
-    const auto doc = loadDocument(*d->session, fromOU(fileUrl(fileName)), password, OfficeKind::Writer);
+    const auto doc = loadDocument(*d->session, fromOU(fileUrl(fileName)), password, OfficeKind::Writer, readOnly);
     return doc.is() ? document(d->session, doc) : WordDocument();
 }
 

@@ -21,7 +21,8 @@ public:
     /// remembered; loaded hidden with no macros run and nothing asked; the
     /// password (`PasswordDocument`) only when given. Made active. Null when
     /// the file cannot be opened (missing, wrong password, not a document).
-    WordDocument open(const QString &fileName, const QString &password = QString());
+    /// Opened read-only, the document cannot be saved over its file.
+    WordDocument open(const QString &fileName, const QString &password = QString(), bool readOnly = false);
     /// `Close`: closes every document of the instance without saving.
     bool close();
 

@@ -32,6 +32,7 @@ private slots:
     void saveAsFailsVisibly();
     void openFailures_data();
     void openFailures();
+    void readOnlyOpenCannotChangeTheFile();
     void passwordKeepsEncryption_data();
     void passwordKeepsEncryption();
 
@@ -301,6 +302,23 @@ void TestOfficeWord::openFailures()
     }
     QVERIFY(m_docs.open(path(name), password).isNull());
     QVERIFY(m_app.isAlive());
+}
+
+void TestOfficeWord::readOnlyOpenCannotChangeTheFile()
+{
+    QFile file(path(QStringLiteral("five.docx")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    WordDocument doc = m_docs.open(file.fileName(), QString(), true);
+    QVERIFY2(!doc.isNull(), qPrintable(m_app.lastError()));
+    WordSelection selection = m_app.selection();
+    QCOMPARE(selection.information(WordSelection::wdNumberOfPagesInDocument), 5);
+    QVERIFY(deletePages(selection, 1, 2, 5));
+    QVERIFY(!doc.save());
+    QVERIFY(doc.close());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 void TestOfficeWord::passwordKeepsEncryption_data()

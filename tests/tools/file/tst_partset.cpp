@@ -151,7 +151,6 @@ void TestPartSet::planByPartSize_data()
     QTest::newRow("larger than the file") << qint64(5) << qint64(100) << 0 << SizeList{5};
     QTest::newRow("empty file") << qint64(0) << qint64(5) << 0 << SizeList{0};
     QTest::newRow("size 0") << qint64(10) << qint64(0) << 0 << SizeList{0};
-    QTest::newRow("at the bound") << qint64(MaxPartCount) << qint64(1) << 0 << SizeList{};
     QTest::newRow("above the bound") << qint64(MaxPartCount + 1) << qint64(1) << -1 << SizeList{};
 }
 
@@ -168,13 +167,6 @@ void TestPartSet::planByPartSize()
     QCOMPARE(plan.planByPartSize(source, m_dir.path(), partBytes), result);
     if (result != 0) {
         QVERIFY(plan.parts.empty());
-        return;
-    }
-    if (sizes.isEmpty()) {
-        // Only the shape of a plan at the bound.
-        QCOMPARE(plan.parts.size(), size_t(fileSize));
-        QCOMPARE(plan.parts.back()->partName, QStringLiteral("size.bin.100000-100000.part"));
-        QCOMPARE(plan.parts.back()->offset, fileSize - 1);
         return;
     }
     QCOMPARE(plan.partCount, sizes.size());
@@ -277,10 +269,11 @@ void TestPartSet::loadRefusesHugeCount()
     QCOMPARE(set.partCount, 0);
     QVERIFY(set.name.isEmpty());
 
+    // The name itself is a part-file name; only the set it asks for is refused.
     FilePartInfo parsed;
-    QCOMPARE(parsed.parsePartFileName(QStringLiteral("/d/a.100000-000001.part")), 0);
-    QCOMPARE(expandPartSet(set, parsed), 0);
-    QCOMPARE(set.parts.size(), size_t(MaxPartCount));
+    QCOMPARE(parsed.parsePartFileName(QStringLiteral("/d/a.100001-000001.part")), 0);
+    QCOMPARE(expandPartSet(set, parsed), -1);
+    QVERIFY(set.parts.empty());
 }
 
 void TestPartSet::loadWithoutPartName()

@@ -62,3 +62,10 @@ bool ExcelWorkbooks::close()
     }
     return true;
 }
+
+int ExcelWorkbooks::count() const
+{
+    if (!d || !d->session->alive())
+        return -1;
+    return d->session->documents(OfficeKind::Calc).size();
+}

@@ -23,6 +23,8 @@ public:
     ExcelWorkbook open(const QString &fileName, const QString &password = QString());
     /// `Close`: closes every workbook of the instance without saving.
     bool close();
+    /// `Count`: the workbooks open in the instance; -1 when it has ended.
+    int count() const;
 
 private:
     friend struct OfficeObjects;

@@ -34,6 +34,7 @@ private slots:
     void copyToDestinationAcrossWorkbooks();
     void wholeSheetCopyAndPaste();
     void invalidAddressGivesNull();
+    void workbooksCountOpenOnes();
 
 private:
     ExcelWorkbook openFixture();
@@ -343,6 +344,21 @@ void TestOfficeExcel::invalidAddressGivesNull()
     QCOMPARE(s1.range(QStringLiteral("A1:D10")).columnCount(), 4);
     QVERIFY(s1.cells().rowCount() >= 1048576);
     QVERIFY(book.close());
+}
+
+void TestOfficeExcel::workbooksCountOpenOnes()
+{
+    const int before = m_books.count();
+    QVERIFY(before >= 0);
+    ExcelWorkbook source = openFixture();
+    ExcelWorkbook added = m_books.add();
+    QVERIFY(!source.isNull() && !added.isNull());
+    QCOMPARE(m_books.count(), before + 2);
+    QVERIFY(source.close());
+    QCOMPARE(m_books.count(), before + 1);
+    QVERIFY(added.close());
+    QCOMPARE(m_books.count(), before);
+    QCOMPARE(ExcelWorkbooks().count(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestOfficeExcel)

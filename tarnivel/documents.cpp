@@ -1,8 +1,12 @@
 #include "tarnivel/documents.h"
 
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/Constants.h>
 #include <qpdf/FileInputSource.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -12,8 +16,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace tarnivel {
 
@@ -23,10 +30,46 @@ namespace {
 /// only while read, so thousands of sources need no more file descriptors.
 constexpr std::size_t kOpenSources = 64;
 
+/// A source up to this size is read into memory once: reading objects from
+/// a file costs a seek and often a read per object, thousands per page range.
+constexpr std::int64_t kSourceInMemory = 64 * 1024 * 1024;
+
+std::shared_ptr<InputSource> sourceInput(const std::string &path)
+{
+    FILE *file = std::fopen(path.c_str(), "rbe");
+    if (!file)
+        throw std::runtime_error("cannot open " + path);
+    struct Closer
+    {
+        FILE *f;
+        ~Closer() { std::fclose(f); }
+    } closer{file};
+    struct stat st;
+    if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kSourceInMemory)
+        return std::make_shared<FileInputSource>(path.c_str());
+    auto buffer = std::make_unique<Buffer>(size_t(st.st_size));
+    if (st.st_size > 0 && std::fread(buffer->getBuffer(), 1, size_t(st.st_size), file) != size_t(st.st_size))
+        throw std::runtime_error("cannot read " + path);
+    return std::make_shared<BufferInputSource>(path, buffer.release(), true);
+}
+
 void openInto(QPDF &pdf, std::shared_ptr<InputSource> input, const std::string &password)
 {
     pdf.setSuppressWarnings(true);
     pdf.processInputSource(input, password.c_str());
+}
+
+// Numbers for content streams and boxes: six decimals at most, no trailing zeros.
+std::string number(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", v);
+    std::string s = text;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
 }
 
 void configureWriter(QPDFWriter &writer, QPDF *encryption, const PDFVersion &version)
@@ -85,7 +128,7 @@ struct Matrix
     {
         std::string s;
         for (double v : {a, b, c, d, e, f}) {
-            s += QUtil::double_to_string(v, 6);
+            s += number(v);
             s += ' ';
         }
         return s;
@@ -159,7 +202,7 @@ QPDFObjectHandle rectangle(double llx, double lly, double urx, double ury)
 {
     QPDFObjectHandle r = QPDFObjectHandle::newArray();
     for (double v : {llx, lly, urx, ury})
-        r.appendItem(QPDFObjectHandle::newReal(v, 6));
+        r.appendItem(QPDFObjectHandle::newReal(number(v)));
     return r;
 }
 
@@ -169,12 +212,20 @@ QPDFObjectHandle formOfPage(QPDF &pdf, QPDFObjectHandle page, const Rect &box)
 {
     QPDFObjectHandle contents = page.getKey("/Contents");
     QPDFObjectHandle form;
-    if (contents.isStream())
+    if (contents.isStream()) {
         form = contents.copyStream();
-    else if (contents.isArray())
+    } else if (contents.isArray()) {
+        // Several content streams become one, compressed here since the cut
+        // writes every stream as it stands.
         form = QPDFPageObjectHelper(page).getFormXObjectForPage(false);
-    else
+        Pl_Buffer buffer("form content");
+        Pl_Flate deflate("form content", &buffer, Pl_Flate::a_deflate);
+        form.pipeStreamData(&deflate, 0, qpdf_dl_generalized);
+        form.replaceStreamData(buffer.getBufferSharedPointer(), QPDFObjectHandle::newName("/FlateDecode"),
+                               QPDFObjectHandle::newNull());
+    } else {
         form = pdf.newStream(std::string());
+    }
     QPDFObjectHandle dict = form.getDict();
     dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
@@ -197,7 +248,7 @@ QPDFObjectHandle formOfPage(QPDF &pdf, QPDFObjectHandle page, const Rect &box)
 SplitDocument::SplitDocument(const std::string &path, const std::string &password)
 {
     m_pdf = std::make_unique<QPDF>();
-    openInto(*m_pdf, std::make_shared<FileInputSource>(path.c_str()), password);
+    openInto(*m_pdf, sourceInput(path), password);
     m_id = fileIdOf(path);
     m_pages = std::make_unique<SourcePages>(*m_pdf);
 }
@@ -308,7 +359,7 @@ int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
                 piece.replaceKey("/Resources", resources);
                 piece.replaceKey("/Contents", out.newStream(content));
                 if (userUnit.isNumber())
-                    piece.replaceKey("/UserUnit", QPDFObjectHandle::newReal(userUnit.getNumericValue(), 6));
+                    piece.replaceKey("/UserUnit", QPDFObjectHandle::newReal(number(userUnit.getNumericValue())));
                 piece = out.makeIndirectObject(piece);
                 outPages.addPage(QPDFPageObjectHelper(piece), false);
                 pieces.push_back(piece);
@@ -347,8 +398,8 @@ int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
                 to.appendItem(pieces[size_t(target->second * perPage + row * horizontal + col)]);
                 to.appendItem(QPDFObjectHandle::newName("/XYZ"));
                 if (xyz) {
-                    to.appendItem(QPDFObjectHandle::newReal(x - col * ts.pieceWidth, 6));
-                    to.appendItem(QPDFObjectHandle::newReal(y - (ts.height - (row + 1) * ts.pieceHeight), 6));
+                    to.appendItem(QPDFObjectHandle::newReal(number(x - col * ts.pieceWidth)));
+                    to.appendItem(QPDFObjectHandle::newReal(number(y - (ts.height - (row + 1) * ts.pieceHeight))));
                 } else {
                     to.appendItem(QPDFObjectHandle::newNull());
                     to.appendItem(QPDFObjectHandle::newNull());
@@ -394,7 +445,15 @@ int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
         }
     }
 
-    writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) { configure(w); });
+    writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) {
+        configure(w);
+        // Every stream here is either the source's, kept as it was stored,
+        // or a piece's few bytes of content, which compressing would not
+        // shrink but would cost a compressor per piece.
+        w.setCompressStreams(false);
+        // The many small piece dictionaries pack well together.
+        w.setObjectStreamMode(qpdf_o_generate);
+    });
     return int(total);
 }
 

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageLabelDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/Pl_String.hh>
 
 #include <list>
 #include <set>
@@ -83,6 +84,120 @@ void relinkPages(QPDF &source, const std::vector<std::pair<QPDFObjectHandle, QPD
             }
         }
     }
+}
+
+bool isRegularByte(unsigned char c)
+{
+    switch (c) {
+    case 0: case '\t': case '\n': case '\f': case '\r': case ' ':
+    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
+        return false;
+    default:
+        return true;
+    }
+}
+
+int hexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Every name token in decoded content, with its "#xx" escapes resolved. Names
+// inside strings, comments or inline image data come along too; that only
+// keeps a resource that is not needed, never drops one that is.
+void collectNames(const std::string &content, std::set<std::string> &names)
+{
+    const size_t n = content.size();
+    size_t i = 0;
+    while ((i = content.find('/', i)) != std::string::npos) {
+        std::string name = "/";
+        ++i;
+        while (i < n && isRegularByte(static_cast<unsigned char>(content[i]))) {
+            const unsigned char c = static_cast<unsigned char>(content[i]);
+            if (c == '#' && i + 2 < n && hexValue(content[i + 1]) >= 0 && hexValue(content[i + 2]) >= 0) {
+                name += char(hexValue(content[i + 1]) * 16 + hexValue(content[i + 2]));
+                i += 3;
+            } else {
+                name += char(c);
+                ++i;
+            }
+        }
+        names.insert(name);
+    }
+}
+
+// The decoded content of a page (all its streams) or of a form XObject; false
+// when some of it cannot be decoded.
+bool contentOf(QPDFObjectHandle object, std::string &content)
+{
+    std::vector<QPDFObjectHandle> streams;
+    if (object.isStream()) {
+        streams.push_back(object);
+    } else {
+        QPDFObjectHandle contents = object.getKey("/Contents");
+        if (contents.isStream())
+            streams.push_back(contents);
+        else if (contents.isArray())
+            streams = contents.getArrayAsVector();
+    }
+    for (QPDFObjectHandle stream : streams) {
+        if (!stream.isStream())
+            continue;
+        Pl_String sink("content", nullptr, content);
+        if (!stream.pipeStreamData(&sink, 0, qpdf_dl_generalized, true))
+            return false;
+        content += '\n';
+    }
+    return true;
+}
+
+// Drops from the resources of a page or form XObject every entry whose name
+// its content does not mention, then does the same inside the forms it keeps.
+// A dictionary is copied before it is changed, so other users of a shared one
+// keep theirs whole.
+void pruneResourcesOf(QPDFObjectHandle object, std::set<QPDFObjGen> &visited)
+{
+    if (object.isIndirect() && !visited.insert(object.getObjGen()).second)
+        return;
+    QPDFObjectHandle owner = object.isStream() ? object.getDict() : object;
+    QPDFObjectHandle resources = owner.getKey("/Resources");
+    if (!resources.isDictionary())
+        return;
+    std::string content;
+    if (!contentOf(object, content))
+        return;
+    std::set<std::string> used;
+    collectNames(content, used);
+
+    resources = resources.shallowCopy();
+    for (const std::string &category : resources.getKeys()) {
+        QPDFObjectHandle entries = resources.getKey(category);
+        if (!entries.isDictionary())
+            continue;
+        QPDFObjectHandle kept = QPDFObjectHandle::newDictionary();
+        for (const std::string &key : entries.getKeys()) {
+            // Default colour spaces apply without being named.
+            const bool implicit = category == "/ColorSpace"
+                && (key == "/DefaultGray" || key == "/DefaultRGB" || key == "/DefaultCMYK");
+            if (implicit || used.count(key))
+                kept.replaceKey(key, entries.getKey(key));
+        }
+        resources.replaceKey(category, kept);
+        if (category == "/XObject") {
+            for (const std::string &key : kept.getKeys()) {
+                QPDFObjectHandle x = kept.getKey(key);
+                if (x.isFormXObject())
+                    pruneResourcesOf(x, visited);
+            }
+        }
+    }
+    owner.replaceKey("/Resources", resources);
 }
 
 } // namespace
@@ -174,7 +289,8 @@ void SourcePages::pruneResources(int index)
         return;
     m_pruned[size_t(index)] = true;
     try {
-        QPDFPageObjectHelper(m_pages[size_t(index)]).removeUnreferencedResources();
+        std::set<QPDFObjGen> visited;
+        pruneResourcesOf(m_pages[size_t(index)], visited);
     } catch (std::exception &) {
         // Content that cannot be read keeps all its resources: larger, not broken.
     }

@@ -103,14 +103,34 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
         }
         if (options.sharedImages > 0)
             shared.replaceKey("/XObject", images);
+        if (options.defaultColorSpace)
+            shared.replaceKey("/ColorSpace", OH::parse("<< /DefaultRGB [/CalRGB << /WhitePoint [0.9505 1 1.089] >>] >>"));
         shared = pdf.makeIndirectObject(shared);
+        const auto imageName = [&](int i) {
+            return options.escapedNames ? "/Im#3" + std::to_string(i) : "/Im" + std::to_string(i);
+        };
+        // A form drawing a shared image, its resources the shared dictionary.
+        std::map<int, OH> forms;
+        for (const Page &p : pages) {
+            if (p.formImage < 0 || forms.count(p.formImage))
+                continue;
+            OH form = pdf.newStream("q 50 0 0 50 0 0 cm " + imageName(p.formImage) + " Do Q");
+            form.getDict().replaceKey("/Type", OH::newName("/XObject"));
+            form.getDict().replaceKey("/Subtype", OH::newName("/Form"));
+            form.getDict().replaceKey("/BBox", rect(0, 0, 50, 50));
+            form.getDict().replaceKey("/Resources", shared);
+            forms[p.formImage] = form;
+            images.replaceKey("/Fm" + std::to_string(p.formImage), form);
+        }
 
         QPDFPageDocumentHelper dh(pdf);
         std::vector<OH> made;
         for (const Page &p : pages) {
             std::string content;
             if (p.image >= 0)
-                content += "q 100 0 0 100 300 300 cm /Im" + std::to_string(p.image) + " Do Q\n";
+                content += "q 100 0 0 100 300 300 cm " + imageName(p.image) + " Do Q\n";
+            if (p.formImage >= 0)
+                content += "q 1 0 0 1 100 100 cm /Fm" + std::to_string(p.formImage) + " Do Q\n";
             for (const Text &t : p.texts)
                 content += "BT /F1 24 Tf " + num(t.x) + " " + num(t.y) + " Td " + pdfString(t.text) + " Tj ET\n";
             OH page = OH::newDictionary();
@@ -298,6 +318,24 @@ QList<int> linkTargets(const QString &path, int page, const QString &password)
         targets << t;
     }
     return targets;
+}
+
+QStringList resourceNames(const QString &path, int page, const QString &category)
+{
+    QStringList names;
+    auto pdf = openPdf(path, QString());
+    if (!pdf)
+        return names;
+    std::vector<OH> pages = pdf->getAllPages();
+    if (page < 0 || size_t(page) >= pages.size())
+        return names;
+    OH entries = QPDFPageObjectHelper(pages[size_t(page)]).getAttribute("/Resources", false).getKey(category.toStdString());
+    if (entries.isDictionary()) {
+        for (const std::string &key : entries.getKeys())
+            names << QString::fromStdString(key);
+    }
+    names.sort();
+    return names;
 }
 
 QStringList fieldNames(const QString &path, const QString &password)

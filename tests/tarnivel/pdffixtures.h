@@ -24,6 +24,7 @@ struct Page
     QRectF crop;          // empty: none
     QList<Text> texts;    // drawn in Helvetica 24
     int image = -1;       // index of a shared image drawn on the page, -1 none
+    int formImage = -1;   // index of a shared image drawn through a form XObject, -1 none
     int linkTo = -1;      // a link annotation to this page index, -1 none
     QString uri;          // a link annotation to this address, empty none
     QString field;        // a text field widget with this name, empty none
@@ -36,6 +37,8 @@ struct Options
     int sharedImages = 0;  // images of 64 KiB each in one resource dictionary shared by all pages
     bool pageLabels = false; // labels "A-1", "A-2", … from the first page
     bool namedLinks = false; // links through named destinations instead of page references
+    bool escapedNames = false; // content names images as "/Im#3N" instead of "/ImN"
+    bool defaultColorSpace = false; // shared resources carry a /DefaultRGB colour space
 };
 
 /// Pages with the marker "P1", "P2", … near their top left corner.
@@ -54,6 +57,8 @@ int pageObjectCount(const QString &path, const QString &password = QString());
 /// For each link annotation of page `page`: the index of the page it leads to
 /// (-1 when it leads nowhere in the file), or -2 for a link to an address.
 QList<int> linkTargets(const QString &path, int page, const QString &password = QString());
+/// Keys of one category ("/XObject", "/ColorSpace", …) of a page's resources.
+QStringList resourceNames(const QString &path, int page, const QString &category);
 /// Names of the form fields of the document.
 QStringList fieldNames(const QString &path, const QString &password = QString());
 /// Page labels, one per page, empty when the document has none.

@@ -70,6 +70,7 @@ private slots:
     void extractRefusesBadLists_data();
     void extractRefusesBadLists();
     void extractKeepsOnlyUsedResources();
+    void extractKeepsResourcesReachedIndirectly();
     void extractKeepsLinks_data();
     void extractKeepsLinks();
     void extractKeepsFormFieldsAndLabels();
@@ -253,6 +254,42 @@ void TstTarnivel::extractKeepsOnlyUsedResources()
     QCOMPARE(pdffix::imageCount(two), 2);
     QCOMPARE(pdffix::pageTexts(two), markers({1, 10}));
     QVERIFY(QFileInfo(one).size() < QFileInfo(src).size() / 5);
+}
+
+void TstTarnivel::extractKeepsResourcesReachedIndirectly()
+{
+    // Page 1 draws image 2 through a form whose resources are the shared
+    // dictionary; page 2 names image 5 as "/Im#35"; a default colour space
+    // applies without being named.
+    QList<pdffix::Page> pages = pdffix::markedPages(3);
+    pages[0].formImage = 2;
+    pages[1].image = 5;
+    pdffix::Options options;
+    options.sharedImages = 8;
+    options.escapedNames = true;
+    options.defaultColorSpace = true;
+    const QString src = file(QStringLiteral("indirect.pdf"));
+    QVERIFY(pdffix::write(src, pages, options));
+
+    void *h = openSplit(src);
+    QVERIFY(h);
+    const QString first = file(QStringLiteral("indirect-1.pdf"));
+    const QString second = file(QStringLiteral("indirect-2.pdf"));
+    const QString third = file(QStringLiteral("indirect-3.pdf"));
+    QCOMPARE(extractPages(h, first, {0}), 1);
+    QCOMPARE(extractPages(h, second, {1}), 1);
+    QCOMPARE(extractPages(h, third, {2}), 1);
+    PdfCloseSplit(h);
+    QCOMPARE(pdffix::resourceNames(first, 0, QStringLiteral("/XObject")), QStringList{QStringLiteral("/Fm2")});
+    QCOMPARE(pdffix::imageCount(first), 1);
+    QCOMPARE(pdffix::resourceNames(second, 0, QStringLiteral("/XObject")), QStringList{QStringLiteral("/Im5")});
+    QCOMPARE(pdffix::imageCount(second), 1);
+    QCOMPARE(pdffix::imageCount(third), 0);
+    for (const QString &out : {first, second, third}) {
+        QCOMPARE(pdffix::resourceNames(out, 0, QStringLiteral("/ColorSpace")), QStringList{QStringLiteral("/DefaultRGB")});
+        QCOMPARE(pdffix::resourceNames(out, 0, QStringLiteral("/Font")), QStringList{QStringLiteral("/F1")});
+    }
+    QCOMPARE(pdffix::pageTexts(second), markers({2}));
 }
 
 void TstTarnivel::extractKeepsLinks_data()

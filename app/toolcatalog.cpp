@@ -6,6 +6,8 @@
 #include "tools/pdf/pdfsplitform.h"
 #include "tools/text/textjoinform.h"
 #include "tools/text/textsplitform.h"
+#include "tools/word/wordjoinform.h"
+#include "tools/word/wordsplitform.h"
 
 #include <QWidget>
 
@@ -30,8 +32,8 @@ const QVector<ToolEntry> &toolCatalog()
         {QStringLiteral("PDF"), QStringLiteral("PDF文档合并"), QStringLiteral("pdfJoin"), []() -> QWidget * { return new PdfJoinForm; }},
         {QStringLiteral("XLS"), QStringLiteral("XLS表格分割"), QStringLiteral("excelSplit"), &placeholder},
         {QStringLiteral("XLS"), QStringLiteral("XLS表格合并"), QStringLiteral("excelJoin"), &placeholder},
-        {QStringLiteral("DOC"), QStringLiteral("DOC文档分割"), QStringLiteral("wordSplit"), &placeholder},
-        {QStringLiteral("DOC"), QStringLiteral("DOC文档合并"), QStringLiteral("wordJoin"), &placeholder},
+        {QStringLiteral("DOC"), QStringLiteral("DOC文档分割"), QStringLiteral("wordSplit"), []() -> QWidget * { return new WordSplitForm; }},
+        {QStringLiteral("DOC"), QStringLiteral("DOC文档合并"), QStringLiteral("wordJoin"), []() -> QWidget * { return new WordJoinForm; }},
     };
     return tools;
 }

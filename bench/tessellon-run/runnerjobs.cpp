@@ -9,6 +9,8 @@
 #include "tools/pdf/pdfsplittask.h"
 #include "tools/text/textjointask.h"
 #include "tools/text/textsplittask.h"
+#include "tools/word/wordjointask.h"
+#include "tools/word/wordsplittask.h"
 #include "ui/filetreeitem.h"
 #include "util/pathutil.h"
 
@@ -107,6 +109,24 @@ RunnerJob makePdfJoin(const QJsonObject &section, const QStringList &files)
     return {task, rows, nullptr};
 }
 
+RunnerJob makeWordSplit(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new WordSplitTask;
+    task->cfg.readJson(section);
+    const QList<QTreeWidgetItem *> rows = fileRows(files);
+    task->cfg.splitFiles = rowPaths(rows);
+    return {task, rows, nullptr};
+}
+
+RunnerJob makeWordJoin(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new WordJoinTask;
+    task->cfg.readJson(section);
+    const QList<QTreeWidgetItem *> rows = fileRows(files);
+    task->cfg.joinFiles = rowPaths(rows);
+    return {task, rows, nullptr};
+}
+
 } // namespace
 
 const QHash<QString, RunnerFactory> &runnerJobs()
@@ -119,6 +139,8 @@ const QHash<QString, RunnerFactory> &runnerJobs()
         {QStringLiteral("textJoin"), &makeTextJoin},
         {QStringLiteral("pdfSplit"), &makePdfSplit},
         {QStringLiteral("pdfJoin"), &makePdfJoin},
+        {QStringLiteral("wordSplit"), &makeWordSplit},
+        {QStringLiteral("wordJoin"), &makeWordJoin},
     };
     return jobs;
 }

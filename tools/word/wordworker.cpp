@@ -1,6 +1,42 @@
 #include "tools/word/wordworker.h"
 
+#include "office/wordrange.h"
+#include "office/wordselection.h"
+#include "tools/word/wordsplitplan.h"
+
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A new empty file beside target, under a name of its own, made as any new
+// file is (the umask applies); empty when none could be made there.
+QString createStagingFile(const QString &target)
+{
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QLatin1Char('.')
+                             + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1Char('.')
+                             + info.suffix();
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return QString();
+}
+
+} // namespace
 
 WordWorker::~WordWorker()
 {
@@ -35,25 +71,94 @@ qint32 WordWorker::startNew()
     return 0;
 }
 
+qint32 WordWorker::insertFile(const QString &path, const QString &password)
+{
+    WordSelection selection = application.selection();
+    if (selection.isNull())
+        return -1;
+    const bool inserted = selection.insertFile(path, password);
+    selection.clear();
+    return inserted ? 0 : -1;
+}
+
 qint32 WordWorker::saveAsAndQuit(const QString &path)
 {
+    qint32 result = 0;
     if (!document.isNull()) {
-        document.saveAs(path);
+        // Written under a temporary name beside the target and moved over it
+        // at once, so a failed save leaves the file that was there untouched.
+        const QString stagedPath = createStagingFile(path);
+        bool saved = !stagedPath.isEmpty() && document.saveAs(stagedPath);
+        if (saved)
+            saved = std::rename(QFile::encodeName(stagedPath).constData(), QFile::encodeName(path).constData()) == 0;
+        if (!saved) {
+            if (!stagedPath.isEmpty())
+                QFile::remove(stagedPath);
+            result = -1;
+        }
         document.close();
         document.clear();
     }
     endInstance();
-    return 0;
+    return result;
 }
 
-qint32 WordWorker::open(const QString &path, const QString &password)
+qint32 WordWorker::open(const QString &path, const QString &password, bool readOnly)
 {
     if (startInstance() != 0)
         return -1;
-    document = documents.open(path, password);
+    document = documents.open(path, password, readOnly);
     if (document.isNull())
         return -1;
     qInfo().noquote() << QStringLiteral("打开源文件：") << path;
+    return 0;
+}
+
+qint32 WordWorker::pageCount()
+{
+    WordSelection selection = application.selection();
+    if (selection.isNull())
+        return -1;
+    const qint32 pages = selection.information(WordSelection::wdNumberOfPagesInDocument);
+    qInfo().noquote() << QStringLiteral("获取页数。") << pages;
+    selection.clear();
+    return pages;
+}
+
+bool WordWorker::deletePages(qint32 first, qint32 last, qint32 count)
+{
+    WordSelection selection = application.selection();
+    if (selection.isNull())
+        return false;
+    if (!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, first) || !selection.select())
+        return false;
+    const WordRange kept = selection.range();
+    WordRange reused = selection.range();
+    if (kept.isNull() || reused.isNull())
+        return false;
+    if (last < count) {
+        if (!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, last + 1) || !selection.select())
+            return false;
+        const WordRange next = selection.range();
+        if (next.isNull() || !reused.setStart(kept.start()) || !reused.setEnd(next.end()) || !reused.select())
+            return false;
+    } else if (!selection.endKey(WordSelection::wdStory, WordSelection::wdExtend) || !selection.select()) {
+        return false;
+    }
+    return selection.deleteText() && selection.insertBreak(WordSelection::wdSectionBreakContinuous);
+}
+
+qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
+{
+    // The count is tracked by the arithmetic of the runs, not read again
+    // between deletions.
+    for (const WordPageRun &run : deletionRuns(n, pages)) {
+        if (!deletePages(run.first, run.last, run.count))
+            return -1;
+    }
+    if (!document.save())
+        return -1;
+    qInfo().noquote() << QStringLiteral("保存文件。");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "office/worddocument.h"
 #include "office/worddocuments.h"
 
+#include <QList>
 #include <QString>
 
 /// The Word jobs' office instance and the three objects it holds, released
@@ -19,11 +20,28 @@ public:
 
     /// Starts an instance and adds the new document. 0 or -1.
     qint32 startNew();
-    /// Saves the document under path, closes everything and ends the instance.
+    /// Inserts the whole content of the document at path (opened with the
+    /// password when one is given) at the new document's insertion point.
+    /// 0, or -1 when the office could not read it.
+    qint32 insertFile(const QString &path, const QString &password);
+    /// Saves the document under path, closes everything and ends the
+    /// instance. The file at path is replaced only once the whole document
+    /// is written. 0, or -1 when nothing could be saved there.
     qint32 saveAsAndQuit(const QString &path);
+
     /// Starts an instance and opens the document at path, with the password
-    /// when it is not empty. 0 or -1; what is held by then stays held until quit.
-    qint32 open(const QString &path, const QString &password);
+    /// when it is not empty; read-only when only looked at. 0 or -1; what is
+    /// held by then stays held until quit.
+    qint32 open(const QString &path, const QString &password, bool readOnly = false);
+    /// Page count of the open document; -1 when the office gives no selection.
+    qint32 pageCount();
+    /// Deletes pages first to last (from 1) of the open document, which has
+    /// count pages. False when any step of it failed.
+    bool deletePages(qint32 first, qint32 last, qint32 count);
+    /// Deletes every page of the n-page document that the list (indexes from
+    /// 0, ascending) does not keep, run by run, then saves it in place.
+    /// 0, or -1 when a deletion or the save failed.
+    qint32 keepPages(qint32 n, const QList<qint32> &pages);
     /// Closes the document and every other one, and ends the instance.
     void quit();
 

@@ -1,0 +1,335 @@
+// The Word split job on real documents through the office: part names,
+// the pages each part holds, the messages, failures per row and per part,
+// passwords, stop, and no office left running.
+
+#include "wordtestsupport.h"
+
+#include "office/officetestsupport.h"
+#include "support/steprecorder.h"
+
+#include "task/taskmetatypes.h"
+#include "task/taskobject.h"
+#include "tools/word/wordsplittask.h"
+#include "ui/filetreeitem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+enum Way { Runs, Interleaved, List };
+
+CfgWordSplit options(const QString &folder, Way way, int count, const QString &list = QString())
+{
+    CfgWordSplit cfg;
+    cfg.SavePath = folder;
+    cfg.WholePage = true;
+    cfg.EachPage = way == Runs;
+    cfg.EachCount = count;
+    cfg.GapPage = way == Interleaved;
+    cfg.GapCount = count;
+    cfg.SpecialPage = way == List;
+    cfg.SpecialStr = list;
+    return cfg;
+}
+
+QStringList messages(const StepRecorder *rec)
+{
+    QStringList list;
+    for (const RecordedStep &s : rec->steps) {
+        if (s.code == StepMessage)
+            list << s.message;
+    }
+    return list;
+}
+
+} // namespace
+
+class TstWordSplitTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void runsOf50Of120Pages();
+    void interleavedPartsAndNoOverwrite();
+    void pageListKeepsExactlyItsPages();
+    void unreadableSourceFailsItsRow_data();
+    void unreadableSourceFailsItsRow();
+    void failedDeletionRemovesThePart();
+    void emptyPageListFailsItsRow();
+    void encryptedSourceGivesEncryptedParts();
+    void stopBeforeTheFirstDocument();
+    void stopAfterAPartFinishesThatPart();
+    void noOutputFolderWritesNothing();
+
+private:
+    StepRecorder *run(const CfgWordSplit &cfg, const QStringList &files, bool stopAtFirstPart = false);
+    QString src(const QString &name) const { return m_fixtures.filePath(name); }
+    QString out(const QString &name = QString()) const { return m_dir->filePath(QStringLiteral("out/") + name); }
+    QStringList outFiles() const { return QDir(out()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QTemporaryDir m_fixtures;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
+    std::unique_ptr<StepRecorder> m_recorder;
+};
+
+void TstWordSplitTask::initTestCase()
+{
+    registerTaskMetaTypes();
+    QVERIFY(m_fixtures.isValid());
+    QVERIFY(QDir().mkpath(src(QStringLiteral("120"))));
+    QVERIFY(QDir().mkpath(src(QStringLiteral("20"))));
+    QString error;
+    QVERIFY2(makeWordDocuments({
+                 {src(QStringLiteral("120/report.docx")), pageMarkers(120), QString(), QString()},
+                 {src(QStringLiteral("20/report.docx")), pageMarkers(20), QString(), QString()},
+                 {src(QStringLiteral("seven%1.docx")), pageMarkers(7), QString(), QString()},
+                 {src(QStringLiteral("five.doc")), pageMarkers(5), QString(), QString()},
+                 {src(QStringLiteral("locked.odt")), pageMarkers(3), QStringLiteral("pw 3"), QString()},
+                 {src(QStringLiteral("table.docx")), {}, QString(), flatDocumentWithLongTable(120)},
+             },
+                               &error),
+             qPrintable(error));
+    // A document cut short, as an interrupted download leaves it.
+    const QByteArray whole = fileBytes(src(QStringLiteral("20/report.docx")));
+    QFile bad(src(QStringLiteral("bad.docx")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(whole.left(whole.size() / 2));
+}
+
+void TstWordSplitTask::cleanupTestCase()
+{
+    QCOMPARE(officeChildren(), QList<qint64>());
+}
+
+void TstWordSplitTask::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(out()));
+}
+
+void TstWordSplitTask::cleanup()
+{
+    // Every instance a job started has ended with it.
+    QCOMPARE(officeChildren(), QList<qint64>());
+    m_recorder.reset();
+    m_rows.clear();
+    m_dir.reset();
+}
+
+StepRecorder *TstWordSplitTask::run(const CfgWordSplit &base, const QStringList &files, bool stopAtFirstPart)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (const QString &f : files) {
+        m_rows.push_back(std::make_unique<FileTreeItem>());
+        m_rows.back()->setFile(f);
+        rows << m_rows.back().get();
+    }
+    auto *task = new WordSplitTask;
+    task->cfg = base;
+    task->cfg.splitFiles = files;
+    task->taskId = 1;
+    task->setTaskItems(rows);
+    if (stopAtFirstPart) {
+        // On the job's thread, before it looks at the flag for the next part.
+        StopFlag flag = task->stopFlag;
+        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
+            if (step.stepCode == StepMessage && step.message.startsWith(QStringLiteral("分割文件成功。")))
+                flag.set(1);
+        }, Qt::DirectConnection);
+    }
+    m_recorder = std::make_unique<StepRecorder>();
+    if (!m_recorder->runToEnd(task, 300000))
+        qWarning("the split did not end");
+    return m_recorder.get();
+}
+
+void TstWordSplitTask::runsOf50Of120Pages()
+{
+    const QString source = src(QStringLiteral("120/report.docx"));
+    const QByteArray before = fileBytes(source);
+    const StepRecorder *rec = run(options(out(), Runs, 50), {source});
+
+    const QStringList names = {"report.001-001-050.docx", "report.002-051-100.docx", "report.003-101-120.docx"};
+    QCOMPARE(outFiles(), names);
+    QStringList expected;
+    for (const QString &n : names)
+        expected << QStringLiteral("分割文件成功。") + out(n);
+    QCOMPARE(messages(rec), expected);
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10003, 10003, 10012, 10002}));
+    QCOMPARE(rec->rowEnds().at(0).result, 0);
+    QCOMPARE(rec->steps.last().result, 0);
+
+    const QStringList all = pageMarkers(120);
+    const QList<WordReadBack> back = readWordDocuments({out(names[0]), out(names[1]), out(names[2])}, all);
+    QCOMPARE(back.at(0).pages, 50);
+    QCOMPARE(back.at(0).markers, all.mid(0, 50));
+    QCOMPARE(back.at(1).pages, 50);
+    QCOMPARE(back.at(1).markers, all.mid(50, 50));
+    QCOMPARE(back.at(2).pages, 20);
+    QCOMPARE(back.at(2).markers, all.mid(100, 20));
+    // Counting the pages left the source as it was.
+    QCOMPARE(fileBytes(source), before);
+}
+
+void TstWordSplitTask::interleavedPartsAndNoOverwrite()
+{
+    // A read-only source with a per cent sign in its name.
+    const QString source = src(QStringLiteral("seven%1.docx"));
+    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = fileBytes(source);
+    LogCapture log;
+    const StepRecorder *first = run(options(out(), Interleaved, 3), {source});
+    QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
+
+    const QStringList names = {"seven%1.1-1-7.docx", "seven%1.2-2-5.docx", "seven%1.3-3-6.docx"};
+    QCOMPARE(outFiles(), names);
+    QCOMPARE(first->rowEnds().at(0).result, 0);
+    QCOMPARE(fileBytes(source), before);
+    // One instance counts, one makes each part: the log shows each start and end.
+    QCOMPARE(log.lines().count(QStringLiteral("启动word进程。")), 4);
+    QCOMPARE(log.lines().count(QStringLiteral("停止word进程。")), 4);
+    QVERIFY(log.lines().contains(QStringLiteral("获取页数。 7")));
+    QCOMPARE(log.lines().count(QStringLiteral("保存文件。")), 3);
+
+    const QStringList all = pageMarkers(7);
+    const QList<WordReadBack> back = readWordDocuments({out(names[0]), out(names[1]), out(names[2])}, all);
+    QCOMPARE(back.at(0).pages, 3);
+    QCOMPARE(back.at(0).markers, (QStringList{"PAGE1", "PAGE4", "PAGE7"}));
+    QCOMPARE(back.at(1).pages, 2);
+    QCOMPARE(back.at(1).markers, (QStringList{"PAGE2", "PAGE5"}));
+    QCOMPARE(back.at(2).pages, 2);
+    QCOMPARE(back.at(2).markers, (QStringList{"PAGE3", "PAGE6"}));
+
+    // The same split again: every part fails, the first run's parts stay.
+    QList<QByteArray> parts;
+    for (const QString &n : names)
+        parts << fileBytes(out(n));
+    const StepRecorder *again = run(options(out(), Interleaved, 3), {source});
+    QStringList expected;
+    for (const QString &n : names)
+        expected << QStringLiteral("分割文件失败。") + out(n);
+    QCOMPARE(messages(again), expected);
+    QCOMPARE(again->rowEnds().at(0).result, -1);
+    QCOMPARE(again->rowEnds().at(0).message, expected.first());
+    QCOMPARE(outFiles(), names);
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(fileBytes(out(names[i])), parts[i]);
+}
+
+void TstWordSplitTask::pageListKeepsExactlyItsPages()
+{
+    const QString source = src(QStringLiteral("20/report.docx"));
+    const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("1,2,3,8-15")), {source});
+    QCOMPARE(outFiles(), QStringList{"report.01-01-15.docx"});
+    QCOMPARE(messages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("report.01-01-15.docx"))});
+    const QStringList all = pageMarkers(20);
+    const WordReadBack back = readWordDocuments({out(QStringLiteral("report.01-01-15.docx"))}, all).at(0);
+    // No blank page where pages were taken out or after the last one kept.
+    QCOMPARE(back.pages, 11);
+    QCOMPARE(back.markers, all.mid(0, 3) + all.mid(7, 8));
+}
+
+void TstWordSplitTask::unreadableSourceFailsItsRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cut short") << "bad.docx";
+    QTest::newRow("missing") << "missing.docx";
+    QTest::newRow("encrypted, no password") << "locked.odt";
+}
+
+void TstWordSplitTask::unreadableSourceFailsItsRow()
+{
+    QFETCH(QString, name);
+    const StepRecorder *rec = run(options(out(), Runs, 1), {src(name)});
+    QCOMPARE(messages(rec), QStringList{QStringLiteral("打开文件失败。") + src(name)});
+    QCOMPARE(rec->rowEnds().at(0).result, -1);
+    QCOMPARE(rec->rowEnds().at(0).message, QStringLiteral("打开文件失败。") + src(name));
+    QVERIFY(outFiles().isEmpty());
+}
+
+void TstWordSplitTask::failedDeletionRemovesThePart()
+{
+    // Page 2 starts inside the long table: the office cannot cut there. The
+    // part is not kept half-cut, and the next document is still split.
+    const QString table = src(QStringLiteral("table.docx"));
+    const QString five = src(QStringLiteral("five.doc"));
+    const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("2")), {table, five});
+    const QStringList msgs = messages(rec);
+    QCOMPARE(msgs.size(), 2);
+    QVERIFY2(msgs.at(0).startsWith(QStringLiteral("分割文件失败。") + out(QStringLiteral("table."))), qPrintable(msgs.at(0)));
+    QCOMPARE(msgs.at(1), QStringLiteral("分割文件成功。") + out(QStringLiteral("five.1-2-2.doc")));
+    QCOMPARE(rec->rowEnds().at(0).result, -1);
+    QCOMPARE(rec->rowEnds().at(1).result, 0);
+    QCOMPARE(outFiles(), QStringList{"five.1-2-2.doc"});
+}
+
+void TstWordSplitTask::emptyPageListFailsItsRow()
+{
+    const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("30-40,0")), {src(QStringLiteral("five.doc"))});
+    QCOMPARE(messages(rec), QStringList{QStringLiteral("没有设置好要提取的页。")});
+    QCOMPARE(rec->rowEnds().at(0).result, -1);
+    QVERIFY(outFiles().isEmpty());
+}
+
+void TstWordSplitTask::encryptedSourceGivesEncryptedParts()
+{
+    CfgWordSplit cfg = options(out(), Runs, 2);
+    cfg.FileHasPassword = true;
+    cfg.FilePassword = QStringLiteral("pw 3");
+    const StepRecorder *rec = run(cfg, {src(QStringLiteral("locked.odt"))});
+    QCOMPARE(rec->rowEnds().at(0).result, 0);
+    QCOMPARE(outFiles(), (QStringList{"locked.1-1-2.odt", "locked.2-3-3.odt"}));
+    const QStringList parts = {out(QStringLiteral("locked.1-1-2.odt")), out(QStringLiteral("locked.2-3-3.odt"))};
+    const QList<WordReadBack> open = readWordDocuments(parts, {}, QStringLiteral("pw 3"));
+    QCOMPARE(open.at(0).pages, 2);
+    QCOMPARE(open.at(1).pages, 1);
+    // Without the password the parts stay shut.
+    const QList<WordReadBack> shut = readWordDocuments(parts, pageMarkers(3));
+    QCOMPARE(shut.at(0).pages, -1);
+    QCOMPARE(shut.at(0).markers, QStringList());
+}
+
+void TstWordSplitTask::stopBeforeTheFirstDocument()
+{
+    auto *task = new WordSplitTask;
+    task->cfg = options(out(), Runs, 1);
+    task->cfg.splitFiles = QStringList{src(QStringLiteral("five.doc"))};
+    task->stopFlag.set(1);
+    StepRecorder rec;
+    QVERIFY(rec.runToEnd(task));
+    QCOMPARE(rec.codes(), (QList<int>{10001, 10002}));
+    QVERIFY(outFiles().isEmpty());
+}
+
+void TstWordSplitTask::stopAfterAPartFinishesThatPart()
+{
+    const StepRecorder *rec = run(options(out(), Runs, 2), {src(QStringLiteral("five.doc")), src(QStringLiteral("seven%1.docx"))}, true);
+    QCOMPARE(messages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("five.1-1-2.doc"))});
+    QCOMPARE(outFiles(), QStringList{"five.1-1-2.doc"});
+    // The row that was begun is ended; the next document is not begun.
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10012, 10002}));
+    QCOMPARE(readWordDocuments({out(QStringLiteral("five.1-1-2.doc"))}, {}).at(0).pages, 2);
+}
+
+void TstWordSplitTask::noOutputFolderWritesNothing()
+{
+    const StepRecorder *rec = run(options(QString(), Runs, 9), {src(QStringLiteral("five.doc"))});
+    QCOMPARE(messages(rec), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
+    QCOMPARE(rec->rowEnds().at(0).result, -1);
+}
+
+QTEST_GUILESS_MAIN(TstWordSplitTask)
+#include "tst_wordsplittask.moc"

@@ -1,0 +1,102 @@
+#include "tools/word/wordjointask.h"
+
+#include "office/comapartmentguard.h"
+#include "tools/word/wordworker.h"
+
+#include <QFileInfo>
+#include <QTreeWidgetItem>
+
+WordJoinTask::WordJoinTask(QObject *parent)
+    : FileTask(parent)
+{
+}
+
+WordJoinTask::~WordJoinTask() = default;
+
+void WordJoinTask::work()
+{
+    ComApartmentGuard apartment;
+    if (cfg.WholePage)
+        joinFiles();
+}
+
+void WordJoinTask::finish(qint32 code, const QString &text)
+{
+    resultCode = code;
+    message = text;
+    stepMessage();
+}
+
+QString WordJoinTask::sourceAtOutput() const
+{
+    // Only an existing output can be one of the sources; links count as the
+    // file they lead to.
+    const QString output = QFileInfo(cfg.SaveFilePath).canonicalFilePath();
+    if (output.isEmpty())
+        return QString();
+    for (const QString &source : cfg.joinFiles) {
+        if (QFileInfo(source).canonicalFilePath() == output)
+            return source;
+    }
+    return QString();
+}
+
+qint32 WordJoinTask::joinFiles()
+{
+    if (cfg.SaveFilePath.isEmpty()) {
+        finish(-1, QStringLiteral("请选择合并后的新文件。"));
+        return -1;
+    }
+    // Saving over a source would replace a document the user still has
+    // only in that file.
+    if (!sourceAtOutput().isEmpty()) {
+        finish(-1, QStringLiteral("合并后的新文件不能是要合并的文件。%1").arg(cfg.SaveFilePath));
+        return -1;
+    }
+
+    WordWorker worker;
+    if (worker.startNew() != 0) {
+        worker.quit();
+        finish(-1, QStringLiteral("启动word进程失败。"));
+        return -1;
+    }
+
+    const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
+    const QList<QTreeWidgetItem *> &rows = taskItems();
+    int joined = 0;
+    QString firstFailure;
+    for (int i = 0; i < cfg.joinFiles.size() && !stopFlag.stopRequested(); ++i) {
+        QTreeWidgetItem *row = rows.value(i, nullptr);
+        const QString &source = cfg.joinFiles.at(i);
+        stepItemBegin(row);
+        if (worker.insertFile(source, password) == 0) {
+            ++joined;
+            finish(0, QStringLiteral("合并文件成功。%1").arg(source));
+        } else {
+            finish(-1, QStringLiteral("合并文件失败。%1").arg(source));
+            if (firstFailure.isEmpty())
+                firstFailure = message;
+        }
+        stepItemEnd(row);
+    }
+
+    if (joined == 0) {
+        // A document made of nothing is no join: the output stays as it was.
+        worker.quit();
+        if (!firstFailure.isEmpty()) {
+            finish(-1, QStringLiteral("没有可合并的文件，未保存文件。%1").arg(cfg.SaveFilePath));
+            return -1;
+        }
+        return 0;
+    }
+    if (worker.saveAsAndQuit(cfg.SaveFilePath) != 0) {
+        finish(-1, QStringLiteral("保存文件失败。%1").arg(cfg.SaveFilePath));
+        return -1;
+    }
+    if (!firstFailure.isEmpty()) {
+        finish(-1, firstFailure);
+        return -1;
+    }
+    resultCode = 0;
+    return 0;
+}

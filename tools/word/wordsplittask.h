@@ -1,0 +1,59 @@
+#pragma once
+
+#include "config/cfgwordsplit.h"
+#include "task/filetask.h"
+
+#include <QList>
+#include <QString>
+
+struct WordSplitPart;
+
+/// The Word split: each document of "splitFiles" gives parts in the output
+/// folder, by runs of N pages, N interleaved parts or the pages of a page
+/// list, named "%1.%2-%3-%4.%5" (base name, part number, first and last
+/// page, suffix). A part is a copy of the source, never written over an
+/// existing file, that a fresh office instance cuts down to its pages and
+/// saves; the source itself is only opened read-only to count its pages.
+///
+/// Outcomes travel as message steps ("分割文件成功。%1", "分割文件失败。%1",
+/// "打开文件失败。%1", "没有设置好要提取的页。"). A row that could not be
+/// opened or of which some part failed ends with result -1 and the first
+/// such message; the end step carries the last row's outcome. A stop is
+/// honoured between documents and between the parts of runs and
+/// interleaved parts; a part that has begun is finished.
+class WordSplitTask : public FileTask
+{
+    Q_OBJECT
+
+public:
+    explicit WordSplitTask(QObject *parent = nullptr);
+    ~WordSplitTask() override;
+
+    void work() override;
+
+    /// Page count of the document, opened read-only; -1 when the office
+    /// cannot be started or the document cannot be opened.
+    static qint32 pageCountOf(const QString &path, const QString &password);
+    /// Page indexes from 0 that a typed page list names in a document of n pages.
+    static QList<qint32> parsePageList(const QString &text, qint32 n);
+
+    CfgWordSplit cfg; // the form's options at Start
+
+private:
+    void splitEachN();
+    void splitByGap();
+    void splitSpecial();
+
+    /// Counts the current document's pages; false (reported) when it cannot be read.
+    bool countPages();
+    void makePart(const WordSplitPart &part);
+    QString password() const;
+    bool stopped() const { return stopFlag.stopRequested(); }
+    void report(const QString &text);
+    void fail(const QString &text);
+
+    QString m_path;       // the document being split
+    qint32 m_pages = 0;   // its page count
+    qint32 m_width = 1;   // digits of the page count
+    QString m_rowFailure; // the first failure of the current row
+};

@@ -63,8 +63,9 @@ TARNIVEL_API void *PdfOpenMerge(void);
 TARNIVEL_API int PdfMergePageToFile(void *handle, const char *srcPath, const char *password);
 
 /* With a path: writes the output built so far and returns 0, or -1 when it
- * holds no page or cannot be written. With a null path nothing is written.
- * In both cases the handle is released. */
+ * holds no page or cannot be written. The output is protected like the first
+ * protected source, if any. With a null path nothing is written. In both
+ * cases the handle is released. */
 TARNIVEL_API int PdfCloseMerge(void *handle, const char *outPath);
 
 #ifdef __cplusplus

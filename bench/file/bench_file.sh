@@ -12,12 +12,16 @@
 #   TESSELLON_RUN   the runner (default: build/tessellon-run next to the source)
 #   BENCH_SIZE_MB   size of the generated file in MiB (default 1024)
 #   BENCH_ROUNDS    runs of each command, the median is shown (default 3)
+#   BENCH_SETTLE    seconds to let the disk settle before each run (default 2;
+#                   deleting the last run's gigabyte makes a file system
+#                   mounted with "discard" slow for a while)
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
 runner=${TESSELLON_RUN:-$top/build/tessellon-run}
 size_mb=${BENCH_SIZE_MB:-1024}
 rounds=${BENCH_ROUNDS:-3}
+settle=${BENCH_SETTLE:-2}
 
 [ -x "$runner" ] || { echo "no runner at $runner (set TESSELLON_RUN)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian package time)" >&2; exit 2; }
@@ -55,7 +59,7 @@ JSON
 # One measured run: seconds and peak resident KiB on one line.
 measure() {
     local out=$work/time.txt
-    sync
+    sync; sleep "$settle"; sync
     /usr/bin/time -v -o "$out" "$@" > /dev/null
     awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i] }
                 /Maximum resident set size/ { m = $2 }
@@ -69,12 +73,18 @@ clean_outputs() { rm -rf "$work/ours" "$work/gnu" "$work/joined"; mkdir -p "$wor
 run_pair() {
     local label=$1 ours_cmd=$2 gnu_cmd=$3 prepare=$4
     local ours_t=() gnu_t=() ours_m=0 gnu_m=0 r line
+    # Each round in turn lets the other tool go first.
     for (( r = 0; r < rounds; r++ )); do
-        clean_outputs; eval "$prepare"
-        line=$(measure bash -c "$ours_cmd"); ours_t+=("${line% *}"); ours_m=$(( ${line#* } > ours_m ? ${line#* } : ours_m ))
-        eval "$check_ours"
-        clean_outputs; eval "$prepare"
-        line=$(measure bash -c "$gnu_cmd"); gnu_t+=("${line% *}"); gnu_m=$(( ${line#* } > gnu_m ? ${line#* } : gnu_m ))
+        local side
+        for side in $(( r % 2 )) $(( 1 - r % 2 )); do
+            clean_outputs; eval "$prepare"
+            if [ "$side" = 0 ]; then
+                line=$(measure bash -c "$ours_cmd"); ours_t+=("${line% *}"); ours_m=$(( ${line#* } > ours_m ? ${line#* } : ours_m ))
+                eval "$check_ours"
+            else
+                line=$(measure bash -c "$gnu_cmd"); gnu_t+=("${line% *}"); gnu_m=$(( ${line#* } > gnu_m ? ${line#* } : gnu_m ))
+            fi
+        done
     done
     local o g
     o=$(printf '%s\n' "${ours_t[@]}" | median)

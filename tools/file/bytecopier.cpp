@@ -43,12 +43,12 @@ ByteCopier::Status ByteCopier::copyThroughBuffer(int in, qint64 inOffset, int ou
                                                  qint64 length, qint64 *copied)
 {
     if (!m_buffer)
-        m_buffer.reset(new char[size_t(BlockSize)]);
+        m_buffer.reset(new char[size_t(BufferSize)]);
     char *buffer = m_buffer.get();
     qint64 done = 0;
     while (done < length) {
         // Only the bytes still needed, so short ranges stay cheap.
-        const size_t want = size_t(qMin(length - done, BlockSize));
+        const size_t want = size_t(qMin(length - done, BufferSize));
         const ssize_t got = ::pread(in, buffer, want, inOffset + done);
         if (got < 0 && errno == EINTR)
             continue;

@@ -4,14 +4,17 @@
 
 #include <memory>
 
-/// Copies byte ranges between open files in steps of BlockSize, letting the
-/// kernel move the bytes (copy_file_range) where the file system allows it
-/// and reading and writing through one buffer of BlockSize where it does not.
-/// Memory stays bounded by the block size whatever is copied.
+/// Copies byte ranges between open files. The kernel moves the bytes
+/// (copy_file_range, in steps of BlockSize) where the file systems allow it;
+/// elsewhere they go through one buffer of BufferSize. Memory stays bounded
+/// by the buffer whatever is copied.
 class ByteCopier
 {
 public:
     static constexpr qint64 BlockSize = 10485760; // 10 MiB
+    // Steps through user space stay as small as coreutils' own: reads and
+    // writes of 1 MiB and more measured two to five times slower here.
+    static constexpr qint64 BufferSize = 131072;
 
     enum Status {
         Done,         // every byte copied

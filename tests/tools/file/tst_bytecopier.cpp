@@ -50,11 +50,14 @@ void TestByteCopier::copiesRanges_data()
     QTest::addColumn<qint64>("length");
 
     const qint64 block = ByteCopier::BlockSize;
+    const qint64 buffer = ByteCopier::BufferSize;
     for (bool kernel : {true, false}) {
         const char *way = kernel ? "kernel" : "buffer";
         QTest::addRow("%s, nothing", way) << kernel << qint64(5) << qint64(0) << qint64(0);
         QTest::addRow("%s, one byte", way) << kernel << qint64(0) << qint64(0) << qint64(1);
         QTest::addRow("%s, inner range", way) << kernel << qint64(1234) << qint64(17) << qint64(99999);
+        QTest::addRow("%s, one buffer", way) << kernel << qint64(0) << qint64(0) << buffer;
+        QTest::addRow("%s, a buffer and a byte", way) << kernel << qint64(7) << qint64(1) << buffer + 1;
         QTest::addRow("%s, just under a block", way) << kernel << qint64(3) << qint64(0) << block - 1;
         QTest::addRow("%s, over two blocks", way) << kernel << qint64(11) << qint64(5) << 2 * block + 3;
     }

@@ -1,6 +1,29 @@
 #include "tools/excel/exceljoinworker.h"
 
+#include "office/excelrange.h"
+#include "tools/excel/a1address.h"
+#include "util/pathutil.h"
+
 #include <QDebug>
+#include <QRandomGenerator>
+
+#include <limits>
+
+namespace {
+
+// A sheet name no workbook of the user is likely to hold; sheet names may
+// not be longer than 31 characters.
+QString temporarySheetName()
+{
+    return QStringLiteral("~tessellon-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+qint32 grown(qint32 value, qint64 by)
+{
+    return static_cast<qint32>(qMin<qint64>(value + by, std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
 
 ExcelJoinWorker::~ExcelJoinWorker()
 {
@@ -14,25 +37,43 @@ ExcelJoinWorker::~ExcelJoinWorker()
     }
 }
 
+void ExcelJoinWorker::fail(const QString &text)
+{
+    qInfo().noquote() << text << application.lastError();
+    if (failure.isEmpty())
+        failure = text;
+}
+
 qint32 ExcelJoinWorker::start()
 {
     m_started = true;
-    application = ExcelApplication::create();
-    if (application.isNull())
+    m_startFailed = true;
+    QString error;
+    application = ExcelApplication::create(&error);
+    if (application.isNull()) {
+        qInfo().noquote() << error;
+        failure = QStringLiteral("无法启动Excel进程。");
         return -1;
+    }
     application.setVisible(false);
     application.setDisplayAlerts(false);
     qInfo().noquote() << QStringLiteral("启动excel进程。");
     workbooks = application.workbooks();
-    if (workbooks.isNull())
+    if (workbooks.isNull()) {
+        fail(QStringLiteral("无法启动Excel进程。"));
         return -1;
+    }
 
     output = workbooks.add();
-    if (output.isNull())
+    if (output.isNull()) {
+        fail(QStringLiteral("无法新建合并后的文件。"));
         return -1;
+    }
     outputSheets = output.worksheets();
-    if (outputSheets.isNull())
+    if (outputSheets.isNull()) {
+        fail(QStringLiteral("无法新建合并后的文件。"));
         return -1;
+    }
     const int n = outputSheets.count();
     for (int i = 1; i < n; ++i) {
         ExcelWorksheet first = outputSheets.item(1);
@@ -40,8 +81,11 @@ qint32 ExcelJoinWorker::start()
             first.remove();
     }
     destination = outputSheets.item(1);
-    if (destination.isNull())
+    if (destination.isNull()) {
+        fail(QStringLiteral("无法新建合并后的文件。"));
         return -1;
+    }
+    m_startFailed = false;
     return 0;
 }
 
@@ -50,15 +94,34 @@ void ExcelJoinWorker::finish()
     if (m_ended)
         return;
     if (!destination.isNull()) {
-        if (bySheet)
-            destination.remove();
+        if (bySheet) {
+            // With nothing joined the spare is the only sheet and stays,
+            // under its own name again.
+            const bool dropped = outputSheets.count() > 1 && destination.remove();
+            if (!dropped && !m_spareName.isEmpty())
+                destination.setName(m_spareName);
+        }
         destination.clear();
     }
     outputSheets.clear();
     if (!output.isNull()) {
-        output.saveAs(section.EntireFile);
+        // After a failed start there is nothing worth writing over a file
+        // the user may already have under that name.
+        if (!m_startFailed) {
+            const QString shown = nativeSeparators(section.EntireFile);
+            switch (outputGuard.save(output, section.EntireFile)) {
+            case WorkbookOutput::Saved:
+                qInfo().noquote() << QStringLiteral("生成合并后的文件：") << section.EntireFile;
+                break;
+            case WorkbookOutput::IsSource:
+                fail(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(shown));
+                break;
+            case WorkbookOutput::Failed:
+                fail(QStringLiteral("保存合并后的文件失败：%1").arg(shown));
+                break;
+            }
+        }
         output.close();
-        qInfo().noquote() << QStringLiteral("生成合并后的文件：") << section.EntireFile;
         output.clear();
     }
     endInstance();
@@ -76,4 +139,165 @@ void ExcelJoinWorker::endInstance()
         application.clear();
     }
     qInfo().noquote() << QStringLiteral("停止excel进程。");
+}
+
+ExcelWorkbook ExcelJoinWorker::openSource(const QString &path, ExcelSheets *sheets)
+{
+    ExcelWorkbook book = workbooks.open(path);
+    if (book.isNull()) {
+        fail(QStringLiteral("打开源文件失败：%1").arg(nativeSeparators(path)));
+        return book;
+    }
+    *sheets = book.sheets();
+    if (sheets->isNull() || sheets->count() < 0) {
+        fail(QStringLiteral("读取源文件的工作表失败：%1").arg(nativeSeparators(path)));
+        book.close();
+        return ExcelWorkbook();
+    }
+    return book;
+}
+
+qint32 ExcelJoinWorker::joinBySheet(const QString &path)
+{
+    qInfo().noquote() << QStringLiteral("开始按页合并文件。");
+    bySheet = true;
+    // The spare sheet goes at the end; until then it wears a name of its
+    // own, so a source sheet of its default name keeps that name.
+    QString spareTemp;
+    if (!destination.isNull()) {
+        if (m_spareName.isEmpty()) {
+            m_spareName = destination.name();
+            destination.setName(temporarySheetName());
+        }
+        spareTemp = destination.name();
+    }
+    ExcelSheets sheets;
+    ExcelWorkbook source = openSource(path, &sheets);
+    if (source.isNull())
+        return -1;
+    qint32 result = 0;
+    const int n = sheets.count();
+    for (int i = 1; i <= n; ++i) {
+        ExcelWorksheet sheet = sheets.item(i);
+        ExcelRange cells = sheet.isNull() ? ExcelRange() : sheet.cells();
+        if (cells.isNull()) {
+            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(path)).arg(i));
+            result = -1;
+            break;
+        }
+        const QString name = sheet.name();
+        if (name == spareTemp && destination.setName(temporarySheetName()))
+            spareTemp = destination.name();
+        ExcelWorksheet added = outputSheets.add();
+        if (added.isNull()) {
+            fail(QStringLiteral("无法在合并后的文件中添加工作表：%1").arg(name));
+            result = -1;
+            break;
+        }
+        added.setName(name);
+        added.select();
+        // The copy stays inside the office instance: no clipboard that
+        // anything else can write lies between the two calls.
+        if (!cells.copy() || !added.paste()) {
+            fail(QStringLiteral("合并工作表失败：%1（%2）").arg(name, nativeSeparators(path)));
+            added.remove();
+        }
+        qInfo().noquote() << QStringLiteral("开始合并页的数据：") << name;
+        ++sheetCounter;
+    }
+    source.close();
+    return result;
+}
+
+qint32 ExcelJoinWorker::joinByRow(const QString &path)
+{
+    return joinBlocks(path, Way::Rows);
+}
+
+qint32 ExcelJoinWorker::joinByColumn(const QString &path)
+{
+    return joinBlocks(path, Way::Columns);
+}
+
+qint32 ExcelJoinWorker::joinBlocks(const QString &path, Way way)
+{
+    const bool rows = way == Way::Rows;
+    qInfo().noquote() << (rows ? QStringLiteral("开始按行合并文件。") : QStringLiteral("开始按列合并文件。"));
+    bySheet = false;
+    ExcelSheets sheets;
+    ExcelWorkbook source = openSource(path, &sheets);
+    if (source.isNull())
+        return -1;
+    qint32 result = 0;
+    const int n = sheets.count();
+    for (int i = 1; i <= n; ++i) {
+        ExcelWorksheet sheet = sheets.item(i);
+        if (sheet.isNull()) {
+            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(path)).arg(i));
+            result = -1;
+            break;
+        }
+        const QString name = sheet.name();
+        CopiedBlock block;
+        if (rows) {
+            // The job's very first sheet keeps its first row, every later one loses it.
+            const qint32 a = (section.DeleteHead && sheetCounter > 1) ? 2 : 1;
+            block = copyUsedRange(sheet, a, 1, destination, destRow, 1);
+        } else {
+            block = copyUsedRange(sheet, 1, 1, destination, 1, destColumn);
+        }
+        if (block.failed)
+            fail(QStringLiteral("合并工作表失败：%1（%2）").arg(name, nativeSeparators(path)));
+        if (rows) {
+            if (section.AddEmptyLine && section.EmptyLineNum > 0)
+                destRow = grown(destRow, section.EmptyLineNum);
+            qInfo().noquote() << QStringLiteral("开始合并页的行数据：") << name;
+            ++sheetCounter;
+            destRow = grown(destRow, block.rows);
+        } else {
+            if (section.AddEmptyColumn && section.EmptyColumnNum > 0)
+                destColumn = grown(destColumn, section.EmptyColumnNum);
+            qInfo().noquote() << QStringLiteral("开始合并页的列数据：") << name;
+            ++sheetCounter;
+            destColumn = grown(destColumn, block.columns);
+        }
+    }
+    source.close();
+    return result;
+}
+
+ExcelJoinWorker::CopiedBlock ExcelJoinWorker::copyUsedRange(const ExcelWorksheet &sheet, qint32 a, qint32 b,
+                                                            const ExcelWorksheet &target, qint32 c, qint32 d)
+{
+    CopiedBlock block;
+    const ExcelRange used = sheet.usedRange();
+    if (used.isNull()) {
+        block.failed = true;
+        return block;
+    }
+    const qint32 ur = used.row();
+    const qint32 uc = used.column();
+    const qint32 nr = used.rowCount();
+    const qint32 nc = used.columnCount();
+    const qint32 rows = nr - a + 1;
+    const qint32 columns = nc - b + 1;
+    if (rows < 1 || columns < 1)
+        return block;
+    // A block that would run past the last row or column of the sheet
+    // cannot be placed; the office then gives no target range.
+    const qint64 bottom = qint64(c) + rows - 1;
+    const qint64 right = qint64(d) + columns - 1;
+    if (bottom > std::numeric_limits<qint32>::max() || right > std::numeric_limits<qint32>::max()) {
+        block.failed = true;
+        return block;
+    }
+    const ExcelRange from = sheet.range(rangeAddress(ur + a - 1, uc + b - 1, ur + nr - 1, uc + nc - 1));
+    const ExcelRange to = target.range(rangeAddress(c, d, qint32(bottom), qint32(right)));
+    if (from.isNull() || to.isNull() || !from.copy(to)) {
+        block.failed = true;
+        return block;
+    }
+    block.rows = rows;
+    block.columns = columns;
+    return block;
 }

@@ -6,13 +6,26 @@
 #include "office/excelworkbook.h"
 #include "office/excelworkbooks.h"
 #include "office/excelworksheet.h"
+#include "tools/excel/workbookoutput.h"
 
-/// The Excel join's office instance and the objects it holds. Objects are
-/// held by value and released by clearing them; an instance still running
-/// when the worker goes is ended then, so none outlives its job.
+#include <QString>
+
+/// The Excel join's office instance, the objects it holds and the three ways
+/// of joining. Objects are held by value and released by clearing them; an
+/// instance still running when the worker goes is ended then, so none
+/// outlives its job.
 class ExcelJoinWorker
 {
 public:
+    /// Rows and columns a block copy placed; failed when the office could
+    /// not reach or copy a range that should have been copied.
+    struct CopiedBlock
+    {
+        qint32 rows = 0;
+        qint32 columns = 0;
+        bool failed = false;
+    };
+
     ExcelJoinWorker() = default;
     ~ExcelJoinWorker();
     ExcelJoinWorker(const ExcelJoinWorker &) = delete;
@@ -22,8 +35,20 @@ public:
     /// sheet. 0 when ready, -1 when a step failed (finish still follows).
     qint32 start();
     /// Drops the spare sheet after a by-sheets join, saves the output under
-    /// EntireFile, closes everything and ends the instance. Runs once.
+    /// EntireFile (unless the start failed), closes everything and ends the
+    /// instance. Runs once; a failed save is left in failure.
     void finish();
+
+    /// Way 1: every sheet of the source becomes a sheet of the output.
+    qint32 joinBySheet(const QString &path);
+    /// Way 2: the used ranges go under each other on the destination sheet.
+    qint32 joinByRow(const QString &path);
+    /// Way 3: the used ranges go side by side on the destination sheet.
+    qint32 joinByColumn(const QString &path);
+    /// Copies sheet's used range, less its first a - 1 rows and b - 1
+    /// columns, onto target with its top left cell at row c, column d.
+    CopiedBlock copyUsedRange(const ExcelWorksheet &sheet, qint32 a, qint32 b, const ExcelWorksheet &target,
+                              qint32 c, qint32 d);
 
     CfgExcelJoin section;
     ExcelApplication application;
@@ -36,9 +61,21 @@ public:
     qint32 destRow = 1;
     qint32 destColumn = 1;
 
+    /// Where outputs may go: never onto a source.
+    WorkbookOutput outputGuard;
+    /// The first failure since it was last cleared, for the user.
+    QString failure;
+
 private:
+    enum class Way { Rows, Columns };
+    qint32 joinBlocks(const QString &path, Way way);
+    /// Opens a source; null (and failure set) when it cannot be read.
+    ExcelWorkbook openSource(const QString &path, ExcelSheets *sheets);
+    void fail(const QString &text);
     void endInstance();
 
     bool m_started = false;
+    bool m_startFailed = false;
     bool m_ended = false;
+    QString m_spareName; // the spare sheet's own name while it wears a temporary one
 };

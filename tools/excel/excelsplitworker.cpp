@@ -1,9 +1,19 @@
 #include "tools/excel/excelsplitworker.h"
 
-#include "office/excelworkbook.h"
+#include "office/excelrange.h"
+#include "tools/excel/a1address.h"
+#include "tools/excel/excelsplitplan.h"
 #include "util/pathutil.h"
 
 #include <QDebug>
+
+namespace {
+
+// Cells asked for in one call when looking for empty lines: a few calls
+// for a sheet of many thousand rows, little memory for any.
+constexpr qint64 kBandCells = 1 << 20;
+
+} // namespace
 
 ExcelSplitWorker::~ExcelSplitWorker()
 {
@@ -11,27 +21,43 @@ ExcelSplitWorker::~ExcelSplitWorker()
         stop();
 }
 
+void ExcelSplitWorker::fail(const QString &text)
+{
+    qInfo().noquote() << text << application.lastError();
+    if (failure.isEmpty())
+        failure = text;
+}
+
 qint32 ExcelSplitWorker::start()
 {
     m_started = true;
-    application = ExcelApplication::create();
-    if (application.isNull())
+    QString error;
+    application = ExcelApplication::create(&error);
+    if (application.isNull()) {
+        qInfo().noquote() << error;
+        failure = QStringLiteral("无法启动Excel进程。");
         return -1;
+    }
     application.setVisible(false);
     application.setDisplayAlerts(false);
     qInfo().noquote() << QStringLiteral("启动excel进程。");
     workbooks = application.workbooks();
-    if (workbooks.isNull())
+    if (workbooks.isNull()) {
+        fail(QStringLiteral("无法启动Excel进程。"));
         return -1;
+    }
 
-    // The source stays open in the instance until stop closes every workbook.
-    ExcelWorkbook source = workbooks.open(section.File);
-    if (source.isNull())
+    source = workbooks.open(section.File);
+    if (source.isNull()) {
+        fail(QStringLiteral("打开源文件失败：%1").arg(nativeSeparators(section.File)));
         return -1;
+    }
     qInfo().noquote() << QStringLiteral("打开源文件：") << section.File;
     sourceSheets = source.worksheets();
-    if (sourceSheets.isNull())
+    if (sourceSheets.isNull()) {
+        fail(QStringLiteral("读取源文件的工作表失败：%1").arg(nativeSeparators(section.File)));
         return -1;
+    }
     nameParts();
     return 0;
 }
@@ -43,6 +69,7 @@ void ExcelSplitWorker::stop()
     m_ended = true;
     sourceSheets.clear();
     sheet.clear();
+    source.clear();
     if (!workbooks.isNull()) {
         workbooks.close();
         workbooks.clear();
@@ -54,9 +81,299 @@ void ExcelSplitWorker::stop()
     qInfo().noquote() << QStringLiteral("停止excel进程。");
 }
 
+void ExcelSplitWorker::closeSource()
+{
+    sheet.clear();
+    sourceSheets.clear();
+    if (!source.isNull()) {
+        source.close();
+        source.clear();
+    }
+}
+
 void ExcelSplitWorker::nameParts()
 {
     fileName = fileNameOf(section.File);
     baseName = removeSuffix(fileName);
     suffix = fileSuffix(fileName);
+}
+
+QString ExcelSplitWorker::partPath(const QString &sheetName, const QString &tag, qint32 number) const
+{
+    return joinPath(section.Path, baseName + QLatin1Char('.') + sheetName + tag + zeroPadded(number, 2)
+                                      + QLatin1Char('.') + suffix);
+}
+
+QString ExcelSplitWorker::groupPath(const QString &lastSheetName) const
+{
+    return joinPath(section.Path, baseName + QLatin1Char('.') + lastSheetName + QLatin1Char('.') + suffix);
+}
+
+bool ExcelSplitWorker::saveWorkbook(ExcelWorkbook &book, const QString &path)
+{
+    switch (outputGuard.save(book, path)) {
+    case WorkbookOutput::Saved:
+        qInfo().noquote() << QStringLiteral("生成分割文件：") << path;
+        return true;
+    case WorkbookOutput::IsSource:
+        fail(QStringLiteral("分割文件不能覆盖源文件：%1").arg(nativeSeparators(path)));
+        return false;
+    case WorkbookOutput::Failed:
+        break;
+    }
+    fail(QStringLiteral("保存分割文件失败：%1").arg(nativeSeparators(path)));
+    return false;
+}
+
+CellRect ExcelSplitWorker::usedRect(const ExcelWorksheet &from) const
+{
+    const ExcelRange used = from.usedRange();
+    if (used.isNull())
+        return CellRect();
+    return CellRect::fromCorner(used.row(), used.column(), used.rowCount(), used.columnCount());
+}
+
+bool ExcelSplitWorker::isRowEmpty(const ExcelWorksheet &from, qint32 row, qint32 firstColumn, qint32 lastColumn) const
+{
+    for (qint32 column = firstColumn; column <= lastColumn; ++column) {
+        const QVariant value = from.range(cellAddress(row, column)).value();
+        if (value.isValid() && !value.isNull())
+            return false;
+    }
+    return true;
+}
+
+bool ExcelSplitWorker::isColumnEmpty(const ExcelWorksheet &from, qint32 column, qint32 firstRow, qint32 lastRow) const
+{
+    for (qint32 row = firstRow; row <= lastRow; ++row) {
+        const QVariant value = from.range(cellAddress(row, column)).value();
+        if (value.isValid() && !value.isNull())
+            return false;
+    }
+    return true;
+}
+
+QVector<bool> ExcelSplitWorker::emptyLines(const CellRect &r, Way way) const
+{
+    const bool rows = way == Way::Rows;
+    const qint32 lines = rows ? r.rowCount() : r.columnCount();
+    const qint32 across = rows ? r.columnCount() : r.rowCount();
+    QVector<bool> empty(qMax(lines, 0), true);
+    const qint32 band = static_cast<qint32>(qMax<qint64>(1, kBandCells / qMax(across, 1)));
+    for (qint32 first = 0; first < lines; first += band) {
+        const qint32 count = qMin(band, lines - first);
+        const CellRect part = rows ? CellRect{r.top + first, r.left, r.top + first + count - 1, r.right}
+                                   : CellRect{r.top, r.left + first, r.bottom, r.left + first + count - 1};
+        const QVector<bool> mask = sheet.range(rangeAddress(part.top, part.left, part.bottom, part.right)).cellsWithValue();
+        const qint32 width = part.columnCount();
+        if (mask.size() != qint64(part.rowCount()) * width) {
+            // The office would not give the band at once: ask cell by cell.
+            for (qint32 i = 0; i < count; ++i) {
+                empty[first + i] = rows ? isRowEmpty(sheet, r.top + first + i, r.left, r.right)
+                                        : isColumnEmpty(sheet, r.left + first + i, r.top, r.bottom);
+            }
+            continue;
+        }
+        for (int cell = 0; cell < mask.size(); ++cell) {
+            if (mask.at(cell))
+                empty[first + (rows ? cell / width : cell % width)] = false;
+        }
+    }
+    return empty;
+}
+
+qint32 ExcelSplitWorker::splitByRows()
+{
+    return splitFixed(Way::Rows);
+}
+
+qint32 ExcelSplitWorker::splitByColumns()
+{
+    return splitFixed(Way::Columns);
+}
+
+qint32 ExcelSplitWorker::splitByEmptyRows()
+{
+    return splitAtEmpty(Way::Rows);
+}
+
+qint32 ExcelSplitWorker::splitByEmptyColumns()
+{
+    return splitAtEmpty(Way::Columns);
+}
+
+qint32 ExcelSplitWorker::splitFixed(Way way)
+{
+    const bool rows = way == Way::Rows;
+    qInfo().noquote() << (rows ? QStringLiteral("开始按行分割文件。") : QStringLiteral("开始按列分割文件。"));
+    const QString tag = rows ? QStringLiteral(".行分割.") : QStringLiteral(".列分割.");
+    const qint32 size = rows ? section.LineNum : section.ColumnNum;
+    qint32 n = 1;
+    const int count = sourceSheets.count();
+    for (int i = 1; i <= count; ++i) {
+        sheet = sourceSheets.item(i);
+        if (sheet.isNull()) {
+            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(section.File)).arg(i));
+            return -1;
+        }
+        const QString name = sheet.name();
+        const CellRect r = usedRect(sheet);
+        if (r.isEmpty()) {
+            fail(QStringLiteral("读取工作表失败：%1（%2）").arg(name, nativeSeparators(section.File)));
+            continue;
+        }
+        const QVector<LineSpan> runs = rows ? fixedRuns(r.top, r.bottom, size) : fixedRuns(r.left, r.right, size);
+        for (const LineSpan &run : runs) {
+            const CellRect part = rows ? CellRect{run.first, r.left, run.last, r.right}
+                                       : CellRect{r.top, run.first, r.bottom, run.last};
+            writePart(part, partPath(name, tag, n));
+            ++n;
+        }
+    }
+    sheet.clear();
+    return 0;
+}
+
+qint32 ExcelSplitWorker::splitAtEmpty(Way way)
+{
+    const bool rows = way == Way::Rows;
+    qInfo().noquote() << (rows ? QStringLiteral("开始按空行分割文件。") : QStringLiteral("开始按空列分割文件。"));
+    const QString tag = rows ? QStringLiteral(".空行分割.") : QStringLiteral(".空列分割.");
+    const qint32 separator = rows ? section.EmptyLineNum : section.EmptyColumnNum;
+    qint32 n = 1;
+    const int count = sourceSheets.count();
+    for (int i = 1; i <= count; ++i) {
+        sheet = sourceSheets.item(i);
+        if (sheet.isNull()) {
+            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(section.File)).arg(i));
+            return -1;
+        }
+        const QString name = sheet.name();
+        const CellRect r = usedRect(sheet);
+        if (r.isEmpty()) {
+            fail(QStringLiteral("读取工作表失败：%1（%2）").arg(name, nativeSeparators(section.File)));
+            continue;
+        }
+        const QVector<bool> empty = emptyLines(r, way);
+        const qint32 first = rows ? r.top : r.left;
+        const qint32 last = rows ? r.bottom : r.right;
+        const QVector<LineSpan> blocks =
+            blocksBetweenEmptyRuns(first, last, separator, [&](qint32 line) { return empty.at(line - first); });
+        for (const LineSpan &block : blocks) {
+            const CellRect part = rows ? CellRect{block.first, r.left, block.last, r.right}
+                                       : CellRect{r.top, block.first, r.bottom, block.last};
+            writePart(part, partPath(name, tag, n));
+            ++n;
+        }
+    }
+    sheet.clear();
+    return 0;
+}
+
+qint32 ExcelSplitWorker::writePart(const CellRect &rect, const QString &path)
+{
+    ExcelWorkbook part = workbooks.add();
+    if (part.isNull()) {
+        fail(QStringLiteral("无法新建分割文件：%1").arg(nativeSeparators(path)));
+        return -1;
+    }
+    ExcelSheets partSheets = part.worksheets();
+    ExcelWorksheet target;
+    if (!partSheets.isNull()) {
+        const int n = partSheets.count();
+        for (int i = 1; i < n; ++i)
+            partSheets.item(1).remove();
+        target = partSheets.item(1);
+    }
+    qint32 result = -1;
+    if (target.isNull())
+        fail(QStringLiteral("无法新建分割文件：%1").arg(nativeSeparators(path)));
+    else if (!copyRect(sheet, rect, target, rect.movedTo(1, 1)))
+        // An empty part saved as if complete would hide the cells it lacks.
+        fail(QStringLiteral("复制单元格失败，分割文件没有保存：%1").arg(nativeSeparators(path)));
+    else if (saveWorkbook(part, path))
+        result = 0;
+    target.clear();
+    partSheets.clear();
+    part.close();
+    return result;
+}
+
+bool ExcelSplitWorker::copyRect(const ExcelWorksheet &from, const CellRect &rect, const ExcelWorksheet &target,
+                                const CellRect &targetRect) const
+{
+    const ExcelRange source = from.range(rangeAddress(rect.top, rect.left, rect.bottom, rect.right));
+    const ExcelRange destination =
+        target.range(rangeAddress(targetRect.top, targetRect.left, targetRect.bottom, targetRect.right));
+    return !source.isNull() && !destination.isNull() && source.copy(destination);
+}
+
+bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &target) const
+{
+    const ExcelRange cells = from.cells();
+    if (cells.isNull())
+        return false;
+    target.setName(from.name());
+    target.select();
+    // The copy stays inside the office instance, never on a clipboard that
+    // anything else can write.
+    return cells.copy() && target.paste();
+}
+
+qint32 ExcelSplitWorker::splitBySheets()
+{
+    qInfo().noquote() << QStringLiteral("开始按页分割文件。");
+    const int count = sourceSheets.count();
+    if (count == 0)
+        return 0;
+    qint32 result = 0;
+    qint32 inGroup = 0;
+    ExcelWorkbook group;
+    ExcelSheets groupSheets;
+    QString lastName;
+    for (int i = 1; i <= count; ++i) {
+        sheet = sourceSheets.item(i);
+        if (sheet.isNull()) {
+            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(section.File)).arg(i));
+            result = -1;
+            break;
+        }
+        ExcelWorksheet target;
+        if (inGroup == 0) {
+            group = workbooks.add();
+            groupSheets = group.worksheets();
+            if (!groupSheets.isNull()) {
+                const int n = groupSheets.count();
+                for (int k = 1; k < n; ++k)
+                    groupSheets.item(1).remove();
+                target = groupSheets.item(1);
+            }
+        } else {
+            target = groupSheets.add();
+        }
+        lastName = sheet.name();
+        if (target.isNull()) {
+            fail(QStringLiteral("无法新建分割文件：%1").arg(nativeSeparators(groupPath(lastName))));
+            result = -1;
+            break;
+        }
+        if (!copySheet(sheet, target))
+            fail(QStringLiteral("复制工作表失败：%1（%2）").arg(lastName, nativeSeparators(section.File)));
+        ++inGroup;
+        // A size of 0 or less puts every sheet in a part of its own.
+        if (inGroup >= section.SheetNum) {
+            saveWorkbook(group, groupPath(lastName));
+            groupSheets.clear();
+            group.close();
+            group.clear();
+            inGroup = 0;
+        }
+    }
+    if (inGroup > 0 && result == 0)
+        saveWorkbook(group, groupPath(lastName));
+    groupSheets.clear();
+    if (!group.isNull())
+        group.close();
+    sheet.clear();
+    return result;
 }

@@ -3,14 +3,18 @@
 #include "config/cfgexcelsplit.h"
 #include "office/excelapplication.h"
 #include "office/excelsheets.h"
+#include "office/excelworkbook.h"
 #include "office/excelworkbooks.h"
 #include "office/excelworksheet.h"
+#include "tools/excel/cellrect.h"
+#include "tools/excel/workbookoutput.h"
 
 #include <QString>
+#include <QVector>
 
-/// The Excel split's office instance for one source file and the objects it
-/// holds, released by clearing them; an instance still running when the
-/// worker goes is ended then.
+/// The Excel split's office instance for one source file, the objects it
+/// holds and the five ways of splitting, released by clearing them; an
+/// instance still running when the worker goes is ended then.
 class ExcelSplitWorker
 {
 public:
@@ -24,18 +28,55 @@ public:
     qint32 start();
     /// Closes every workbook and ends the instance. Runs once.
     void stop();
+    /// Closes the source once its split is done.
+    void closeSource();
+
+    // The ways; each gives 0 when it walked every sheet, -1 when a sheet or
+    // a new workbook was missing. Parts that fail are left in failure.
+    qint32 splitBySheets();
+    qint32 splitByRows();
+    qint32 splitByEmptyRows();
+    qint32 splitByColumns();
+    qint32 splitByEmptyColumns();
+
+    /// The sheet's used range; empty when the office cannot give it.
+    CellRect usedRect(const ExcelWorksheet &sheet) const;
+    bool isRowEmpty(const ExcelWorksheet &sheet, qint32 row, qint32 firstColumn, qint32 lastColumn) const;
+    bool isColumnEmpty(const ExcelWorksheet &sheet, qint32 column, qint32 firstRow, qint32 lastRow) const;
+    /// Writes the cells of rect of the sheet in hand, moved to A1, into a new
+    /// workbook saved as path. 0 when written.
+    qint32 writePart(const CellRect &rect, const QString &path);
+    bool copyRect(const ExcelWorksheet &from, const CellRect &rect, const ExcelWorksheet &target,
+                  const CellRect &targetRect) const;
+    /// Puts a copy of sheet, under its name, in the place of target.
+    bool copySheet(const ExcelWorksheet &from, ExcelWorksheet &target) const;
 
     CfgExcelSplit section;
     ExcelApplication application;
     ExcelWorkbooks workbooks;
+    ExcelWorkbook source;
     ExcelSheets sourceSheets;
     ExcelWorksheet sheet;
     QString fileName;
     QString baseName;
     QString suffix;
 
+    /// Where parts may go: never onto a source.
+    WorkbookOutput outputGuard;
+    /// The first failure of this file, for the user; empty while all went well.
+    QString failure;
+
 private:
+    enum class Way { Rows, Columns };
+    qint32 splitFixed(Way way);
+    qint32 splitAtEmpty(Way way);
+    /// Which lines (rows or columns) of r hold no value, first line first.
+    QVector<bool> emptyLines(const CellRect &r, Way way) const;
+    QString partPath(const QString &sheetName, const QString &tag, qint32 number) const;
+    QString groupPath(const QString &lastSheetName) const;
+    bool saveWorkbook(ExcelWorkbook &book, const QString &path);
     void nameParts();
+    void fail(const QString &text);
 
     bool m_started = false;
     bool m_ended = false;

@@ -1,0 +1,115 @@
+#include "tools/excel/exceljointask.h"
+
+#include "office/comapartmentguard.h"
+#include "ui/filetreeitem.h"
+#include "util/pathutil.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString rowPath(QTreeWidgetItem *row)
+{
+    const auto *item = dynamic_cast<const FileTreeItem *>(row);
+    return item ? item->file() : row->text(0);
+}
+
+} // namespace
+
+ExcelJoinTask::ExcelJoinTask(QObject *parent)
+    : FileTask(parent)
+{
+}
+
+ExcelJoinTask::~ExcelJoinTask() = default;
+
+void ExcelJoinTask::run()
+{
+    ComApartmentGuard guard;
+    stepTaskBegin();
+    doWork();
+    stepTaskEnd();
+}
+
+bool ExcelJoinTask::refuseOutput()
+{
+    const QString target = worker.section.EntireFile;
+    if (target.trimmed().isEmpty()) {
+        message = QStringLiteral("没有选择合并后的新文件。");
+    } else if (worker.outputGuard.isSource(target)) {
+        // The joined workbook replaces its target at the end: were that a
+        // source, the source would be lost.
+        message = QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(nativeSeparators(target));
+    } else if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
+        message = QStringLiteral("合并后的文件所在的目录不存在：%1").arg(nativeSeparators(target));
+    } else {
+        return false;
+    }
+    resultCode = -1;
+    return true;
+}
+
+void ExcelJoinTask::doWork()
+{
+    resultCode = 0;
+    message.clear();
+    worker.section = cfg;
+    QStringList sources;
+    for (QTreeWidgetItem *row : taskItems())
+        sources << rowPath(row);
+    worker.outputGuard = WorkbookOutput(sources);
+    if (refuseOutput())
+        return;
+
+    if (worker.start() != 0) {
+        worker.finish();
+        resultCode = -1;
+        message = worker.failure;
+        return;
+    }
+    qint32 failed = 0;
+    for (QTreeWidgetItem *row : taskItems()) {
+        if (stopFlag.stopRequested())
+            break;
+        resultCode = 0;
+        message.clear();
+        stepItemBegin(row);
+        const QString path = rowPath(row);
+        worker.failure.clear();
+        const qint32 joined = joinFile(path);
+        if (joined < 0 || !worker.failure.isEmpty()) {
+            resultCode = -1;
+            message = worker.failure.isEmpty()
+                          ? QStringLiteral("合并文件失败：%1").arg(nativeSeparators(path))
+                          : worker.failure;
+            ++failed;
+        }
+        stepItemEnd(row);
+    }
+    worker.failure.clear();
+    worker.finish();
+    if (!worker.failure.isEmpty()) {
+        resultCode = -1;
+        message = worker.failure;
+    } else if (failed > 0) {
+        resultCode = -1;
+        message = QStringLiteral("有%1个文件没有合并成功。").arg(failed);
+    } else {
+        resultCode = 0;
+        message.clear();
+    }
+}
+
+qint32 ExcelJoinTask::joinFile(const QString &path)
+{
+    switch (worker.section.JoinWay) {
+    case 1:
+        return worker.joinBySheet(path);
+    case 2:
+        return worker.joinByRow(path);
+    case 3:
+        return worker.joinByColumn(path);
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,97 @@
+#include "tools/excel/excelsplittask.h"
+
+#include "office/comapartmentguard.h"
+#include "tools/excel/excelsplitworker.h"
+#include "ui/filetreeitem.h"
+#include "util/pathutil.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString rowPath(QTreeWidgetItem *row)
+{
+    const auto *item = dynamic_cast<const FileTreeItem *>(row);
+    return item ? item->file() : row->text(0);
+}
+
+} // namespace
+
+ExcelSplitTask::ExcelSplitTask(QObject *parent)
+    : FileTask(parent)
+{
+}
+
+ExcelSplitTask::~ExcelSplitTask() = default;
+
+bool ExcelSplitTask::refuseFolder()
+{
+    // An empty folder would put the parts at the root of the file system.
+    if (cfg.Path.trimmed().isEmpty())
+        message = QStringLiteral("没有选择新文件保存目录。");
+    else if (!QFileInfo(cfg.Path).isDir())
+        message = QStringLiteral("新文件保存目录不存在：%1").arg(nativeSeparators(cfg.Path));
+    else
+        return false;
+    resultCode = -1;
+    return true;
+}
+
+void ExcelSplitTask::run()
+{
+    ComApartmentGuard guard;
+    stepTaskBegin();
+    resultCode = 0;
+    message.clear();
+    const QList<QTreeWidgetItem *> &rows = taskItems();
+    if (!rows.isEmpty() && refuseFolder()) {
+        stepTaskEnd();
+        return;
+    }
+    QStringList sources;
+    for (QTreeWidgetItem *row : rows)
+        sources << rowPath(row);
+    m_outputGuard = WorkbookOutput(sources);
+
+    qint32 failed = 0;
+    for (QTreeWidgetItem *row : rows) {
+        if (stopFlag.stopRequested())
+            break;
+        cfg.File = rowPath(row);
+        resultCode = 0;
+        message.clear();
+        stepItemBegin(row);
+        doWork();
+        if (resultCode < 0)
+            ++failed;
+        stepItemEnd(row);
+    }
+    resultCode = failed > 0 ? -1 : 0;
+    message = failed > 0 ? QStringLiteral("有%1个文件没有分割成功。").arg(failed) : QString();
+    stepTaskEnd();
+}
+
+void ExcelSplitTask::doWork()
+{
+    ExcelSplitWorker worker;
+    worker.section = cfg;
+    worker.outputGuard = m_outputGuard;
+    if (worker.start() == 0) {
+        if (cfg.SplitBySheet)
+            worker.splitBySheets();
+        if (cfg.SplitByLine)
+            worker.splitByRows();
+        if (cfg.SplitByEmptyLine)
+            worker.splitByEmptyRows();
+        if (cfg.SplitByColumn)
+            worker.splitByColumns();
+        if (cfg.SplitByEmptyColumn)
+            worker.splitByEmptyColumns();
+        worker.closeSource();
+    }
+    worker.stop();
+    if (!worker.failure.isEmpty()) {
+        resultCode = -1;
+        message = worker.failure;
+    }
+}

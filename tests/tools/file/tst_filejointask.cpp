@@ -345,6 +345,7 @@ void TestFileJoinTask::folderProblems_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no folder") << "w.bin" << -2 << "没有指定合并后文件的目录";
     QTest::newRow("folder under a file") << "@/a/w.bin" << -2 << "无法创建合并后文件的目录";
+    QTest::newRow("folder takes no files") << "/proc/self/w.bin" << -3 << "无法创建合并后的文件";
 }
 
 void TestFileJoinTask::folderProblems()

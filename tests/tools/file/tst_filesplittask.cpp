@@ -53,6 +53,7 @@ private slots:
     void refusesNonsense();
     void emptyFolderText();
     void folderCannotBeMade();
+    void folderTakesNoFiles();
     void unreadableSourceFailsItsRowOnly();
     void partThatCannotBeWrittenFailsRow();
     void existingPartIsReplaced();
@@ -252,6 +253,19 @@ void TestFileSplitTask::folderCannotBeMade()
     QCOMPARE(rec->rowEnds().front().result, -2);
     QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法创建保存文件的目录"));
     QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("abc"));
+}
+
+void TestFileSplitTask::folderTakesNoFiles()
+{
+    // A folder that exists but takes no new file, whoever runs the test.
+    if (!QFileInfo(QStringLiteral("/proc/self")).isDir())
+        QSKIP("no /proc here");
+    QVERIFY(writeFile(path(QStringLiteral("a")), "abcdef"));
+    StepRecorder *rec = run(byCount(QStringLiteral("/proc/self"), 2), {path(QStringLiteral("a"))});
+    QCOMPARE(rec->rowEnds().front().result, -4);
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法写入分块的文件数据"));
+    QCOMPARE(rec->steps.last().result, -4);
+    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("abcdef"));
 }
 
 void TestFileSplitTask::unreadableSourceFailsItsRowOnly()

@@ -23,6 +23,11 @@ public:
 
     /// The text of the next piece; false once a fault has been seen.
     bool decode(const char *data, qint64 size, QString &text);
+    /// True for the UTF-8 codec, whose bytes check() can look at without decoding.
+    bool isUtf8() const { return m_kind == Kind::Utf8; }
+    /// For UTF-8 instead of decode(): checks the next piece by the same rules
+    /// without making its text (the bytes are then the text's UTF-8 as they stand).
+    bool check(const char *data, qint64 size);
     /// Ends the data; false when it ended inside a character or a fault was seen.
     bool finish();
     bool failed() const { return m_fault != Fault::None; }
@@ -52,4 +57,5 @@ private:
     };
     Mark m_marks[2];
     QByteArray m_tail; // end of the previous piece, for marks across pieces
+    QByteArray m_carry; // a UTF-8 character begun at the end of the piece check() saw last
 };

@@ -20,6 +20,7 @@ qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
     QTextCodec *codec = QTextCodec::codecForName(codecName.toUtf8());
     if (!codec)
         return fail(QStringLiteral("不支持的字符编码“%1”。").arg(codecName));
+    m_outputIsUtf8 = codec->mibEnum() == 106;
     if (!m_output.open(path, codec))
         return fail(QStringLiteral("无法创建合并后的文件：%1（%2）")
                         .arg(nativeSeparators(path), m_output.errorString()));
@@ -52,27 +53,41 @@ qint64 TextJoinIo::copyAll()
     if (!m_input.isOpen() || !m_decoder)
         return -1;
     const QString path = nativeSeparators(m_input.fileName());
+    // UTF-8 goes to the UTF-8 output as it stands, once checked like decoded text.
+    const bool asBytes = m_decoder->isUtf8() && m_outputIsUtf8;
+    if (m_piece.size() != PieceBytes)
+        m_piece.resize(int(PieceBytes));
     qint64 copied = 0;
-    QString text;
     bool first = true;
     for (;;) {
-        QByteArray piece = m_input.read(PieceBytes);
-        if (m_input.error() != QFileDevice::NoError)
+        const qint64 got = m_input.read(m_piece.data(), PieceBytes);
+        if (got < 0)
             return fail(QStringLiteral("读取文件失败：%1（%2）").arg(path, m_input.errorString()));
-        if (piece.isEmpty())
+        if (got == 0)
             break;
-        qint32 skip = 0;
+        qint64 skip = 0;
         if (first) {
             // The mark that detection found is not copied.
-            skip = qMin(m_textEncoding.bomLength(), piece.size());
+            skip = qMin<qint64>(m_textEncoding.bomLength(), got);
             first = false;
         }
-        if (!m_decoder->decode(piece.constData() + skip, piece.size() - skip, text))
-            break;
-        if (!m_output.write(text))
+        const char *data = m_piece.constData() + skip;
+        const qint64 size = got - skip;
+        bool written = true;
+        if (asBytes) {
+            if (!m_decoder->check(data, size))
+                break;
+            written = m_output.writeRaw(data, size);
+            copied += size;
+        } else {
+            if (!m_decoder->decode(data, size, m_text))
+                break;
+            written = m_output.write(m_text);
+            copied += m_text.size();
+        }
+        if (!written)
             return fail(QStringLiteral("写入合并后的文件失败：%1（%2）")
                             .arg(nativeSeparators(m_outputPath), m_output.errorString()));
-        copied += text.size();
     }
     if (!m_decoder->finish())
         return fail(m_decoder->faultText() + QStringLiteral("：") + path);

@@ -27,8 +27,10 @@ public:
     qint32 openOutput(const QString &path, const QString &codecName);
     /// Opens a source and detects its character set from a sample. 0, or -1.
     qint32 openInput(const QString &path);
-    /// Copies the rest of the source; the characters copied, or -1 when the
-    /// source cannot be read or decoded whole, or the output cannot be written.
+    /// Copies the rest of the source; what was copied (characters, or bytes
+    /// of a UTF-8 source, which is copied as it stands once checked), or -1
+    /// when the source cannot be read or decoded whole, or the output cannot
+    /// be written.
     qint64 copyAll();
     /// The text's length, or -1 when it cannot be written.
     qint64 writeText(const QString &text);
@@ -46,6 +48,9 @@ private:
 
     TextOutput m_output;
     QString m_outputPath;
+    bool m_outputIsUtf8 = false;
+    QByteArray m_piece; // kept from piece to piece and source to source
+    QString m_text;
     QFile m_input;
     std::unique_ptr<StrictDecoder> m_decoder;
     EncodingInfo m_encoding;

@@ -50,6 +50,18 @@ bool TextOutput::write(QStringView text)
     return true;
 }
 
+bool TextOutput::writeRaw(const char *data, qint64 size)
+{
+    if (!m_file)
+        return false;
+    if (size > 0 && m_file->write(data, size) != size) {
+        m_error = m_file->errorString();
+        m_file->cancelWriting();
+        return false;
+    }
+    return true;
+}
+
 bool TextOutput::commit()
 {
     if (!m_file)

@@ -23,6 +23,8 @@ public:
     bool open(const QString &path, QTextCodec *codec, bool byteOrderMark = false);
     bool isOpen() const { return m_file != nullptr; }
     bool write(QStringView text);
+    /// Bytes already in the file's encoding, written as they are.
+    bool writeRaw(const char *data, qint64 size);
     /// Puts the file in place; false (and the target untouched) after any failed write.
     bool commit();
     /// Drops the file unwritten; the target stays as it was.

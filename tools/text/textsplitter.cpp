@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTextCodec>
 
+#include <cstring>
+
 #include <new>
 
 namespace {
@@ -14,11 +16,6 @@ namespace {
 // Matches kept from the check of a regular expression; beyond this many the
 // split searches again as it goes rather than hold them all.
 constexpr int kMaxStoredMatches = 1 << 20;
-
-bool isLineBreak(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
 
 bool hasLoneSurrogate(const QString &text)
 {
@@ -34,6 +31,153 @@ bool hasLoneSurrogate(const QString &text)
         }
     }
     return false;
+}
+
+// The text as 16-bit units; positions are indexes into it. When the text
+// was decoded from checked UTF-8 still at hand, the pieces are written as
+// those bytes rather than encoded again: writes only move forward, so one
+// cursor finds the byte of each position.
+struct Utf16Span
+{
+    const QString &text;
+    QString separator;
+    const uchar *utf8 = nullptr;
+    mutable qint32 cursorUnit = 0;
+    mutable qint32 cursorByte = 0;
+
+    qint32 byteAt(qint32 unit) const
+    {
+        while (cursorUnit < unit) {
+            const uchar lead = utf8[cursorByte];
+            cursorUnit += lead >= 0xF0 ? 2 : 1;
+            cursorByte += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        }
+        return cursorByte;
+    }
+
+    qint32 size() const { return text.size(); }
+    ushort at(qint32 i) const { return text.constData()[i].unicode(); }
+    // The end of c units from `from`; a boundary never falls inside a surrogate pair.
+    qint32 advance(qint32 from, qint64 c) const
+    {
+        qint32 k = qint32(qMin<qint64>(c, size() - from));
+        if (k > 0 && from + k < size() && text.at(from + k - 1).isHighSurrogate()
+            && text.at(from + k).isLowSurrogate())
+            ++k;
+        return from + k;
+    }
+    qint32 backTwoUnits(qint32 at) const { return qMax(0, at - 2); }
+    bool moreThanTwoUnits(qint32 from) const { return size() - from > 2; }
+    // The first CR or LF at or after from, or the size.
+    qint32 nextBreak(qint32 from) const
+    {
+        const QChar *t = text.constData();
+        const qint32 n = size();
+        while (from < n && t[from] != QLatin1Char('\n') && t[from] != QLatin1Char('\r'))
+            ++from;
+        return from;
+    }
+    qint32 separatorLength() const { return separator.size(); }
+    qint32 find(qint32 from) const { return text.indexOf(separator, from, Qt::CaseSensitive); }
+    bool write(TextOutput &out, qint32 from, qint32 length) const
+    {
+        if (length <= 0)
+            return true;
+        if (!utf8)
+            return out.write(QStringView(text).mid(from, length));
+        const qint32 first = byteAt(from);
+        return out.writeRaw(reinterpret_cast<const char *>(utf8) + first, byteAt(from + length) - first);
+    }
+};
+
+// The text as its own checked UTF-8 bytes; positions are byte offsets, and a
+// count of characters still counts 16-bit units (two for a character beyond
+// the Basic Multilingual Plane), so the parts come out as from Utf16Span.
+struct Utf8Span
+{
+    const uchar *bytes;
+    qint32 length;
+    QByteArray separator;
+    bool separatorFound; // a separator with a lone surrogate is never in UTF-8 text
+
+    static int sequenceLength(uchar lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+    static int unitsOf(uchar lead) { return lead >= 0xF0 ? 2 : 1; }
+
+    qint32 size() const { return length; }
+    ushort at(qint32 i) const { return bytes[i]; }
+    qint32 advance(qint32 from, qint64 c) const
+    {
+        qint64 units = 0;
+        qint32 i = from;
+        while (i < length && units < c) {
+            units += unitsOf(bytes[i]);
+            i += sequenceLength(bytes[i]);
+        }
+        return i;
+    }
+    // The start of the character that holds the second unit before `at`.
+    qint32 backTwoUnits(qint32 at) const
+    {
+        qint32 i = at;
+        int units = 0;
+        while (i > 0 && units < 2) {
+            do
+                --i;
+            while (i > 0 && (bytes[i] & 0xC0) == 0x80);
+            units += unitsOf(bytes[i]);
+        }
+        return i;
+    }
+    bool moreThanTwoUnits(qint32 from) const
+    {
+        qint32 i = from;
+        int units = 0;
+        while (i < length && units <= 2) {
+            units += unitsOf(bytes[i]);
+            i += sequenceLength(bytes[i]);
+        }
+        return units > 2;
+    }
+    qint32 nextBreak(qint32 from) const
+    {
+        if (from >= length)
+            return length;
+        const auto *lf = static_cast<const uchar *>(memchr(bytes + from, '\n', size_t(length - from)));
+        const qint32 lfAt = lf ? qint32(lf - bytes) : length;
+        const auto *cr = static_cast<const uchar *>(memchr(bytes + from, '\r', size_t(lfAt - from)));
+        return cr ? qint32(cr - bytes) : lfAt;
+    }
+    qint32 separatorLength() const { return separator.size(); }
+    qint32 find(qint32 from) const
+    {
+        if (!separatorFound || from > length)
+            return -1;
+        const void *hit = memmem(bytes + from, size_t(length - from), separator.constData(), size_t(separator.size()));
+        return hit ? qint32(static_cast<const uchar *>(hit) - bytes) : -1;
+    }
+    bool write(TextOutput &out, qint32 from, qint32 count) const
+    {
+        return count <= 0 || out.writeRaw(reinterpret_cast<const char *>(bytes) + from, count);
+    }
+};
+
+bool isLineBreak(ushort c)
+{
+    return c == '\n' || c == '\r';
+}
+
+template<typename Span>
+qint32 lineEndIn(const Span &span, qint32 start)
+{
+    if (start < 0 || start >= span.size())
+        return -1;
+    for (qint32 i = start; i < span.size(); ++i) {
+        if (span.at(i) == '\n')
+            return i;
+        if (span.at(i) == '\r')
+            return (i + 1 < span.size() && span.at(i + 1) == '\n') ? i + 1 : i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -109,34 +253,49 @@ qint32 TextSplitter::load()
         if (!sourceFile.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("无法打开文件：%1（%2）")
                             .arg(nativeSeparators(config.File), sourceFile.errorString()));
-        if (sourceFile.size() > MaxSourceBytes)
-            return fail(QStringLiteral("文件太大，按文本分割的文件不能超过%1 MB。").arg(MaxSourceBytes >> 20));
-        QByteArray bytes = sourceFile.read(MaxSourceBytes + 1);
-        if (sourceFile.error() != QFileDevice::NoError)
-            return fail(QStringLiteral("读取文件失败：%1（%2）")
-                            .arg(nativeSeparators(config.File), sourceFile.errorString()));
-        if (bytes.size() > MaxSourceBytes)
-            return fail(QStringLiteral("文件太大，按文本分割的文件不能超过%1 MB。").arg(MaxSourceBytes >> 20));
-        if (bytes.isEmpty())
+        const QString tooLarge = QStringLiteral("文件太大，按文本分割的文件不能超过%1 MB。").arg(MaxSourceBytes >> 20);
+        const qint64 size = sourceFile.size();
+        if (size > MaxSourceBytes)
+            return fail(tooLarge);
+        // Mapped, the source costs no copy; what cannot be mapped is read.
+        const char *all = size > 0 ? reinterpret_cast<const char *>(sourceFile.map(0, size)) : nullptr;
+        qint64 allSize = all ? size : 0;
+        if (!all) {
+            m_readBytes = sourceFile.readAll();
+            if (sourceFile.error() != QFileDevice::NoError)
+                return fail(QStringLiteral("读取文件失败：%1（%2）")
+                                .arg(nativeSeparators(config.File), sourceFile.errorString()));
+            if (m_readBytes.size() > MaxSourceBytes)
+                return fail(tooLarge);
+            all = m_readBytes.constData();
+            allSize = m_readBytes.size();
+        }
+        if (allSize == 0)
             return 1;
 
-        if (detectEncoding(m_encoding, bytes, kDetectionLimit) != 0)
+        if (detectEncoding(m_encoding, QByteArray::fromRawData(all, int(allSize)), kDetectionLimit) != 0)
             return fail(QStringLiteral("无法检测文件的字符编码。"));
         QString problem;
         m_textEncoding = TextEncoding::forSource(m_encoding, &problem);
         if (!m_textEncoding.isValid())
             return fail(problem + QStringLiteral("。"));
 
+        const qint64 skip = qMin<qint64>(m_textEncoding.bomLength(), allSize);
+        m_bytes = all + skip;
+        m_byteCount = allSize - skip;
         StrictDecoder decoder(m_textEncoding.codec());
-        const qint32 skip = qMin(m_textEncoding.bomLength(), bytes.size());
-        decoder.decode(bytes.constData() + skip, bytes.size() - skip, text);
+        // The regular expression needs the text; the other ways take checked UTF-8 as it is.
+        m_utf8Bytes = decoder.isUtf8() && config.SplitWay != 5;
+        if (m_utf8Bytes)
+            decoder.check(m_bytes, m_byteCount);
+        else
+            decoder.decode(m_bytes, m_byteCount, text);
         if (!decoder.finish()) {
             text.clear();
             return fail(decoder.faultText() + QStringLiteral("；为免损坏文字，没有分割。"));
         }
-        bytes.clear();
         pos = 0;
-        textLength = text.size();
+        textLength = m_utf8Bytes ? qint32(m_byteCount) : text.size();
         return textLength > 0 ? 0 : 1;
     } catch (const std::bad_alloc &) {
         text.clear();
@@ -182,44 +341,73 @@ qint32 TextSplitter::split()
 
 qint32 TextSplitter::splitByPartCount()
 {
-    m_charsPerPart = partCount(qint64(textLength), qMax(1, config.PartNum));
-    return runParts(Writer::Chars);
+    // The length in 16-bit units, also when the ways work on UTF-8 bytes.
+    qint64 units = textLength;
+    if (m_utf8Bytes) {
+        units = 0;
+        for (qint64 i = 0; i < m_byteCount; ++i) {
+            const uchar b = uchar(m_bytes[i]);
+            units += (b & 0xC0) != 0x80 ? (b >= 0xF0 ? 2 : 1) : 0;
+        }
+    }
+    m_charsPerPart = partCount(units, qMax(1, config.PartNum));
+    return split(Writer::Chars);
 }
 
 qint32 TextSplitter::splitBySize()
 {
-    return runParts(Writer::Chars);
+    return split(Writer::Chars);
 }
 
 qint32 TextSplitter::splitByLines()
 {
-    return runParts(Writer::Lines);
+    return split(Writer::Lines);
 }
 
 qint32 TextSplitter::splitByString()
 {
-    return runParts(Writer::String);
+    return split(Writer::String);
 }
 
 qint32 TextSplitter::splitByRegex()
 {
-    const QRegularExpression re(config.SeparateRegex);
+    if (m_utf8Bytes) {
+        // Loaded for another way: the expression needs the text itself.
+        text = QString::fromUtf8(m_bytes, int(m_byteCount));
+        textLength = text.size();
+        m_utf8Bytes = false;
+    }
     if (hasLoneSurrogate(text))
         return fail(QStringLiteral("文件中有不成对的代理字符，不能按正则表达式分割。"));
-    if (!planRegex(re))
+    if (!planRegex())
         return -1;
-    return runParts(Writer::Regex);
+    return split(Writer::Regex);
 }
 
-bool TextSplitter::planRegex(const QRegularExpression &reIn)
+qint32 TextSplitter::split(Writer writer)
 {
-    m_regex = reIn;
+    if (m_utf8Bytes) {
+        const QString &sep = config.SeparateString;
+        const Utf8Span span{reinterpret_cast<const uchar *>(m_bytes), textLength, sep.toUtf8(),
+                            !hasLoneSurrogate(sep)};
+        return runParts(span, writer);
+    }
+    const bool fromUtf8 = m_bytes && m_textEncoding.codec()->mibEnum() == 106;
+    return runParts(Utf16Span{text, config.SeparateString, fromUtf8 ? reinterpret_cast<const uchar *>(m_bytes) : nullptr},
+                    writer);
+}
+
+bool TextSplitter::planRegex()
+{
+    m_regex = QRegularExpression(config.SeparateRegex);
     m_regex.optimize();
     m_matches.clear();
     m_nextMatch = 0;
     m_planComplete = true;
     // Every match is looked at before the first part is written, so that one
     // that is empty (and would never move the split on) refuses the file.
+    // The text was checked for lone surrogates, so PCRE need not check it
+    // again at every search.
     qint32 from = 0;
     while (from <= textLength) {
         const QRegularExpressionMatch m = m_regex.match(text, from, QRegularExpression::NormalMatch,
@@ -241,7 +429,10 @@ bool TextSplitter::planRegex(const QRegularExpression &reIn)
 
 void TextSplitter::closeSource()
 {
-    sourceFile.close();
+    sourceFile.close(); // unmaps the source too
+    m_bytes = nullptr;
+    m_byteCount = 0;
+    m_readBytes.clear();
     text.clear();
     text.squeeze();
 }
@@ -258,7 +449,8 @@ bool TextSplitter::openPart(qint32 n)
     return true;
 }
 
-qint32 TextSplitter::runParts(Writer writer)
+template<typename Span>
+qint32 TextSplitter::runParts(const Span &span, Writer writer)
 {
     for (qint32 n = 1; pos < textLength; ++n) {
         if (!openPart(n))
@@ -267,16 +459,16 @@ qint32 TextSplitter::runParts(Writer writer)
         qint32 written = -1;
         switch (writer) {
         case Writer::Chars:
-            written = writeChars(m_charsPerPart, config.PartExpandLineEnd);
+            written = writeChars(span, m_charsPerPart, config.PartExpandLineEnd);
             break;
         case Writer::Lines:
-            written = writeLines(config.PartLine, config.IgnoreEmptyLine);
+            written = writeLines(span, config.PartLine, config.IgnoreEmptyLine);
             break;
         case Writer::String:
-            written = writeUntilString(config.SeparateString, n, config.SeparateStringPlace);
+            written = writeUntilString(span, n, config.SeparateStringPlace);
             break;
         case Writer::Regex:
-            written = writeUntilRegex(n, config.SeparateStringPlace);
+            written = writeUntilRegex(span, n, config.SeparateStringPlace);
             break;
         }
         if (written < 0 || (config.PartTailAddText && !partFile->write(config.PartTailText)))
@@ -293,96 +485,89 @@ qint32 TextSplitter::runParts(Writer writer)
     return 0;
 }
 
-bool TextSplitter::writeText(qint32 from, qint32 length)
-{
-    return length <= 0 || partFile->write(QStringView(text).mid(from, length));
-}
-
 bool TextSplitter::writeHead()
 {
     return !config.PartHeadAddText || partFile->write(config.PartHeadText);
 }
 
-qint32 TextSplitter::writeChars(qint64 c, bool extend)
+template<typename Span>
+qint32 TextSplitter::writeChars(const Span &span, qint64 c, bool extend)
 {
     if (!writeHead())
         return -1;
     const qint32 start = pos;
-    qint32 k = qint32(qMin<qint64>(c, textLength - pos));
-    // A boundary never falls between the two halves of a surrogate pair.
-    if (k > 0 && pos + k < textLength && text.at(pos + k - 1).isHighSurrogate()
-        && text.at(pos + k).isLowSurrogate())
-        ++k;
-    pos += k;
+    pos = span.advance(pos, c);
     if (pos < textLength && extend) {
-        const qint32 e = findLineEnd(text, qMax(0, pos - 2));
+        // A line end among the last two characters written ends the part as it is.
+        const qint32 e = lineEndIn(span, span.backTwoUnits(pos));
         if (e >= pos)
             pos = e + 1;
-        else if (e < 0 && textLength - pos > 2)
+        else if (e < 0 && span.moreThanTwoUnits(pos))
             pos = textLength;
     }
-    if (!writeText(start, pos - start))
+    if (!span.write(*partFile, start, pos - start))
         return -1;
     return pos - start;
 }
 
-qint32 TextSplitter::writeLines(qint32 m, bool merge)
+template<typename Span>
+qint32 TextSplitter::writeLines(const Span &span, qint32 m, bool merge)
 {
     if (!writeHead())
         return -1;
     const qint32 start = pos;
-    const QChar *t = text.constData();
     for (qint32 i = 0; i < m && pos < textLength; ++i) {
-        qint32 j = pos;
-        while (j < textLength && !isLineBreak(t[j]))
-            ++j;
+        qint32 j = span.nextBreak(pos);
         if (j == textLength) {
             pos = textLength;
             break;
         }
         if (merge) {
-            while (j < textLength && isLineBreak(t[j]))
+            while (j < textLength && isLineBreak(span.at(j)))
                 ++j;
             pos = j;
             if (j == textLength)
                 break;
-        } else if (t[j] == QLatin1Char('\r') && j + 1 < textLength && t[j + 1] == QLatin1Char('\n')) {
+        } else if (span.at(j) == '\r' && j + 1 < textLength && span.at(j + 1) == '\n') {
             pos = j + 2;
         } else {
             pos = j + 1;
         }
     }
-    if (!writeText(start, pos - start))
+    if (!span.write(*partFile, start, pos - start))
         return -1;
     return pos - start;
 }
 
-qint32 TextSplitter::writeUntilString(const QString &sep, qint32 n, qint32 place)
+template<typename Span>
+qint32 TextSplitter::writeUntilString(const Span &span, qint32 n, qint32 place)
 {
     if (!writeHead())
         return -1;
     const qint32 start = pos;
+    const qint32 sepLength = span.separatorLength();
     // From the second part on, the previous part ended just before a separator.
     if (n >= 2 && (place == 1 || place == 2)) {
-        if (place == 1 && !writeText(pos, sep.size()))
+        if (place == 1 && !span.write(*partFile, pos, sepLength))
             return -1;
-        pos += sep.size();
+        pos += sepLength;
     }
-    const qint32 at = text.indexOf(sep, pos, Qt::CaseSensitive);
+    const qint32 at = span.find(pos);
     qint32 piece = 0;
     if (at < 0)
         piece = textLength - pos;
     else if (place == 0)
-        piece = at + sep.size() - pos;
+        piece = at + sepLength - pos;
     else if (place == 1 || place == 2)
         piece = at - pos;
-    if (!writeText(pos, piece))
+    if (!span.write(*partFile, pos, piece))
         return -1;
     pos += piece;
     return pos - start;
 }
 
-qint32 TextSplitter::writeUntilRegex(qint32 n, qint32 place)
+template<typename Span>
+qint32 TextSplitter::writeUntilRegex(const Span &span, qint32 n, qint32 place)
 {
     if (!writeHead())
         return -1;
@@ -390,7 +575,7 @@ qint32 TextSplitter::writeUntilRegex(qint32 n, qint32 place)
     // From the second part on, the previous part ended just before the match
     // it found, which this part takes over (place 1) or drops (place 2).
     if (n >= 2 && (place == 1 || place == 2)) {
-        if (place == 1 && !writeText(pos, lastMatchLength))
+        if (place == 1 && !span.write(*partFile, pos, lastMatchLength))
             return -1;
         pos += lastMatchLength;
     }
@@ -413,7 +598,7 @@ qint32 TextSplitter::writeUntilRegex(qint32 n, qint32 place)
         m_searchFrom = at + lastMatchLength;
         piece = (place == 0 ? at + lastMatchLength : at) - pos;
     }
-    if (!writeText(pos, piece))
+    if (!span.write(*partFile, pos, piece))
         return -1;
     pos += piece;
     return pos - start;
@@ -421,15 +606,5 @@ qint32 TextSplitter::writeUntilRegex(qint32 n, qint32 place)
 
 qint32 TextSplitter::findLineEnd(const QString &text, qint32 start)
 {
-    const qint32 length = text.size();
-    if (start < 0 || start >= length)
-        return -1;
-    const QChar *t = text.constData();
-    for (qint32 i = start; i < length; ++i) {
-        if (t[i] == QLatin1Char('\n'))
-            return i;
-        if (t[i] == QLatin1Char('\r'))
-            return (i + 1 < length && t[i + 1] == QLatin1Char('\n')) ? i + 1 : i;
-    }
-    return -1;
+    return lineEndIn(Utf16Span{text, QString()}, start);
 }

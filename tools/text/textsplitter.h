@@ -5,7 +5,9 @@
 #include "tools/text/textencoding.h"
 #include "tools/text/textoutput.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,11 @@
 /// ways, each part framed by the optional head and tail texts and encoded
 /// in the source's own character set. Plain values in, files out; a failure
 /// leaves a message and never a half-written part.
+///
+/// The whole source is held at once. Positions count the 16-bit units of
+/// its text; a UTF-8 source split by number, size, lines or separator is
+/// worked on in its own checked bytes, which give the same parts without
+/// decoding and encoding it again.
 class TextSplitter
 {
 public:
@@ -56,21 +63,32 @@ private:
     enum class Writer { Chars, Lines, String, Regex };
 
     qint32 fail(const QString &message);
-    qint32 runParts(Writer writer);
+    qint32 split(Writer writer);
+    template<typename Span>
+    qint32 runParts(const Span &span, Writer writer);
     bool openPart(qint32 n);
-    bool writeText(qint32 from, qint32 length);
     bool writeHead();
-    qint32 writeChars(qint64 c, bool extend);
-    qint32 writeLines(qint32 m, bool merge);
-    qint32 writeUntilString(const QString &sep, qint32 n, qint32 place);
-    qint32 writeUntilRegex(qint32 n, qint32 place);
-    bool planRegex(const QRegularExpression &re);
+    template<typename Span>
+    qint32 writeChars(const Span &span, qint64 c, bool extend);
+    template<typename Span>
+    qint32 writeLines(const Span &span, qint32 m, bool merge);
+    template<typename Span>
+    qint32 writeUntilString(const Span &span, qint32 n, qint32 place);
+    template<typename Span>
+    qint32 writeUntilRegex(const Span &span, qint32 n, qint32 place);
+    bool planRegex();
     bool checkEncodable(const QString &text, const QString &what);
 
     CfgTextSplit config;
     QFile sourceFile;
     EncodingInfo m_encoding;
     TextEncoding m_textEncoding;
+    // The source's bytes after its byte-order mark: the file mapped into
+    // memory, or read when it cannot be mapped.
+    const char *m_bytes = nullptr;
+    qint64 m_byteCount = 0;
+    QByteArray m_readBytes;
+    bool m_utf8Bytes = false; // the ways work on m_bytes, not on text
     QString text;
     qint32 pos = 0;
     qint32 textLength = 0;
@@ -80,9 +98,9 @@ private:
     std::unique_ptr<TextOutput> partFile;
 
     qint64 m_charsPerPart = 0;
+    QRegularExpression m_regex;
     // Matches of the regular expression, each search starting where the
     // previous match ended: (start, length).
-    QRegularExpression m_regex;
     QVector<QPair<qint32, qint32>> m_matches;
     qint32 m_nextMatch = 0;
     bool m_planComplete = true;

@@ -43,6 +43,7 @@ private slots:
     void noRows();
     void emptySource();
     void missingSourceKeepsTheTarget();
+    void undecodableSourceStopsTheJoin_data();
     void undecodableSourceStopsTheJoin();
     void outputThatIsASource();
     void outputFolderMissing();
@@ -231,19 +232,34 @@ void TestTextJoinTask::missingSourceKeepsTheTarget()
     QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "c.txt", "joined.txt"}));
 }
 
+void TestTextJoinTask::undecodableSourceStopsTheJoin_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray gbk = encoded(chineseSimplified(), "GBK");
+    const QByteArray utf8 = encoded(chineseSimplified(), "UTF-8");
+    QTest::newRow("gbk with a stray pair") << gbk.left(50) + "\xFF\xFE" + gbk.mid(50) << "不能按GB18030编码读出";
+    QTest::newRow("utf-8 with a stray byte") << utf8.left(50) + "\xFF" + utf8.mid(50) << "不能按UTF-8编码读出";
+    QTest::newRow("utf-8 cut at the end") << utf8.left(utf8.size() - 2) << "末尾的字符不完整";
+    QTest::newRow("utf-8 broken across pieces")
+        << QByteArray(int(TextJoinIo::PieceBytes) - 1, 'x') + "\xE4" + "ABC\n" << "不能按UTF-8编码读出";
+    QTest::newRow("utf-16 without mark") << encoded(english(), "UTF-16LE") << "空字符";
+}
+
 void TestTextJoinTask::undecodableSourceStopsTheJoin()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     QTemporaryDir dir;
-    const QByteArray gbk = encoded(chineseSimplified(), "GBK");
-    QVERIFY(writeFile(dir.filePath("a.txt"), gbk));
-    QVERIFY(writeFile(dir.filePath("b.txt"), gbk.left(50) + "\xFF\xFE" + gbk.mid(50)));
+    QVERIFY(writeFile(dir.filePath("a.txt"), encoded(chineseSimplified(), "GBK")));
+    QVERIFY(writeFile(dir.filePath("b.txt"), bytes));
     Result r;
     CfgTextJoin cfg;
     cfg.EntireFile = dir.filePath("joined.txt");
     run(r, new TextJoinTask, cfg, {dir.filePath("a.txt"), dir.filePath("b.txt")});
+    QCOMPARE(r.recorder.rowEnds().at(0).result, 0);
     QCOMPARE(r.recorder.rowEnds().at(1).result, -1);
-    QVERIFY2(r.recorder.rowEnds().at(1).message.contains(QStringLiteral("GB18030")),
-             qPrintable(r.recorder.rowEnds().at(1).message));
+    QVERIFY2(r.recorder.rowEnds().at(1).message.contains(message), qPrintable(r.recorder.rowEnds().at(1).message));
     QCOMPARE(r.recorder.steps.last().result, -1);
     QVERIFY(!QFile::exists(cfg.EntireFile));
     QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));

@@ -155,18 +155,27 @@ void TestTextSplitter::ways()
     QFETCH(QVariantMap, opts);
     QFETCH(QStringList, parts);
 
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("src.txt"));
-    QVERIFY(writeFile(source, text.toUtf8()));
-    const SplitRun run = runSplitter(options(opts, source, dir.filePath(QStringLiteral("out"))));
-    QCOMPARE(run.error, QString());
-    QCOMPARE(run.result, 0);
+    // A UTF-8 source is split in its own bytes, a UTF-16 one in its decoded
+    // text; both must cut in the same places.
+    for (const char *codec : {"UTF-8", "UTF-16LE"}) {
+        const bool utf16 = qstrcmp(codec, "UTF-16LE") == 0;
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("src.txt"));
+        QVERIFY(writeFile(source, encoded(text, codec, utf16)));
+        const SplitRun run = runSplitter(options(opts, source, dir.filePath(QStringLiteral("out"))));
+        QCOMPARE(run.error, QString());
+        QCOMPARE(run.result, 0);
 
-    QStringList got;
-    for (const QString &p : run.partPaths)
-        got << QString::fromUtf8(readFile(p));
-    QCOMPARE(got, parts);
-    QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))).size(), parts.size());
+        QStringList got;
+        for (const QString &p : run.partPaths) {
+            const QByteArray bytes = readFile(p);
+            if (utf16)
+                QVERIFY2(bytes.startsWith("\xFF\xFE"), qPrintable(p));
+            got << decoded(bytes.mid(utf16 ? 2 : 0), codec);
+        }
+        QVERIFY2(got == parts, codec);
+        QCOMPARE(filesIn(dir.filePath(QStringLiteral("out"))).size(), parts.size());
+    }
 }
 
 void TestTextSplitter::surrogatePairsStayWhole_data()

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Text split and join against coreutils on one generated UTF-8 text whose
+# lines mix Chinese and ASCII, with a chapter heading every so many lines:
+#   tessellon-run textSplit by lines (PartLine)        beside  split -l
+#   tessellon-run textSplit by regular expression      beside  csplit at the headings
+#   tessellon-run textJoin of 100 files                beside  cat > whole
+# Every output is checked against the source, byte for byte. Prints the
+# median wall time of each, the ratio (ours / coreutils; the target is at
+# most 1.5) and the peak resident memory of every command.
+#
+# usage: bench/text/bench_text.sh [FOLDER]
+#   FOLDER          where to work (default: a new folder under /tmp); it
+#                   needs about four times the text's size free
+#   TESSELLON_RUN   the runner (default: build/tessellon-run next to the source)
+#   BENCH_SIZE_MB   size of the generated text in MiB (default 200)
+#   BENCH_ROUNDS    runs of each command, the median is shown (default 3)
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/../.." && pwd)
+runner=${TESSELLON_RUN:-$top/build/tessellon-run}
+size_mb=${BENCH_SIZE_MB:-200}
+rounds=${BENCH_ROUNDS:-3}
+lines_per_part=100000
+lines_per_chapter=20000
+
+[ -x "$runner" ] || { echo "no runner at $runner (set TESSELLON_RUN)" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian package time)" >&2; exit 2; }
+
+if [ $# -ge 1 ]; then
+    mkdir -p "$1"
+    work=$(mktemp -d "$1/bench-text.XXXXXX")
+else
+    work=$(mktemp -d /tmp/bench-text.XXXXXX)
+fi
+trap 'rm -rf "$work"' EXIT
+
+need_kb=$(( size_mb * 1024 * 4 + 256 * 1024 ))
+free_kb=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
+if [ "$free_kb" -lt "$need_kb" ]; then
+    echo "not enough space in $work: $(( free_kb / 1024 )) MiB free, $(( need_kb / 1024 )) MiB needed" >&2
+    exit 2
+fi
+
+src=$work/book.txt
+echo "generating $size_mb MiB of text in $work ..."
+LC_ALL=C awk -v bytes=$(( size_mb * 1048576 )) -v chapter=$lines_per_chapter '
+BEGIN {
+    zh[0] = "春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。"
+    zh[1] = "床前明月光，疑是地上霜。举头望明月，低头思故乡。"
+    zh[2] = "白日依山尽，黄河入海流。欲穷千里目，更上一层楼。"
+    en[0] = "It was the best of times, it was the worst of times, it was the age of wisdom."
+    en[1] = "The quick brown fox jumps over the lazy dog while the sun sets behind the hills."
+    n = 0; total = 0
+    while (total < bytes) {
+        if (n % chapter == 0)
+            line = "第" (n / chapter + 1) "章 行" n
+        else if (n % 3 == 0)
+            line = en[n % 2] " " n
+        else
+            line = zh[n % 3] " " n
+        print line
+        total += length(line) + 1
+        n++
+    }
+}' > "$src"
+src_bytes=$(stat -c %s "$src")
+echo "source: $src_bytes bytes, $(wc -l < "$src") lines"
+
+cat > "$work/lines.json" <<JSON
+{ "SplitWay": 3, "PartLine": $lines_per_part, "IgnoreEmptyLine": false, "Path": "$work/ours" }
+JSON
+cat > "$work/regex.json" <<JSON
+{ "SplitWay": 5, "SeparateRegex": "\\\\n(?=第[0-9]+章)", "SeparateStringPlace": 0, "Path": "$work/ours" }
+JSON
+cat > "$work/join.json" <<JSON
+{ "EntireFile": "$work/joined/book.txt" }
+JSON
+
+# One measured run: seconds and peak resident KiB on one line.
+measure() {
+    local out=$work/time.txt
+    sync
+    /usr/bin/time -v -o "$out" "$@" > /dev/null
+    awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i] }
+                /Maximum resident set size/ { m = $2 }
+                END { printf "%.3f %d\n", s, m }' "$out"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+clean_outputs() { rm -rf "$work/ours" "$work/gnu" "$work/joined"; mkdir -p "$work/ours" "$work/gnu" "$work/joined"; }
+
+# The parts of a folder in part order, put together, must give the source back.
+same_as_source() {
+    local folder=$1
+    # Our parts are book.01.txt ... book.100.txt: order them by their number.
+    (cd "$folder" && ls | sort -t. -k2,2n | xargs cat) | cmp -s - "$src" || { echo "parts in $folder differ from the source" >&2; exit 1; }
+}
+
+results=()
+
+run_pair() {
+    local label=$1 ours_cmd=$2 gnu_cmd=$3 check_ours=$4 check_gnu=$5
+    local ours_t=() gnu_t=() ours_m=0 gnu_m=0 r line
+    for (( r = 0; r < rounds; r++ )); do
+        clean_outputs
+        line=$(measure bash -c "$ours_cmd"); ours_t+=("${line% *}"); ours_m=$(( ${line#* } > ours_m ? ${line#* } : ours_m ))
+        eval "$check_ours"
+        clean_outputs
+        line=$(measure bash -c "$gnu_cmd"); gnu_t+=("${line% *}"); gnu_m=$(( ${line#* } > gnu_m ? ${line#* } : gnu_m ))
+        eval "$check_gnu"
+    done
+    local o g
+    o=$(printf '%s\n' "${ours_t[@]}" | median)
+    g=$(printf '%s\n' "${gnu_t[@]}" | median)
+    results+=("$(awk -v l="$label" -v o="$o" -v g="$g" -v om="$ours_m" -v gm="$gnu_m" \
+        'BEGIN { printf "%-34s %8.2f %8.2f %7.2f %10.1f %10.1f", l, o, g, (g > 0 ? o / g : 0), om / 1024, gm / 1024 }')")
+}
+
+echo "split by $lines_per_part lines ..."
+run_pair "split by lines / split -l" \
+    "'$runner' textSplit '$work/lines.json' '$src'" \
+    "split -l $lines_per_part '$src' '$work/gnu/x'" \
+    "same_as_source '$work/ours'" \
+    "same_as_source '$work/gnu'"
+
+echo "split at chapter headings ..."
+run_pair "split by regex / csplit" \
+    "'$runner' textSplit '$work/regex.json' '$src'" \
+    "csplit -s -z -f '$work/gnu/x' -n 4 '$src' '/^第[0-9]*章/' '{*}'" \
+    "same_as_source '$work/ours'" \
+    "same_as_source '$work/gnu'"
+
+echo "joining 100 files ..."
+mkdir -p "$work/hundred"
+split -n l/100 -d -a 3 "$src" "$work/hundred/p"
+mapfile -t hundred < <(ls "$work/hundred" | sort | sed "s|^|$work/hundred/|")
+printf -v hundred_args "'%s' " "${hundred[@]}"
+run_pair "join 100 files / cat" \
+    "'$runner' textJoin '$work/join.json' $hundred_args" \
+    "cat $hundred_args > '$work/joined/book.txt'" \
+    "cmp -s '$work/joined/book.txt' '$src' || { echo 'joined file differs' >&2; exit 1; }" \
+    "cmp -s '$work/joined/book.txt' '$src' || { echo 'cat output differs' >&2; exit 1; }"
+
+echo
+printf '%-34s %8s %8s %7s %10s %10s\n' "$size_mb MiB UTF-8 text" "ours s" "gnu s" "ratio" "ours MiB" "gnu MiB"
+printf '%s\n' "${results[@]}"

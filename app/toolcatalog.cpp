@@ -1,5 +1,7 @@
 #include "app/toolcatalog.h"
 
+#include "tools/excel/exceljoinform.h"
+#include "tools/excel/excelsplitform.h"
 #include "tools/file/filejoinform.h"
 #include "tools/file/filesplitform.h"
 #include "tools/pdf/pdfjoinform.h"
@@ -30,8 +32,8 @@ const QVector<ToolEntry> &toolCatalog()
         {QStringLiteral("文本"), QStringLiteral("文本合并"), QStringLiteral("textJoin"), []() -> QWidget * { return new TextJoinForm; }},
         {QStringLiteral("PDF"), QStringLiteral("PDF文档分割"), QStringLiteral("pdfSplit"), []() -> QWidget * { return new PdfSplitForm; }},
         {QStringLiteral("PDF"), QStringLiteral("PDF文档合并"), QStringLiteral("pdfJoin"), []() -> QWidget * { return new PdfJoinForm; }},
-        {QStringLiteral("XLS"), QStringLiteral("XLS表格分割"), QStringLiteral("excelSplit"), &placeholder},
-        {QStringLiteral("XLS"), QStringLiteral("XLS表格合并"), QStringLiteral("excelJoin"), &placeholder},
+        {QStringLiteral("XLS"), QStringLiteral("XLS表格分割"), QStringLiteral("excelSplit"), []() -> QWidget * { return new ExcelSplitForm; }},
+        {QStringLiteral("XLS"), QStringLiteral("XLS表格合并"), QStringLiteral("excelJoin"), []() -> QWidget * { return new ExcelJoinForm; }},
         {QStringLiteral("DOC"), QStringLiteral("DOC文档分割"), QStringLiteral("wordSplit"), []() -> QWidget * { return new WordSplitForm; }},
         {QStringLiteral("DOC"), QStringLiteral("DOC文档合并"), QStringLiteral("wordJoin"), []() -> QWidget * { return new WordJoinForm; }},
     };

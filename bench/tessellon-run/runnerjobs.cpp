@@ -1,6 +1,8 @@
 #include "bench/tessellon-run/runnerjobs.h"
 
 #include "config/cfgfilejoin.h"
+#include "tools/excel/exceljointask.h"
+#include "tools/excel/excelsplittask.h"
 #include "tools/file/binfiletreeitem.h"
 #include "tools/file/fileentireinfo.h"
 #include "tools/file/filejointask.h"
@@ -127,6 +129,22 @@ RunnerJob makeWordJoin(const QJsonObject &section, const QStringList &files)
     return {task, rows, nullptr};
 }
 
+RunnerJob makeExcelSplit(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new ExcelSplitTask;
+    task->cfg.readJson(section);
+    task->cfg.splitFiles = files;
+    return {task, fileRows(files), nullptr};
+}
+
+RunnerJob makeExcelJoin(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new ExcelJoinTask;
+    task->cfg.readJson(section);
+    task->cfg.joinFiles = files;
+    return {task, fileRows(files), nullptr};
+}
+
 } // namespace
 
 const QHash<QString, RunnerFactory> &runnerJobs()
@@ -139,6 +157,8 @@ const QHash<QString, RunnerFactory> &runnerJobs()
         {QStringLiteral("textJoin"), &makeTextJoin},
         {QStringLiteral("pdfSplit"), &makePdfSplit},
         {QStringLiteral("pdfJoin"), &makePdfJoin},
+        {QStringLiteral("excelSplit"), &makeExcelSplit},
+        {QStringLiteral("excelJoin"), &makeExcelJoin},
         {QStringLiteral("wordSplit"), &makeWordSplit},
         {QStringLiteral("wordJoin"), &makeWordJoin},
     };

@@ -13,10 +13,6 @@
 
 namespace {
 
-// Matches kept from the check of a regular expression; beyond this many the
-// split searches again as it goes rather than hold them all.
-constexpr int kMaxStoredMatches = 1 << 20;
-
 bool hasLoneSurrogate(const QString &text)
 {
     const QChar *p = text.constData();
@@ -401,13 +397,10 @@ bool TextSplitter::planRegex()
 {
     m_regex = QRegularExpression(config.SeparateRegex);
     m_regex.optimize();
-    m_matches.clear();
-    m_nextMatch = 0;
-    m_planComplete = true;
     // Every match is looked at before the first part is written, so that one
-    // that is empty (and would never move the split on) refuses the file.
-    // The text was checked for lone surrogates, so PCRE need not check it
-    // again at every search.
+    // that is empty (and would never move the split on) refuses the file; the
+    // parts then search again as they go. The text was checked for lone
+    // surrogates, so PCRE need not check it again at every search.
     qint32 from = 0;
     while (from <= textLength) {
         const QRegularExpressionMatch m = m_regex.match(text, from, QRegularExpression::NormalMatch,
@@ -418,10 +411,6 @@ bool TextSplitter::planRegex()
             fail(QStringLiteral("正则表达式在第%1个字符处匹配到空文本，不能用来分割。").arg(m.capturedStart() + 1));
             return false;
         }
-        if (m_matches.size() < kMaxStoredMatches)
-            m_matches.append(qMakePair(m.capturedStart(), m.capturedLength()));
-        else
-            m_planComplete = false;
         from = m.capturedEnd();
     }
     return true;
@@ -580,22 +569,15 @@ qint32 TextSplitter::writeUntilRegex(const Span &span, qint32 n, qint32 place)
         pos += lastMatchLength;
     }
     qint32 at = -1;
-    if (m_nextMatch < m_matches.size()) {
-        at = m_matches.at(m_nextMatch).first;
-        lastMatchLength = m_matches.at(m_nextMatch).second;
-        ++m_nextMatch;
-    } else if (!m_planComplete) {
-        const QRegularExpressionMatch m = m_regex.match(text, m_searchFrom, QRegularExpression::NormalMatch,
-                                                        QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (m.hasMatch()) {
-            at = m.capturedStart();
-            lastMatchLength = m.capturedLength();
-        }
+    const QRegularExpressionMatch m = m_regex.match(text, pos, QRegularExpression::NormalMatch,
+                                                    QRegularExpression::DontCheckSubjectStringMatchOption);
+    if (m.hasMatch()) {
+        at = m.capturedStart();
+        lastMatchLength = m.capturedLength();
     }
     qint32 piece = textLength - pos;
     if (at >= 0) {
         lastMatch = text.mid(at, lastMatchLength);
-        m_searchFrom = at + lastMatchLength;
         piece = (place == 0 ? at + lastMatchLength : at) - pos;
     }
     if (!span.write(*partFile, pos, piece))

@@ -7,11 +7,9 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QPair>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <memory>
 
@@ -99,12 +97,6 @@ private:
 
     qint64 m_charsPerPart = 0;
     QRegularExpression m_regex;
-    // Matches of the regular expression, each search starting where the
-    // previous match ended: (start, length).
-    QVector<QPair<qint32, qint32>> m_matches;
-    qint32 m_nextMatch = 0;
-    bool m_planComplete = true;
-    qint32 m_searchFrom = 0;
     QString m_error;
     QStringList m_partPaths;
 };

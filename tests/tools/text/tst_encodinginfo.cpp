@@ -103,6 +103,9 @@ void TestEncodingInfo::charsetOfRealTexts_data()
     // UTF-16 English for ASCII (its NUL bytes are ASCII too).
     QTest::newRow("utf-16be without mark") << encoded(chineseSimplified(), "UTF-16BE") << "" << "";
     QTest::newRow("utf-16le english without mark") << encoded(english(), "UTF-16LE") << "ASCII" << "UTF-8";
+    // One accented letter in a short line is too little for uchardet to see UTF-8.
+    QTest::newRow("one line of french in utf-8") << encoded(french().section(QLatin1Char('\n'), 1, 1) + "\n", "UTF-8")
+                                                 << "ISO-8859-16" << "ISO-8859-16";
 }
 
 void TestEncodingInfo::charsetOfRealTexts()

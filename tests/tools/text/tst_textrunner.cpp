@@ -15,6 +15,7 @@ class TestTextRunner : public QObject
     Q_OBJECT
 
 private slots:
+    void splitAndJoinBack_data();
     void splitAndJoinBack();
     void failedRowExitsWithOne();
 
@@ -36,24 +37,42 @@ int TestTextRunner::run(const QString &key, const QJsonObject &section, const QS
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// Parts of every encoding read back as text, by this program's own join too.
+void TestTextRunner::splitAndJoinBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<bool>("mark");
+    QTest::newRow("gbk") << chineseSimplified() << QByteArray("GBK") << false;
+    QTest::newRow("utf-16be") << chineseTraditional() << QByteArray("UTF-16BE") << true;
+    QTest::newRow("utf-32le") << japanese() << QByteArray("UTF-32LE") << true;
+    // UTF-8 parts carry no mark; a line of Chinese is enough for uchardet to
+    // know them again (one accented letter in a line of French is not).
+    QTest::newRow("utf-8 with mark") << chineseSimplified() << QByteArray("UTF-8") << true;
+}
+
 void TestTextRunner::splitAndJoinBack()
 {
-    const QString source = m_dir.filePath(QStringLiteral("poem.txt"));
-    QVERIFY(writeFile(source, encoded(chineseSimplified(), "GBK")));
-    const QString out = m_dir.filePath(QStringLiteral("parts"));
+    QFETCH(QString, text);
+    QFETCH(QByteArray, codec);
+    QFETCH(bool, mark);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("poem.txt"));
+    QVERIFY(writeFile(source, encoded(text, codec.constData(), mark)));
+    const QString out = dir.filePath(QStringLiteral("parts"));
     QStringList lines;
     QCOMPARE(run(QStringLiteral("textSplit"), QJsonObject{{"Path", out}, {"SplitWay", 3}, {"PartLine", 1}}, {source}, &lines), 0);
     QCOMPARE(lines, (QStringList{"10001\t0\t", "10011\t0\t\t" + source, "10012\t0\t\t" + source, "10002\t0\t"}));
     const QStringList names = filesIn(out);
-    QCOMPARE(names.size(), 4);
+    QCOMPARE(names.size(), text.count(QLatin1Char('\n')));
 
     QStringList parts;
     for (const QString &n : names)
         parts << out + QLatin1Char('/') + n;
-    const QString joined = m_dir.filePath(QStringLiteral("joined.txt"));
+    const QString joined = dir.filePath(QStringLiteral("joined.txt"));
     QCOMPARE(run(QStringLiteral("textJoin"), QJsonObject{{"EntireFile", joined}}, parts, &lines), 0);
-    QCOMPARE(lines.size(), 2 + 2 * 4);
-    QCOMPARE(QString::fromUtf8(readFile(joined)), chineseSimplified());
+    QCOMPARE(lines.size(), 2 + 2 * names.size());
+    QCOMPARE(readFile(joined), text.toUtf8());
 }
 
 void TestTextRunner::failedRowExitsWithOne()

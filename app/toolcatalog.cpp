@@ -13,16 +13,6 @@
 
 #include <QWidget>
 
-namespace {
-
-// A tool whose form is not in place yet opens an empty tab.
-QWidget *placeholder()
-{
-    return new QWidget;
-}
-
-} // namespace
-
 const QVector<ToolEntry> &toolCatalog()
 {
     static const QVector<ToolEntry> tools = {

@@ -6,10 +6,20 @@
 
 #include <QFileInfo>
 
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
+#include <com/sun/star/awt/XWindowPeer.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -49,6 +59,45 @@ void removeEmptyParagraphAfter(const css::uno::Reference<css::text::XText> &text
     }
 }
 
+// Ends the paragraph at the place and leaves the cursor in a new empty one
+// of the plain kind, so that what is inserted next starts a paragraph of its
+// own and takes no page break or page style from the one before.
+void startEmptyParagraph(const css::uno::Reference<css::text::XText> &text,
+                         const css::uno::Reference<css::text::XTextCursor> &at)
+{
+    text->insertControlCharacter(css::uno::Reference<css::text::XTextRange>(at.get()),
+                                 css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    at->collapseToEnd();
+    try {
+        css::uno::Reference<css::beans::XPropertySet> props(at, css::uno::UNO_QUERY_THROW);
+        props->setPropertyValue("ParaStyleName", css::uno::Any(rtl::OUString("Standard")));
+        props->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
+        css::uno::Reference<css::beans::XPropertyState>(at, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // a paragraph that keeps its neighbour's look is still a paragraph of its own
+    }
+}
+
+// The office lays pages out in its idle time, so right after an edit (or a
+// load) a page can be briefly out of reach or counted twice: what asks for
+// pages first lets the office finish its pending work.
+void completeLayout(const css::uno::Reference<css::text::XTextDocument> &doc)
+{
+    try {
+        css::uno::Reference<css::frame::XModel> model(doc, css::uno::UNO_QUERY_THROW);
+        const auto window = model->getCurrentController()->getFrame()->getContainerWindow();
+        css::uno::Reference<css::awt::XWindowPeer> peer(window, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::awt::XToolkitExperimental> toolkit(peer->getToolkit(), css::uno::UNO_QUERY_THROW);
+        toolkit->processEventsToIdle();
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // without the toolkit the layout still settles, only later
+    }
+}
+
 } // namespace
 
 WordSelection::WordSelection() = default;
@@ -69,6 +118,7 @@ int WordSelection::information(int type) const
         return -1;
     int pages = -1;
     d->session->call([&] {
+        completeLayout(d->doc);
         const auto start = d->cursor->getStart();
         const auto end = d->cursor->getEnd();
         css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
@@ -86,6 +136,7 @@ bool WordSelection::goTo(int what, int which, int count)
         return false;
     bool found = false;
     d->session->call([&] {
+        completeLayout(d->doc);
         css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
         if (!pager->jumpToPage(static_cast<sal_Int16>(count)) || pager->getPage() != count)
             return;
@@ -170,26 +221,35 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
         return false;
     }
     // An encrypted file must open with its password; and the office skips
-    // the content of some encrypted formats on insertion without a word, so
-    // then the text has to be seen to grow.
-    bool sourceHasText = false;
-    if (!password.isEmpty()) {
-        const auto source = loadDocument(*d->session, fromOU(fileUrl(fileName)), password, OfficeKind::Writer);
+    // the content of encrypted files it cannot open on insertion without a
+    // word, so the text has to be seen to grow.
+    const auto sourceText = [&](bool *hasText) {
+        const auto source = loadDocument(*d->session, fromOU(fileUrl(fileName)), password, OfficeKind::Writer, true);
         if (!source.is())
             return false;
         d->session->call([&] {
             css::uno::Reference<css::text::XTextDocument> doc(source, css::uno::UNO_QUERY_THROW);
-            sourceHasText = !doc->getText()->getString().isEmpty();
+            *hasText = !doc->getText()->getString().isEmpty();
         });
         OfficeSession::closeDocument(source);
         d->session->dropDocument(source);
-    }
+        return true;
+    };
+    bool sourceHasText = false;
+    if (!password.isEmpty() && !sourceText(&sourceHasText))
+        return false;
     bool grew = true;
     const bool ok = d->session->call([&] {
         const auto text = d->cursor->getText();
-        const sal_Int32 before = sourceHasText ? text->getString().getLength() : 0;
         const auto at = text->createTextCursorByRange(d->cursor->getEnd());
         css::uno::Reference<css::text::XParagraphCursor> paragraph(at, css::uno::UNO_QUERY_THROW);
+        // Some formats leave the insertion point at the end of their last
+        // paragraph, and the office's own formats join their first paragraph
+        // to the one they are inserted into: the next file gets a paragraph
+        // of its own, as in Word.
+        if (paragraph->isEndOfParagraph() && !paragraph->isStartOfParagraph())
+            startEmptyParagraph(text, at);
+        const sal_Int32 before = text->getString().getLength();
         // The office splits the paragraph at the insertion point and puts the
         // file's paragraphs in between; the empty half before them is not
         // part of either document and goes again.
@@ -202,13 +262,18 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
         }
         css::uno::Reference<css::document::XDocumentInsertable> insertable(at, css::uno::UNO_QUERY_THROW);
         insertable->insertDocumentFromURL(fileUrl(fileName), hiddenLoadArguments(password));
+        grew = text->getString().getLength() > before;
         d->cursor->gotoRange(at->getEnd(), false);
         if (emptyParagraph)
             removeEmptyParagraphAfter(text, previous);
-        if (sourceHasText)
-            grew = text->getString().getLength() > before;
     });
+    // Nothing came in: right only for a file that opens and holds no text.
+    if (ok && !grew) {
+        const bool opened = !password.isEmpty() || sourceText(&sourceHasText);
+        if (opened && !sourceHasText)
+            grew = true;
+    }
     if (ok && !grew)
-        d->session->setLastError(QStringLiteral("the office cannot insert this encrypted file: ") + fileName);
+        d->session->setLastError(QStringLiteral("the office cannot insert this file: ") + fileName);
     return ok && grew;
 }

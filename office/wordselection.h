@@ -54,8 +54,9 @@ public:
     bool insertBreak(int type);
     /// `InsertFile` with `FileName`: the whole content of that document at
     /// the insertion point, which then stands after it, so successive calls
-    /// follow one another. The password opens an encrypted file. False when
-    /// the file cannot be read.
+    /// follow one another, each starting a paragraph of its own. The password
+    /// opens an encrypted file. False when the file cannot be read, also when
+    /// the office would silently insert nothing of it.
     bool insertFile(const QString &fileName, const QString &password = QString());
 
 private:

@@ -27,6 +27,7 @@ private slots:
     void saveKeepsChangesInPlace();
     void insertFilesFollowOneAnother();
     void insertFileFailures();
+    void insertedFilesOfEachFormatKeepTheirParagraphs();
     void saveAsWritesEachFormat_data();
     void saveAsWritesEachFormat();
     void saveAsFailsVisibly();
@@ -246,9 +247,54 @@ void TestOfficeWord::insertFileFailures()
     WordSelection selection = m_app.selection();
     QVERIFY(!selection.insertFile(path(QStringLiteral("missing.docx"))));
     QVERIFY(m_app.isAlive());
+    // An encrypted file without its password: the office would insert
+    // nothing and say nothing.
+    {
+        WordDocument source = m_docs.open(path(QStringLiteral("a.docx")));
+        QVERIFY(source.saveAs(path(QStringLiteral("sealed.odt")), QStringLiteral("pw")));
+        QVERIFY(source.close());
+    }
+    selection = m_app.selection();
+    QVERIFY(!selection.insertFile(path(QStringLiteral("sealed.odt"))));
+    QVERIFY(!m_app.lastError().isEmpty());
+    // A file without text inserts nothing and that is right.
+    {
+        WordDocument empty = m_docs.add();
+        QVERIFY(empty.saveAs(path(QStringLiteral("empty.docx"))));
+        QVERIFY(empty.close());
+    }
+    selection = m_app.selection();
+    QVERIFY(selection.insertFile(path(QStringLiteral("empty.docx"))));
     QVERIFY(joined.close());
     // No document open: no selection.
     QVERIFY(m_app.selection().isNull());
+}
+
+void TestOfficeWord::insertedFilesOfEachFormatKeepTheirParagraphs()
+{
+    // The office's own format joins its first paragraph to the one it lands
+    // in, and a .doc leaves the insertion point at the end of its text.
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        WordDocument doc = m_docs.open(path(name + QStringLiteral(".docx")));
+        QVERIFY(doc.saveAs(path(name + QStringLiteral(".odt"))));
+        QVERIFY(doc.saveAs(path(name + QStringLiteral(".doc"))));
+        QVERIFY(doc.close());
+    }
+    WordDocument joined = m_docs.add();
+    WordSelection selection = m_app.selection();
+    for (const char *name : {"b.doc", "a.odt", "a.odt", "b.doc", "a.docx", "b.odt"})
+        QVERIFY2(selection.insertFile(path(QString::fromLatin1(name))), name);
+    const QString out = path(QStringLiteral("joined-formats.odt"));
+    QVERIFY(joined.saveAs(out));
+    QVERIFY(joined.close());
+    const QStringList a = markers(2, QStringLiteral("A"));
+    const QStringList b = markers(3, QStringLiteral("B"));
+    QCOMPARE(markersInDocument(out, a + b), b + a + a + b + a + b);
+    // Each file's first page runs on from the page before, as in Word; the
+    // paragraph a file starts in takes no page break from the one before.
+    WordDocument back = m_docs.open(out);
+    QCOMPARE(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument), 3 + 1 + 1 + 2 + 1 + 2);
+    QVERIFY(back.close());
 }
 
 void TestOfficeWord::saveAsWritesEachFormat_data()

@@ -1,0 +1,484 @@
+// The Word split and join forms end to end on the offscreen platform:
+// checks, option mapping, the enabling rules, the add handlers, the menu
+// entries and real runs through the office.
+
+#include "wordtestsupport.h"
+
+#include "office/officetestsupport.h"
+
+#include "app/toolcatalog.h"
+#include "config/cfgstore.h"
+#include "task/taskmetatypes.h"
+#include "tools/word/wordjoinform.h"
+#include "tools/word/wordsplitform.h"
+#include "ui/xfilelistwidget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct SeenBox
+{
+    bool seen = false;
+    QString title;
+    QString text;
+    QStringList buttons;
+};
+
+// Answers the next modal information box and records what it showed.
+void answerNextBox(SeenBox *seen, int triesLeft = 300)
+{
+    QTimer::singleShot(10, [seen, triesLeft] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (triesLeft > 0)
+                answerNextBox(seen, triesLeft - 1);
+            return;
+        }
+        seen->seen = true;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        for (QAbstractButton *b : box->buttons())
+            seen->buttons << b->text();
+        box->buttons().first()->click();
+    });
+}
+
+template <typename T>
+T *child(QWidget *form, const char *name)
+{
+    T *w = form->findChild<T *>(QString::fromLatin1(name));
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+bool waitUntilIdle(QWidget *form, int timeoutMs = 180000)
+{
+    auto *start = child<QPushButton>(form, "btStart");
+    QDeadlineTimer deadline(timeoutMs);
+    while (!start->isEnabled() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThreadPool::globalInstance()->waitForDone(30000);
+    QCoreApplication::processEvents();
+    return start->isEnabled();
+}
+
+QStringList statuses(QWidget *form)
+{
+    QStringList list;
+    for (QTreeWidgetItem *row : child<XFileListWidget>(form, "twFiles")->rows())
+        list << row->text(2);
+    return list;
+}
+
+} // namespace
+
+class TstWordForms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void menuEntriesOpenTheForms();
+
+    void splitChecks_data();
+    void splitChecks();
+    void splitLoadsItsOptions();
+    void splitGroupRestoresTheWayInput();
+    void splitAddFilesFillsTheFolderOnce();
+    void splitRunsEndToEnd();
+    void splitEmptyPageListReachesTheJob();
+
+    void joinChecks_data();
+    void joinChecks();
+    void joinLoadsAndSavesItsOptions();
+    void joinAddFilesAndOutput();
+    void joinRunsInListOrder();
+    void closedJoinFormLetsTheJobFinish();
+
+private:
+    QString src(const QString &name) const { return m_fixtures.filePath(name); }
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    QTemporaryDir m_fixtures;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TstWordForms::initTestCase()
+{
+    registerTaskMetaTypes();
+    QVERIFY(m_fixtures.isValid());
+    QString error;
+    QVERIFY2(makeWordDocuments({
+                 {src(QStringLiteral("two.docx")), pageMarkers(2), QString(), QString()},
+                 {src(QStringLiteral("a.docx")), {"A"}, QString(), QString()},
+                 {src(QStringLiteral("b.docx")), {"B"}, QString(), QString()},
+                 {src(QStringLiteral("c.docx")), {"C"}, QString(), QString()},
+             },
+                               &error),
+             qPrintable(error));
+    const QByteArray whole = fileBytes(src(QStringLiteral("two.docx")));
+    QFile bad(src(QStringLiteral("bad.docx")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(whole.left(whole.size() / 2));
+}
+
+void TstWordForms::cleanupTestCase()
+{
+    QCOMPARE(officeChildren(), QList<qint64>());
+}
+
+void TstWordForms::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    CfgStore::instance()->wordSplit = CfgWordSplit();
+    CfgStore::instance()->wordJoin = CfgWordJoin();
+}
+
+void TstWordForms::cleanup()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(officeChildren(), QList<qint64>());
+    m_dir.reset();
+}
+
+void TstWordForms::menuEntriesOpenTheForms()
+{
+    QHash<QString, QString> classes;
+    for (const ToolEntry &e : toolCatalog()) {
+        if (e.submenu != QLatin1String("DOC"))
+            continue;
+        std::unique_ptr<QWidget> form(e.createForm());
+        classes.insert(e.text, QString::fromLatin1(form->metaObject()->className()));
+    }
+    QCOMPARE(classes.value(QStringLiteral("DOC文档分割")), QStringLiteral("WordSplitForm"));
+    QCOMPARE(classes.value(QStringLiteral("DOC文档合并")), QStringLiteral("WordJoinForm"));
+}
+
+void TstWordForms::splitChecks_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<bool>("way");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no document") << false << true << true << true << "请选择要分割的文件。";
+    QTest::newRow("no folder") << true << false << true << true << "请选择分割后文件的保存目录。";
+    QTest::newRow("group unchecked") << true << true << false << true << "请选择分割方式。";
+    QTest::newRow("no way chosen") << true << true << true << false << "整页分割时，请至少选择一种整页分割方式。";
+}
+
+void TstWordForms::splitChecks()
+{
+    QFETCH(bool, rows);
+    QFETCH(bool, folder);
+    QFETCH(bool, whole);
+    QFETCH(bool, way);
+    QFETCH(QString, message);
+
+    CfgWordSplit &cfg = CfgStore::instance()->wordSplit;
+    cfg.WholePage = whole;
+    cfg.EachPage = way;
+    WordSplitForm form;
+    if (rows)
+        form.addFiles({src(QStringLiteral("two.docx"))});
+    child<QLineEdit>(&form, "lePath")->setText(folder ? m_dir->path() : QString());
+    cfg.SpecialStr = QStringLiteral("unchanged");
+
+    SeenBox box;
+    answerNextBox(&box);
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+    // Nothing started, nothing stored.
+    QVERIFY(child<QPushButton>(&form, "btStart")->isEnabled());
+    QVERIFY(!child<QPushButton>(&form, "btStop")->isEnabled());
+    QVERIFY(child<QLabel>(&form, "lbInfo")->text().isEmpty());
+    QCOMPARE(cfg.SpecialStr, QStringLiteral("unchanged"));
+    QVERIFY(cfg.splitFiles.isEmpty());
+}
+
+void TstWordForms::splitLoadsItsOptions()
+{
+    CfgWordSplit &cfg = CfgStore::instance()->wordSplit;
+    cfg.SavePath = m_dir->path();
+    cfg.splitFiles = QStringList{QStringLiteral("/somewhere/old.docx")};
+    cfg.WholePage = true;
+    cfg.EachPage = false;
+    cfg.GapPage = true;
+    cfg.EachCount = 0;
+    cfg.GapCount = 20000;
+    cfg.SpecialStr = QStringLiteral("1-3");
+    cfg.FileHasPassword = true;
+    cfg.FilePassword = QStringLiteral("pw");
+    WordSplitForm form;
+
+    QCOMPARE(form.objectName(), QStringLiteral("WordSplitForm"));
+    QCOMPARE(form.size(), QSize(599, 425));
+    QCOMPARE(form.font().family(), QStringLiteral("微软雅黑"));
+    QCOMPARE(form.font().pointSize(), 10);
+    auto *list = child<XFileListWidget>(&form, "twFiles");
+    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(!list->header()->sectionsMovable());
+    QCOMPARE(list->columnWidth(0), 400);
+    QCOMPARE(list->headerItem()->text(1), QStringLiteral("大小（字节）"));
+    // The list and the folder start empty.
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QVERIFY(child<QLineEdit>(&form, "lePath")->text().isEmpty());
+    QVERIFY(child<QGroupBox>(&form, "gbWholePage")->isChecked());
+    QVERIFY(!child<QRadioButton>(&form, "rbEachPage")->isChecked());
+    QVERIFY(child<QRadioButton>(&form, "rbGapPage")->isChecked());
+    QVERIFY(!child<QRadioButton>(&form, "rbSpecialPage")->isChecked());
+    QCOMPARE(child<QSpinBox>(&form, "sbEachCount")->value(), 1);
+    QCOMPARE(child<QSpinBox>(&form, "sbGapCount")->value(), 9999);
+    QCOMPARE(child<QLineEdit>(&form, "leSpecialStr")->text(), QStringLiteral("1-3"));
+    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
+    QVERIFY(child<QSpinBox>(&form, "sbGapCount")->isEnabled());
+    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+    QVERIFY(child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->text(), QStringLiteral("pw"));
+    QCOMPARE(child<QPushButton>(&form, "btStart")->text(), QStringLiteral("开始分割"));
+    QCOMPARE(child<QPushButton>(&form, "btStop")->text(), QStringLiteral("中止分割"));
+    QVERIFY(!child<QPushButton>(&form, "btStop")->isEnabled());
+    child<QCheckBox>(&form, "cbFileHasPassword")->setChecked(false);
+    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+
+    // Closing stores the widgets, the clamped counts included.
+    form.close();
+    QCOMPARE(cfg.GapCount, 9999);
+    QCOMPARE(cfg.EachCount, 1);
+    QVERIFY(cfg.SavePath.isEmpty());
+    QVERIFY(cfg.splitFiles.isEmpty());
+    QVERIFY(!cfg.FileHasPassword);
+    QVERIFY(cfg.GapPage);
+    QVERIFY(!cfg.EachPage);
+}
+
+void TstWordForms::splitGroupRestoresTheWayInput()
+{
+    CfgWordSplit &cfg = CfgStore::instance()->wordSplit;
+    cfg.WholePage = false;
+    cfg.EachPage = false;
+    cfg.SpecialPage = true;
+    WordSplitForm form;
+    auto *whole = child<QGroupBox>(&form, "gbWholePage");
+    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+
+    // As a click on the group's check box does it.
+    whole->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(&form, "on_gbWholePage_clicked", Q_ARG(bool, true)));
+    QVERIFY(child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
+    QVERIFY(!child<QSpinBox>(&form, "sbGapCount")->isEnabled());
+
+    // Choosing another way moves the enabled input with it.
+    child<QRadioButton>(&form, "rbEachPage")->setChecked(true);
+    QVERIFY(child<QSpinBox>(&form, "sbEachCount")->isEnabled());
+    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+}
+
+void TstWordForms::splitAddFilesFillsTheFolderOnce()
+{
+    const QString a = src(QStringLiteral("a.docx"));
+    CfgStore::instance()->wordSplit.SavePath = path(QStringLiteral("stored"));
+    WordSplitForm form;
+    form.addFiles({a, a});
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
+    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_fixtures.path());
+    QCOMPARE(CfgStore::instance()->wordSplit.LastPath, m_fixtures.path());
+
+    form.setOutputFolder(m_dir->path());
+    QCOMPARE(CfgStore::instance()->wordSplit.LastPath, m_dir->path());
+    form.addFiles({a});
+    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_dir->path());
+    QCOMPARE(CfgStore::instance()->wordSplit.LastPath, m_dir->path());
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 3);
+    form.addFiles({});
+    form.setOutputFolder(QString());
+    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_dir->path());
+}
+
+void TstWordForms::splitRunsEndToEnd()
+{
+    const QString bad = src(QStringLiteral("bad.docx"));
+    const QString two = src(QStringLiteral("two.docx"));
+    WordSplitForm form;
+    form.addFiles({bad, two});
+    form.setOutputFolder(m_dir->path());
+    child<QRadioButton>(&form, "rbEachPage")->setChecked(true);
+    child<QSpinBox>(&form, "sbEachCount")->setValue(1);
+
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(!child<QPushButton>(&form, "btStart")->isEnabled());
+    QVERIFY(child<QPushButton>(&form, "btStop")->isEnabled());
+    QVERIFY(waitUntilIdle(&form));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
+    QCOMPARE(statuses(&form), (QStringList{QStringLiteral("错误：打开文件失败。") + bad, QStringLiteral("完成")}));
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"two.1-1-1.docx", "two.2-2-2.docx"}));
+    QCOMPARE(markersInDocument(path(QStringLiteral("two.2-2-2.docx")), pageMarkers(2)), QStringList{"PAGE2"});
+
+    const CfgWordSplit &cfg = CfgStore::instance()->wordSplit;
+    QCOMPARE(cfg.splitFiles, (QStringList{bad, two}));
+    QCOMPARE(cfg.SavePath, m_dir->path());
+    QCOMPARE(cfg.EachCount, 1);
+}
+
+void TstWordForms::splitEmptyPageListReachesTheJob()
+{
+    WordSplitForm form;
+    form.addFiles({src(QStringLiteral("a.docx"))});
+    form.setOutputFolder(m_dir->path());
+    child<QRadioButton>(&form, "rbSpecialPage")->setChecked(true);
+    child<QLineEdit>(&form, "leSpecialStr")->clear();
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(waitUntilIdle(&form));
+    QCOMPARE(statuses(&form), QStringList{QStringLiteral("错误：没有设置好要提取的页。")});
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有设置好要提取的页。"));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TstWordForms::joinChecks_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("output");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no document") << false << true << true << "请选择要合并的文件。";
+    QTest::newRow("no output") << true << false << true << "请选择合并后的新文件。";
+    QTest::newRow("no way") << true << true << false << "请选择合并方式。";
+}
+
+void TstWordForms::joinChecks()
+{
+    QFETCH(bool, rows);
+    QFETCH(bool, output);
+    QFETCH(bool, whole);
+    QFETCH(QString, message);
+    WordJoinForm form;
+    if (rows)
+        form.addFiles({src(QStringLiteral("a.docx"))});
+    child<QLineEdit>(&form, "leFile")->setText(output ? path(QStringLiteral("out.docx")) : QString());
+    child<QCheckBox>(&form, "cbWholePage")->setChecked(whole);
+
+    SeenBox box;
+    answerNextBox(&box);
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+    QVERIFY(child<QPushButton>(&form, "btStart")->isEnabled());
+    QVERIFY(CfgStore::instance()->wordJoin.joinFiles.isEmpty());
+}
+
+void TstWordForms::joinLoadsAndSavesItsOptions()
+{
+    CfgWordJoin &cfg = CfgStore::instance()->wordJoin;
+    cfg.SaveFilePath = QStringLiteral("/some/where/joined.docx");
+    cfg.joinFiles = QStringList{QStringLiteral("/old.docx")};
+    cfg.WholePage = true;
+    cfg.FileHasPassword = false;
+    cfg.FilePassword = QStringLiteral("kept");
+    WordJoinForm form;
+    QCOMPARE(form.objectName(), QStringLiteral("WordJoinForm"));
+    QCOMPARE(form.size(), QSize(597, 457));
+    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), QStringLiteral("/some/where/joined.docx"));
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 0);
+    QVERIFY(child<QCheckBox>(&form, "cbWholePage")->isChecked());
+    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->text(), QStringLiteral("kept"));
+    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QPushButton>(&form, "btStart")->text(), QStringLiteral("开始合并"));
+    QCOMPARE(child<QPushButton>(&form, "btStop")->text(), QStringLiteral("中止合并"));
+    child<QCheckBox>(&form, "cbFileHasPassword")->setChecked(true);
+    QVERIFY(child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+    child<QCheckBox>(&form, "cbWholePage")->setChecked(false);
+    form.close();
+    QVERIFY(!cfg.WholePage);
+    QVERIFY(cfg.FileHasPassword);
+    QVERIFY(cfg.joinFiles.isEmpty());
+    QCOMPARE(cfg.FilePassword, QStringLiteral("kept"));
+}
+
+void TstWordForms::joinAddFilesAndOutput()
+{
+    const QString a = src(QStringLiteral("a.docx"));
+    const QString sub = path(QStringLiteral("sub"));
+    WordJoinForm form;
+    form.addFiles({a});
+    QCOMPARE(CfgStore::instance()->wordJoin.LastPath, m_fixtures.path());
+    CfgStore::instance()->wordJoin.LastPath = sub;
+    form.addFiles({a});
+    QCOMPARE(CfgStore::instance()->wordJoin.LastPath, sub);
+    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
+    form.setOutputFile(path(QStringLiteral("x/joined.docx")));
+    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.docx")));
+    QCOMPARE(CfgStore::instance()->wordJoin.LastPath, path(QStringLiteral("x")));
+    form.setOutputFile(QString());
+    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.docx")));
+}
+
+void TstWordForms::joinRunsInListOrder()
+{
+    const QString output = path(QStringLiteral("joined.docx"));
+    WordJoinForm form;
+    form.addFiles({src(QStringLiteral("a.docx")), src(QStringLiteral("b.docx")), src(QStringLiteral("c.docx"))});
+    form.setOutputFile(output);
+    // The context menu's "置底" on the first row: the join follows the list.
+    auto *list = child<XFileListWidget>(&form, "twFiles");
+    list->setCurrentItem(list->topLevelItem(0));
+    list->slot_atBottom();
+
+    child<QPushButton>(&form, "btStart")->click();
+    QVERIFY(waitUntilIdle(&form));
+    QCOMPARE(statuses(&form), (QStringList{"完成", "完成", "完成"}));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
+    QCOMPARE(markersInDocument(output, {"A", "B", "C"}), (QStringList{"B", "C", "A"}));
+    QCOMPARE(CfgStore::instance()->wordJoin.SaveFilePath, output);
+}
+
+void TstWordForms::closedJoinFormLetsTheJobFinish()
+{
+    const QString output = path(QStringLiteral("joined.docx"));
+    auto form = std::make_unique<WordJoinForm>();
+    form->addFiles({src(QStringLiteral("a.docx")), src(QStringLiteral("c.docx"))});
+    form->setOutputFile(output);
+    child<QPushButton>(form.get(), "btStart")->click();
+    form->close();
+    form.reset();
+    QThreadPool::globalInstance()->waitForDone(180000);
+    QCoreApplication::processEvents();
+    QCOMPARE(markersInDocument(output, {"A", "C"}), (QStringList{"A", "C"}));
+    QCOMPARE(CfgStore::instance()->wordJoin.joinFiles.size(), 2);
+}
+
+QTEST_MAIN(TstWordForms)
+#include "tst_wordforms.moc"

@@ -1,0 +1,311 @@
+// The Word join job on real documents through the office: order of the
+// joined content, failures per row and for the whole join, passwords, the
+// output never being a source or left half-written, stop, and no office
+// left running.
+
+#include "wordtestsupport.h"
+
+#include "office/officetestsupport.h"
+#include "support/steprecorder.h"
+
+#include "office/officeruntime.h"
+#include "task/taskmetatypes.h"
+#include "task/taskobject.h"
+#include "tools/word/wordjointask.h"
+#include "ui/filetreeitem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QStringList messages(const StepRecorder *rec)
+{
+    QStringList list;
+    for (const RecordedStep &s : rec->steps) {
+        if (s.code == StepMessage)
+            list << s.message;
+    }
+    return list;
+}
+
+QList<int> rowResults(const StepRecorder *rec)
+{
+    QList<int> list;
+    for (const RecordedStep &s : rec->rowEnds())
+        list << s.result;
+    return list;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QStringList kMarkers = {"A", "B", "C", "L1", "L2", "L3"};
+
+} // namespace
+
+class TstWordJoinTask : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void joinsInListOrder();
+    void failedSourceEndsRed();
+    void outputThatIsASourceIsRefused_data();
+    void outputThatIsASourceIsRefused();
+    void failedSaveKeepsTheOldOutput_data();
+    void failedSaveKeepsTheOldOutput();
+    void passwordOpensEncryptedSources();
+    void stopSavesWhatWasJoined();
+    void stopBeforeTheFirstDocumentWritesNothing();
+    void officeThatCannotStartEndsRed();
+
+private:
+    StepRecorder *run(const CfgWordJoin &cfg, const QStringList &files, bool stopAtFirst = false, bool stopNow = false);
+    CfgWordJoin options(const QString &output) const;
+    QString src(const QString &name) const { return m_fixtures.filePath(name); }
+    QString out(const QString &name) const { return m_dir->filePath(name); }
+    /// Files of the output folder other than those named: no staging file left.
+    QStringList strayFiles(const QStringList &expected) const;
+
+    QTemporaryDir m_fixtures;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
+    std::unique_ptr<StepRecorder> m_recorder;
+};
+
+void TstWordJoinTask::initTestCase()
+{
+    registerTaskMetaTypes();
+    QVERIFY(m_fixtures.isValid());
+    QString error;
+    QVERIFY2(makeWordDocuments({
+                 {src(QStringLiteral("a.docx")), {"A"}, QString(), QString()},
+                 {src(QStringLiteral("b.doc")), {"B"}, QString(), QString()},
+                 {src(QStringLiteral("c.odt")), {"C"}, QString(), QString()},
+                 {src(QStringLiteral("locked.odt")), {"L1", "L2", "L3"}, QStringLiteral("秘密 pw"), QString()},
+             },
+                               &error),
+             qPrintable(error));
+}
+
+void TstWordJoinTask::cleanupTestCase()
+{
+    QCOMPARE(officeChildren(), QList<qint64>());
+}
+
+void TstWordJoinTask::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstWordJoinTask::cleanup()
+{
+    OfficeRuntime::setOfficeProgramForTesting(QString());
+    QCOMPARE(officeChildren(), QList<qint64>());
+    m_recorder.reset();
+    m_rows.clear();
+    m_dir.reset();
+}
+
+CfgWordJoin TstWordJoinTask::options(const QString &output) const
+{
+    CfgWordJoin cfg;
+    cfg.SaveFilePath = output;
+    cfg.WholePage = true;
+    return cfg;
+}
+
+QStringList TstWordJoinTask::strayFiles(const QStringList &expected) const
+{
+    QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &e : expected)
+        names.removeAll(e);
+    return names;
+}
+
+StepRecorder *TstWordJoinTask::run(const CfgWordJoin &base, const QStringList &files, bool stopAtFirst, bool stopNow)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (const QString &f : files) {
+        m_rows.push_back(std::make_unique<FileTreeItem>());
+        m_rows.back()->setFile(f);
+        rows << m_rows.back().get();
+    }
+    auto *task = new WordJoinTask;
+    task->cfg = base;
+    task->cfg.joinFiles = files;
+    task->taskId = 1;
+    task->setTaskItems(rows);
+    if (stopNow)
+        task->stopFlag.set(1);
+    if (stopAtFirst) {
+        StopFlag flag = task->stopFlag;
+        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
+            if (step.stepCode == StepMessage && step.message.startsWith(QStringLiteral("合并文件成功。")))
+                flag.set(1);
+        }, Qt::DirectConnection);
+    }
+    m_recorder = std::make_unique<StepRecorder>();
+    if (!m_recorder->runToEnd(task, 300000))
+        qWarning("the join did not end");
+    return m_recorder.get();
+}
+
+void TstWordJoinTask::joinsInListOrder()
+{
+    // An older file of that name is replaced by the joined one.
+    const QString output = out(QStringLiteral("joined.docx"));
+    QVERIFY(writeBytes(output, "old"));
+    LogCapture log;
+    const QStringList files = {src(QStringLiteral("a.docx")), src(QStringLiteral("b.doc")), src(QStringLiteral("c.odt"))};
+    const StepRecorder *rec = run(options(output), files);
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10012, 10011, 10003, 10012, 10011, 10003, 10012, 10002}));
+    QStringList expected;
+    for (const QString &f : files)
+        expected << QStringLiteral("合并文件成功。") + f;
+    QCOMPARE(messages(rec), expected);
+    QCOMPARE(rowResults(rec), (QList<int>{0, 0, 0}));
+    QCOMPARE(rec->steps.last().result, 0);
+    QCOMPARE(markersInDocument(output, kMarkers), (QStringList{"A", "B", "C"}));
+    QCOMPARE(strayFiles({QStringLiteral("joined.docx")}), QStringList());
+    // A new file's permissions, not those of a private temporary one.
+    const QString probe = out(QStringLiteral("probe"));
+    QVERIFY(writeBytes(probe, "x"));
+    QCOMPARE(QFile::permissions(output), QFile::permissions(probe));
+    // One instance for the whole join.
+    QCOMPARE(log.lines().count(QStringLiteral("启动word进程。")), 1);
+    QCOMPARE(log.lines().count(QStringLiteral("新建文档。")), 1);
+    QCOMPARE(log.lines().count(QStringLiteral("停止word进程。")), 1);
+}
+
+void TstWordJoinTask::failedSourceEndsRed()
+{
+    const QString output = out(QStringLiteral("joined.docx"));
+    const QString missing = src(QStringLiteral("missing.docx"));
+    const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), missing, src(QStringLiteral("c.odt"))});
+    QCOMPARE(rowResults(rec), (QList<int>{0, -1, 0}));
+    QCOMPARE(rec->rowEnds().at(1).message, QStringLiteral("合并文件失败。") + missing);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("合并文件失败。") + missing);
+    QCOMPARE(markersInDocument(output, kMarkers), (QStringList{"A", "C"}));
+}
+
+void TstWordJoinTask::outputThatIsASourceIsRefused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("same path") << "same";
+    QTest::newRow("through a link") << "link";
+    QTest::newRow("with dot components") << "dots";
+}
+
+void TstWordJoinTask::outputThatIsASourceIsRefused()
+{
+    QFETCH(QString, how);
+    const QString source = out(QStringLiteral("a.docx"));
+    QVERIFY(QFile::copy(src(QStringLiteral("a.docx")), source));
+    const QByteArray before = fileBytes(source);
+    QString output = source;
+    if (how == QLatin1String("link")) {
+        output = out(QStringLiteral("link.docx"));
+        QVERIFY(QFile::link(source, output));
+    } else if (how == QLatin1String("dots")) {
+        output = m_dir->path() + QStringLiteral("/./sub/../a.docx");
+        QVERIFY(QDir().mkpath(out(QStringLiteral("sub"))));
+    }
+    LogCapture log;
+    const StepRecorder *rec = run(options(output), {src(QStringLiteral("b.doc")), source});
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10003, 10002}));
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("合并后的新文件不能是要合并的文件。") + output);
+    QCOMPARE(fileBytes(source), before);
+    QCOMPARE(log.lines().count(QStringLiteral("启动word进程。")), 0);
+}
+
+void TstWordJoinTask::failedSaveKeepsTheOldOutput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("folder missing") << "none/joined.docx" << false;
+    QTest::newRow("format the office cannot write") << "joined.txt" << true;
+}
+
+void TstWordJoinTask::failedSaveKeepsTheOldOutput()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, existing);
+    const QString output = out(name);
+    if (existing)
+        QVERIFY(writeBytes(output, "old joined text"));
+    const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx"))});
+    QCOMPARE(rowResults(rec), QList<int>{0});
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output);
+    if (existing)
+        QCOMPARE(fileBytes(output), QByteArray("old joined text"));
+    else
+        QVERIFY(!QFile::exists(output));
+    QCOMPARE(strayFiles(existing ? QStringList{name} : QStringList()), QStringList());
+}
+
+void TstWordJoinTask::passwordOpensEncryptedSources()
+{
+    CfgWordJoin cfg = options(out(QStringLiteral("joined.odt")));
+    cfg.FileHasPassword = true;
+    cfg.FilePassword = QStringLiteral("秘密 pw");
+    const StepRecorder *rec = run(cfg, {src(QStringLiteral("locked.odt")), src(QStringLiteral("a.docx"))});
+    QCOMPARE(rowResults(rec), (QList<int>{0, 0}));
+    QCOMPARE(markersInDocument(out(QStringLiteral("joined.odt")), kMarkers), (QStringList{"L1", "L2", "L3", "A"}));
+
+    // Without the password the encrypted source cannot be read.
+    cfg.FileHasPassword = false;
+    cfg.SaveFilePath = out(QStringLiteral("second.odt"));
+    rec = run(cfg, {src(QStringLiteral("locked.odt")), src(QStringLiteral("a.docx"))});
+    QCOMPARE(rowResults(rec), (QList<int>{-1, 0}));
+    QCOMPARE(markersInDocument(out(QStringLiteral("second.odt")), kMarkers), (QStringList{"A"}));
+}
+
+void TstWordJoinTask::stopSavesWhatWasJoined()
+{
+    const QString output = out(QStringLiteral("joined.docx"));
+    const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), src(QStringLiteral("b.doc")), src(QStringLiteral("c.odt"))}, true);
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10012, 10002}));
+    QCOMPARE(markersInDocument(output, kMarkers), QStringList{"A"});
+}
+
+void TstWordJoinTask::stopBeforeTheFirstDocumentWritesNothing()
+{
+    const QString output = out(QStringLiteral("joined.docx"));
+    QVERIFY(writeBytes(output, "old"));
+    const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx"))}, false, true);
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(fileBytes(output), QByteArray("old"));
+}
+
+void TstWordJoinTask::officeThatCannotStartEndsRed()
+{
+    OfficeRuntime::setOfficeProgramForTesting(out(QStringLiteral("no-office/soffice.bin")));
+    const QString output = out(QStringLiteral("joined.docx"));
+    const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx"))});
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10003, 10002}));
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("启动word进程失败。"));
+    QVERIFY(!QFile::exists(output));
+}
+
+QTEST_GUILESS_MAIN(TstWordJoinTask)
+#include "tst_wordjointask.moc"

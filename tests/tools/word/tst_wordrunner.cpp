@@ -1,0 +1,100 @@
+// Both Word jobs driven through the job runner, as the benchmark drives them.
+
+#include "wordtestsupport.h"
+
+#include "office/officetestsupport.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstWordRunner : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void splitAndJoinBack();
+    void failedRowsGiveExitCode1();
+
+private:
+    int runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines = nullptr);
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QString m_runner;
+    QTemporaryDir m_dir;
+};
+
+void TstWordRunner::initTestCase()
+{
+    m_runner = qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run");
+    if (!QFileInfo(m_runner).isExecutable())
+        QSKIP("the job runner is not built");
+    QVERIFY(m_dir.isValid());
+    QString error;
+    QVERIFY2(makeWordDocuments({{path(QStringLiteral("doc.docx")), pageMarkers(3), QString(), QString()}}, &error),
+             qPrintable(error));
+}
+
+void TstWordRunner::cleanupTestCase()
+{
+    QCOMPARE(officeChildren(), QList<qint64>());
+}
+
+int TstWordRunner::runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines)
+{
+    const QString json = path(key + QStringLiteral(".json"));
+    QFile f(json);
+    if (!f.open(QIODevice::WriteOnly))
+        return -100;
+    f.write(QJsonDocument(section).toJson());
+    f.close();
+    QProcess p;
+    p.start(m_runner, QStringList{key, json} + files);
+    if (!p.waitForFinished(240000))
+        return -101;
+    if (lines)
+        *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return p.exitCode();
+}
+
+void TstWordRunner::splitAndJoinBack()
+{
+    const QString source = path(QStringLiteral("doc.docx"));
+    const QString out = path(QStringLiteral("parts"));
+    QVERIFY(QDir().mkpath(out));
+    QJsonObject split{{"SavePath", out}, {"WholePage", true}, {"EachPage", true}, {"EachCount", 2}};
+    QStringList lines;
+    QCOMPARE(runner(QStringLiteral("wordSplit"), split, {source}, &lines), 0);
+    QVERIFY(lines.contains(QStringLiteral("10003\t0\t分割文件成功。") + out + QStringLiteral("/doc.2-3-3.docx")));
+    QStringList parts = QDir(out).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(parts, (QStringList{"doc.1-1-2.docx", "doc.2-3-3.docx"}));
+    for (QString &p : parts)
+        p = out + QLatin1Char('/') + p;
+
+    const QString joined = path(QStringLiteral("joined.docx"));
+    QJsonObject join{{"SaveFilePath", joined}, {"WholePage", true}};
+    QCOMPARE(runner(QStringLiteral("wordJoin"), join, parts, &lines), 0);
+    QCOMPARE(lines.last(), QStringLiteral("10002\t0\t合并文件成功。") + parts.last());
+    QCOMPARE(markersInDocument(joined, pageMarkers(3)), pageMarkers(3));
+}
+
+void TstWordRunner::failedRowsGiveExitCode1()
+{
+    const QString missing = path(QStringLiteral("missing.docx"));
+    QJsonObject split{{"SavePath", m_dir.path()}, {"WholePage", true}, {"EachPage", true}};
+    QStringList lines;
+    QCOMPARE(runner(QStringLiteral("wordSplit"), split, {missing}, &lines), 1);
+    QVERIFY(lines.contains(QStringLiteral("10003\t0\t打开文件失败。") + missing));
+
+    QJsonObject join{{"SaveFilePath", path(QStringLiteral("none.docx"))}, {"WholePage", true}};
+    QCOMPARE(runner(QStringLiteral("wordJoin"), join, {missing}, &lines), 1);
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("none.docx"))));
+}
+
+QTEST_GUILESS_MAIN(TstWordRunner)
+#include "tst_wordrunner.moc"

@@ -5,18 +5,10 @@
 #include "util/pathutil.h"
 
 #include <QDebug>
-#include <QRandomGenerator>
 
 #include <limits>
 
 namespace {
-
-// A sheet name no workbook of the user is likely to hold; sheet names may
-// not be longer than 31 characters.
-QString temporarySheetName()
-{
-    return QStringLiteral("~tessellon-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
 
 qint32 grown(qint32 value, qint64 by)
 {
@@ -94,13 +86,9 @@ void ExcelJoinWorker::finish()
     if (m_ended)
         return;
     if (!destination.isNull()) {
-        if (bySheet) {
-            // With nothing joined the spare is the only sheet and stays,
-            // under its own name again.
-            const bool dropped = outputSheets.count() > 1 && destination.remove();
-            if (!dropped && !m_spareName.isEmpty())
-                destination.setName(m_spareName);
-        }
+        // With nothing joined the spare is the only sheet and stays.
+        if (bySheet)
+            m_spare.drop(outputSheets);
         destination.clear();
     }
     outputSheets.clear();
@@ -161,16 +149,8 @@ qint32 ExcelJoinWorker::joinBySheet(const QString &path)
 {
     qInfo().noquote() << QStringLiteral("开始按页合并文件。");
     bySheet = true;
-    // The spare sheet goes at the end; until then it wears a name of its
-    // own, so a source sheet of its default name keeps that name.
-    QString spareTemp;
-    if (!destination.isNull()) {
-        if (m_spareName.isEmpty()) {
-            m_spareName = destination.name();
-            destination.setName(temporarySheetName());
-        }
-        spareTemp = destination.name();
-    }
+    if (!m_spare.isHeld() && !destination.isNull())
+        m_spare.hold(destination);
     ExcelSheets sheets;
     ExcelWorkbook source = openSource(path, &sheets);
     if (source.isNull())
@@ -186,8 +166,7 @@ qint32 ExcelJoinWorker::joinBySheet(const QString &path)
             break;
         }
         const QString name = sheet.name();
-        if (name == spareTemp && destination.setName(temporarySheetName()))
-            spareTemp = destination.name();
+        m_spare.makeRoomFor(name);
         ExcelWorksheet added = outputSheets.add();
         if (added.isNull()) {
             fail(QStringLiteral("无法在合并后的文件中添加工作表：%1").arg(name));
@@ -195,9 +174,10 @@ qint32 ExcelJoinWorker::joinBySheet(const QString &path)
             break;
         }
         added.setName(name);
-        added.select();
         // The copy stays inside the office instance: no clipboard that
-        // anything else can write lies between the two calls.
+        // anything else can write lies between the two calls. The new sheet
+        // is not made the active one: the copy needs no active sheet, and
+        // the office now and then goes down when a copy replaces it.
         if (!cells.copy() || !added.paste()) {
             fail(QStringLiteral("合并工作表失败：%1（%2）").arg(name, nativeSeparators(path)));
             added.remove();

@@ -6,6 +6,7 @@
 #include "office/excelworkbook.h"
 #include "office/excelworkbooks.h"
 #include "office/excelworksheet.h"
+#include "tools/excel/sparesheet.h"
 #include "tools/excel/workbookoutput.h"
 
 #include <QString>
@@ -77,5 +78,5 @@ private:
     bool m_started = false;
     bool m_startFailed = false;
     bool m_ended = false;
-    QString m_spareName; // the spare sheet's own name while it wears a temporary one
+    SpareSheet m_spare; // the destination while it is the spare of a by-sheets join
 };

@@ -314,9 +314,9 @@ bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &tar
     if (cells.isNull())
         return false;
     target.setName(from.name());
-    target.select();
     // The copy stays inside the office instance, never on a clipboard that
-    // anything else can write.
+    // anything else can write; the target is not made the active sheet
+    // (see SpareSheet).
     return cells.copy() && target.paste();
 }
 
@@ -330,7 +330,18 @@ qint32 ExcelSplitWorker::splitBySheets()
     qint32 inGroup = 0;
     ExcelWorkbook group;
     ExcelSheets groupSheets;
+    SpareSheet spare;
     QString lastName;
+    bool groupComplete = true;
+    const auto saveGroup = [&] {
+        spare.drop(groupSheets);
+        // A group lacking a sheet saved as if complete would hide the loss.
+        if (groupComplete)
+            saveWorkbook(group, groupPath(lastName));
+        else
+            fail(QStringLiteral("复制工作表失败，分割文件没有保存：%1").arg(nativeSeparators(groupPath(lastName))));
+        groupComplete = true;
+    };
     for (int i = 1; i <= count; ++i) {
         sheet = sourceSheets.item(i);
         if (sheet.isNull()) {
@@ -338,7 +349,7 @@ qint32 ExcelSplitWorker::splitBySheets()
             result = -1;
             break;
         }
-        ExcelWorksheet target;
+        lastName = sheet.name();
         if (inGroup == 0) {
             group = workbooks.add();
             groupSheets = group.worksheets();
@@ -346,23 +357,26 @@ qint32 ExcelSplitWorker::splitBySheets()
                 const int n = groupSheets.count();
                 for (int k = 1; k < n; ++k)
                     groupSheets.item(1).remove();
-                target = groupSheets.item(1);
+                const ExcelWorksheet first = groupSheets.item(1);
+                if (!first.isNull())
+                    spare.hold(first);
             }
-        } else {
-            target = groupSheets.add();
         }
-        lastName = sheet.name();
+        spare.makeRoomFor(lastName);
+        ExcelWorksheet target = spare.isHeld() ? groupSheets.add() : ExcelWorksheet();
         if (target.isNull()) {
             fail(QStringLiteral("无法新建分割文件：%1").arg(nativeSeparators(groupPath(lastName))));
             result = -1;
             break;
         }
-        if (!copySheet(sheet, target))
+        if (!copySheet(sheet, target)) {
             fail(QStringLiteral("复制工作表失败：%1（%2）").arg(lastName, nativeSeparators(section.File)));
+            groupComplete = false;
+        }
         ++inGroup;
         // A size of 0 or less puts every sheet in a part of its own.
         if (inGroup >= section.SheetNum) {
-            saveWorkbook(group, groupPath(lastName));
+            saveGroup();
             groupSheets.clear();
             group.close();
             group.clear();
@@ -370,7 +384,7 @@ qint32 ExcelSplitWorker::splitBySheets()
         }
     }
     if (inGroup > 0 && result == 0)
-        saveWorkbook(group, groupPath(lastName));
+        saveGroup();
     groupSheets.clear();
     if (!group.isNull())
         group.close();

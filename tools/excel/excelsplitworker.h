@@ -7,6 +7,7 @@
 #include "office/excelworkbooks.h"
 #include "office/excelworksheet.h"
 #include "tools/excel/cellrect.h"
+#include "tools/excel/sparesheet.h"
 #include "tools/excel/workbookoutput.h"
 
 #include <QString>

@@ -213,8 +213,10 @@ void TestExcelJoinTask::bySheetsInSourceOrderTwoJobsAtOnce()
     QThreadPool::globalInstance()->start(two);
     QVERIFY(first.recorder.waitForEnd());
     QVERIFY(second.recorder.waitForEnd());
-    QCOMPARE(first.recorder.steps.last().result, 0);
-    QCOMPARE(second.recorder.steps.last().result, 0);
+    for (const Run *run : {&first, &second}) {
+        for (const RecordedStep &s : run->recorder.steps)
+            QVERIFY2(s.result == 0, qPrintable(s.message));
+    }
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("something else"));
 
     const QList<SheetContent> out1 = m_probe.read(path("sheets1.xlsx"));

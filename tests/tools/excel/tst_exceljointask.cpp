@@ -255,6 +255,16 @@ void TestExcelJoinTask::sourcesClosedOnceJoined()
     QCOMPARE(worker.workbooks.count(), 1);
     QCOMPARE(worker.destRow, 10 + 1 + 0 + 1 + 1);
     QCOMPARE(worker.sheetCounter, 5);
+    // A gap needs both its check and a number above 0.
+    worker.section.DeleteHead = false;
+    worker.section.AddEmptyLine = true;
+    worker.section.EmptyLineNum = 0;
+    QCOMPARE(worker.joinByRow(path("b.xlsx")), 0);
+    QCOMPARE(worker.destRow, 13 + 3);
+    worker.section.AddEmptyLine = false;
+    worker.section.EmptyLineNum = 5;
+    QCOMPARE(worker.joinByRow(path("b.xlsx")), 0);
+    QCOMPARE(worker.destRow, 16 + 3);
     QCOMPARE(worker.joinByRow(path("missing.xlsx")), -1);
     QVERIFY(worker.failure.startsWith(QStringLiteral("打开源文件失败：")));
     QCOMPARE(worker.workbooks.count(), 1);
@@ -265,7 +275,9 @@ void TestExcelJoinTask::sourcesClosedOnceJoined()
 
     const QList<SheetContent> out = m_probe.read(path("closed.xlsx"));
     QCOMPARE(out.size(), 1);
-    const QList<QStringList> expected = grid("a", 1, 10, 2) + QList<QStringList>{{"alr2c1", ""}, {"qr2c1", "qr2c2"}};
+    const QList<QStringList> expected = grid("a", 1, 10, 2) + QList<QStringList>{{"alr2c1", ""}, {"qr2c1", "qr2c2"}}
+                                        + QList<QStringList>{{"gar1c1", ""}, {"gar2c1", ""}, {"gar3c1", ""}}
+                                        + QList<QStringList>{{"gar1c1", ""}, {"gar2c1", ""}, {"gar3c1", ""}};
     QCOMPARE(out[0].rows, expected);
 }
 

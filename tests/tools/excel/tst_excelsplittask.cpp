@@ -53,6 +53,7 @@ private slots:
     void noOtherParts();
     void stepsAndLog();
     void sourceAndPartsClosedOnceDone();
+    void groupsKeepTheirSheetNames();
     void failingRowsEndRed();
     void refusedFolders_data();
     void refusedFolders();
@@ -255,6 +256,28 @@ void TestExcelSplitTask::sourceAndPartsClosedOnceDone()
     parts.sort();
     QCOMPARE(parts, (QStringList{"book.S1.xlsx", "book.S1.行分割.01.xlsx", "book.S1.行分割.02.xlsx", "book.S2.xlsx",
                                  "book.S2.行分割.03.xlsx", "book.S3.xlsx", "book.S3.行分割.04.xlsx"}));
+}
+
+void TestExcelSplitTask::groupsKeepTheirSheetNames()
+{
+    // A sheet of the name a new workbook's own sheet has keeps it in its part.
+    const QString own = m_probe.newWorkbookSheetName();
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("named")));
+    QVERIFY(m_probe.makeWorkbook(path("named/named.xlsx"), {{"X", grid("x", 1, 1, 1)}, {own, grid("o", 1, 2, 1)}}));
+    ComApartmentGuard guard;
+    ExcelSplitWorker worker;
+    worker.section.File = path("named/named.xlsx");
+    worker.section.Path = path("named");
+    worker.section.SheetNum = 5;
+    QCOMPARE(worker.start(), 0);
+    QCOMPARE(worker.splitBySheets(), 0);
+    worker.stop();
+    QVERIFY(worker.failure.isEmpty());
+    const QList<SheetContent> part = m_probe.read(path("named/named.%1.xlsx").arg(own));
+    QCOMPARE(part.size(), 2);
+    QCOMPARE(part[0].name, QStringLiteral("X"));
+    QCOMPARE(part[1].name, own);
+    QCOMPARE(part[1].rows, grid("o", 1, 2, 1));
 }
 
 void TestExcelSplitTask::failingRowsEndRed()

@@ -95,21 +95,19 @@ void ExcelJoinWorker::finish()
     if (!output.isNull()) {
         // After a failed start there is nothing worth writing over a file
         // the user may already have under that name.
-        if (!m_startFailed) {
+        if (m_startFailed) {
+            output.close();
+        } else {
+            const WorkbookOutput::Result saved = outputGuard.save(output, section.EntireFile);
+            output.close();
             const QString shown = nativeSeparators(section.EntireFile);
-            switch (outputGuard.save(output, section.EntireFile)) {
-            case WorkbookOutput::Saved:
+            if (saved == WorkbookOutput::Saved)
                 qInfo().noquote() << QStringLiteral("生成合并后的文件：") << section.EntireFile;
-                break;
-            case WorkbookOutput::IsSource:
+            else if (saved == WorkbookOutput::IsSource)
                 fail(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(shown));
-                break;
-            case WorkbookOutput::Failed:
+            else
                 fail(QStringLiteral("保存合并后的文件失败：%1").arg(shown));
-                break;
-            }
         }
-        output.close();
         output.clear();
     }
     endInstance();

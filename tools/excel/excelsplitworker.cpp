@@ -98,6 +98,14 @@ void ExcelSplitWorker::nameParts()
     suffix = fileSuffix(fileName);
 }
 
+int ExcelSplitWorker::sheetCount()
+{
+    const int count = sourceSheets.count();
+    if (count < 0)
+        fail(QStringLiteral("读取源文件的工作表失败：%1").arg(nativeSeparators(section.File)));
+    return count;
+}
+
 QString ExcelSplitWorker::partPath(const QString &sheetName, const QString &tag, qint32 number) const
 {
     return joinPath(section.Path, baseName + QLatin1Char('.') + sheetName + tag + zeroPadded(number, 2)
@@ -209,7 +217,9 @@ qint32 ExcelSplitWorker::splitFixed(Way way)
     const QString tag = rows ? QStringLiteral(".行分割.") : QStringLiteral(".列分割.");
     const qint32 size = rows ? section.LineNum : section.ColumnNum;
     qint32 n = 1;
-    const int count = sourceSheets.count();
+    const int count = sheetCount();
+    if (count < 0)
+        return -1;
     for (int i = 1; i <= count; ++i) {
         sheet = sourceSheets.item(i);
         if (sheet.isNull()) {
@@ -241,7 +251,9 @@ qint32 ExcelSplitWorker::splitAtEmpty(Way way)
     const QString tag = rows ? QStringLiteral(".空行分割.") : QStringLiteral(".空列分割.");
     const qint32 separator = rows ? section.EmptyLineNum : section.EmptyColumnNum;
     qint32 n = 1;
-    const int count = sourceSheets.count();
+    const int count = sheetCount();
+    if (count < 0)
+        return -1;
     for (int i = 1; i <= count; ++i) {
         sheet = sourceSheets.item(i);
         if (sheet.isNull()) {
@@ -302,10 +314,9 @@ qint32 ExcelSplitWorker::writePart(const CellRect &rect, const QString &path)
 bool ExcelSplitWorker::copyRect(const ExcelWorksheet &from, const CellRect &rect, const ExcelWorksheet &target,
                                 const CellRect &targetRect) const
 {
-    const ExcelRange source = from.range(rangeAddress(rect.top, rect.left, rect.bottom, rect.right));
-    const ExcelRange destination =
-        target.range(rangeAddress(targetRect.top, targetRect.left, targetRect.bottom, targetRect.right));
-    return !source.isNull() && !destination.isNull() && source.copy(destination);
+    const ExcelRange cells = from.range(rangeAddress(rect.top, rect.left, rect.bottom, rect.right));
+    const ExcelRange onto = target.range(rangeAddress(targetRect.top, targetRect.left, targetRect.bottom, targetRect.right));
+    return !cells.isNull() && !onto.isNull() && cells.copy(onto);
 }
 
 bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &target) const
@@ -323,9 +334,9 @@ bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &tar
 qint32 ExcelSplitWorker::splitBySheets()
 {
     qInfo().noquote() << QStringLiteral("开始按页分割文件。");
-    const int count = sourceSheets.count();
-    if (count == 0)
-        return 0;
+    const int count = sheetCount();
+    if (count <= 0)
+        return count;
     qint32 result = 0;
     qint32 inGroup = 0;
     ExcelWorkbook group;

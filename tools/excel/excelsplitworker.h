@@ -73,6 +73,8 @@ private:
     qint32 splitAtEmpty(Way way);
     /// Which lines (rows or columns) of r hold no value, first line first.
     QVector<bool> emptyLines(const CellRect &r, Way way) const;
+    /// The source's sheet count; -1 (failure set) when the office cannot give it.
+    int sheetCount();
     QString partPath(const QString &sheetName, const QString &tag, qint32 number) const;
     QString groupPath(const QString &lastSheetName) const;
     bool saveWorkbook(ExcelWorkbook &book, const QString &path);

@@ -102,15 +102,15 @@ share() {
         "$(awk -v a="$start" -v b="$stop" -v t="$total" 'BEGIN { printf "%.0f", 100 * (a + b) / t }')" "$total"
 }
 
-printf '\n%-34s %8s %12s   %s\n' "case" "time s" "per item s" "ours / soffice"
-printf '%-34s %8s %12s\n' "join 20 x 1,000 rows: tessellon" "${secs[ours_join]}" "$(per "${secs[ours_join]}" 20)"
-printf '%-34s %8s %12s   %s\n' "convert the 20 inputs: soffice" "${secs[soffice_join]}" \
+printf '\n%-38s %8s %12s   %s\n' "case" "time s" "per item s" "ours / soffice"
+printf '%-38s %8s %12s\n' "join 20 x 1,000 rows: tessellon" "${secs[ours_join]}" "$(per "${secs[ours_join]}" 20)"
+printf '%-38s %8s %12s   %s\n' "convert the 20 inputs: soffice" "${secs[soffice_join]}" \
     "$(per "${secs[soffice_join]}" 20)" "$(ratio "${secs[ours_join]}" "${secs[soffice_join]}")"
-printf '%-34s %8s %12s\n' "split 20,000 rows by 1,000: tessellon" "${secs[ours_split]}" "$(per "${secs[ours_split]}" 20)"
-printf '%-34s %8s %12s   %s\n' "convert the source once: soffice" "${secs[soffice_split]}" "-" \
+printf '%-38s %8s %12s\n' "split 20,000 rows by 1,000: tessellon" "${secs[ours_split]}" "$(per "${secs[ours_split]}" 20)"
+printf '%-38s %8s %12s   %s\n' "convert the source once: soffice" "${secs[soffice_split]}" "-" \
     "$(ratio "${secs[ours_split]}" "${secs[soffice_split]}")"
-printf '%-34s %8s   (in both soffice times above)\n' "soffice start and end alone" "${secs[soffice_start]}"
-printf '%-34s %8s   %s s per further workbook\n' "convert one input: soffice" "${secs[soffice_one]}" \
+printf '%-38s %8s   (in both soffice times above)\n' "soffice start and end alone" "${secs[soffice_start]}"
+printf '%-38s %8s   %s s per further workbook\n' "convert one input: soffice" "${secs[soffice_one]}" \
     "$(awk -v a="${secs[soffice_join]}" -v b="${secs[soffice_one]}" 'BEGIN { printf "%.3f", (a - b) / 19 }')"
 printf '\njoin:  %s\n' "$(share ours_join)"
 printf 'split: %s\n' "$(share ours_split)"

@@ -3,6 +3,7 @@
 #include "task/taskobject.h"
 
 #include <QList>
+#include <QStringList>
 
 /// Base of the ten tool jobs: a job over the rows of its form's file list.
 /// The rows it holds stay alive until it has ended and its last step has
@@ -22,7 +23,51 @@ public:
     void setTaskItems(const QList<QTreeWidgetItem *> &rows);
     const QList<QTreeWidgetItem *> &taskItems() const { return m_taskItems; }
 
+protected:
+    /// The row loop of the jobs that work row by row: the stop flag is looked
+    /// at before each row, each row starts with a clean outcome and is framed
+    /// by its begin and end steps; work(row) sets the row's outcome. Returns
+    /// how many rows ended with a negative result.
+    template <typename Work>
+    qint32 forEachRow(Work &&work)
+    {
+        qint32 failed = 0;
+        for (QTreeWidgetItem *row : m_taskItems) {
+            if (stopFlag.stopRequested())
+                break;
+            failed += workOnRow(row, [&] { work(row); });
+        }
+        return failed;
+    }
+
+    /// The same loop for the jobs that take their paths from their section's
+    /// file list: work(path, row) for each path, with the row at the same
+    /// place in the list (none when the list is shorter).
+    template <typename Work>
+    qint32 forEachListedFile(const QStringList &paths, Work &&work)
+    {
+        qint32 failed = 0;
+        for (int i = 0; i < paths.size(); ++i) {
+            if (stopFlag.stopRequested())
+                break;
+            QTreeWidgetItem *row = m_taskItems.value(i, nullptr);
+            failed += workOnRow(row, [&] { work(paths.at(i), row); });
+        }
+        return failed;
+    }
+
 private:
+    template <typename Body>
+    qint32 workOnRow(QTreeWidgetItem *row, Body &&body)
+    {
+        resultCode = 0;
+        message.clear();
+        stepItemBegin(row);
+        body();
+        stepItemEnd(row);
+        return resultCode < 0 ? 1 : 0;
+    }
+
     QList<QTreeWidgetItem *> m_taskItems;
 };
 

@@ -21,3 +21,12 @@ void FileTreeItem::setFile(const QString &path)
     setText(2, QString());
     setForeground(2, QBrush(Qt::black));
 }
+
+QString rowFilePath(const QTreeWidgetItem *row)
+{
+    if (!row)
+        return QString();
+    if (const auto *item = dynamic_cast<const FileTreeItem *>(row))
+        return item->file();
+    return row->text(0);
+}

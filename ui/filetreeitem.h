@@ -18,3 +18,7 @@ public:
 private:
     QString m_file;
 };
+
+/// The path a job reads from one of its rows: the file of a FileTreeItem,
+/// else the row's first column.
+QString rowFilePath(const QTreeWidgetItem *row);

@@ -18,6 +18,50 @@ ToolForm::ToolForm(const Protocol &protocol, QWidget *parent)
 {
 }
 
+ToolForm::ToolForm(Tool tool, QWidget *parent)
+    : ToolForm(protocolFor(tool), parent)
+{
+}
+
+ToolForm::Protocol ToolForm::protocolFor(Tool tool)
+{
+    struct Row
+    {
+        Tool tool;
+        const char *formClass; // also names the geometry key, where one is kept
+        const char *start;
+        const char *done;
+        const char *failPrefix;
+        bool keepsGeometry; // the same forms stop their job when closed
+        bool stopOnDestroy;
+    };
+    static const Row rows[] = {
+        {Tool::FileSplit, "FileSplitForm", "开始...", "完成。", "错误：", true, false},
+        {Tool::FileJoin, "FileJoinForm", "开始...", "完成。", "错误：", true, true},
+        {Tool::TextSplit, "TextSplitForm", "开始文件分割...", "完成文件分割.", "文件分割错误：", true, false},
+        {Tool::TextJoin, "TextJoinForm", "开始合并...", "完成合并。", "错误：", true, true},
+        {Tool::ExcelSplit, "ExcelSplitForm", "开始分割...", "完成分割。", "错误：", true, false},
+        {Tool::ExcelJoin, "ExcelJoinForm", "开始合并...", "完成合并。", "错误：", true, true},
+        {Tool::WordSplit, "WordSplitForm", "开始...", "完成。", "错误：", false, false},
+        {Tool::WordJoin, "WordJoinForm", "开始...", "完成。", "错误：", false, false},
+        {Tool::PdfSplit, "PdfSplitForm", "开始...", "完成。", "错误：", false, false},
+        {Tool::PdfJoin, "PdfJoinForm", "开始...", "完成。", "错误：", false, false},
+    };
+    Protocol p;
+    for (const Row &r : rows) {
+        if (r.tool != tool)
+            continue;
+        p.startText = QString::fromUtf8(r.start);
+        p.doneText = QString::fromUtf8(r.done);
+        p.failPrefix = QString::fromUtf8(r.failPrefix);
+        if (r.keepsGeometry)
+            p.geometryKey = QLatin1String(r.formClass) + QStringLiteral("/Geometry");
+        p.stopOnClose = r.keepsGeometry;
+        p.stopOnDestroy = r.stopOnDestroy;
+    }
+    return p;
+}
+
 ToolForm::~ToolForm()
 {
     if (m_protocol.stopOnDestroy && m_currentTask)

@@ -33,6 +33,14 @@ public:
         bool stopOnDestroy = false; // destruction stops a job still held
     };
 
+    /// The ten tool forms; each one's texts, geometry key and lifetime rules
+    /// stand in one table (protocolFor).
+    enum class Tool {
+        FileSplit, FileJoin, TextSplit, TextJoin, ExcelSplit, ExcelJoin,
+        WordSplit, WordJoin, PdfSplit, PdfJoin,
+    };
+    static Protocol protocolFor(Tool tool);
+
     ~ToolForm() override;
 
     /// True while a job is held (Start disabled, Stop enabled).
@@ -44,6 +52,7 @@ public slots:
 
 protected:
     ToolForm(const Protocol &protocol, QWidget *parent);
+    ToolForm(Tool tool, QWidget *parent);
 
     /// Once the layout is built: the widgets the protocol drives.
     void bindProtocolWidgets(XFileListWidget *files, QLabel *info, QAbstractButton *start,

@@ -11,17 +11,6 @@
 
 namespace {
 
-ToolForm::Protocol protocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始合并...");
-    p.doneText = QStringLiteral("完成合并。");
-    p.geometryKey = QStringLiteral("ExcelJoinForm/Geometry");
-    p.stopOnClose = true;
-    p.stopOnDestroy = true;
-    return p;
-}
-
 CfgExcelJoin &section()
 {
     return CfgStore::instance()->excelJoin;
@@ -30,7 +19,7 @@ CfgExcelJoin &section()
 } // namespace
 
 ExcelJoinForm::ExcelJoinForm(QWidget *parent)
-    : ToolForm(protocol(), parent)
+    : ToolForm(Tool::ExcelJoin, parent)
     , ui(std::make_unique<Ui::ExcelJoinForm>())
 {
     ui->setupUi(this);

@@ -11,16 +11,6 @@
 
 namespace {
 
-ToolForm::Protocol protocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始分割...");
-    p.doneText = QStringLiteral("完成分割。");
-    p.geometryKey = QStringLiteral("ExcelSplitForm/Geometry");
-    p.stopOnClose = true;
-    return p;
-}
-
 CfgExcelSplit &section()
 {
     return CfgStore::instance()->excelSplit;
@@ -44,7 +34,7 @@ const WayKeys kWayKeys[] = {
 } // namespace
 
 ExcelSplitForm::ExcelSplitForm(QWidget *parent)
-    : ToolForm(protocol(), parent)
+    : ToolForm(Tool::ExcelSplit, parent)
     , ui(std::make_unique<Ui::ExcelSplitForm>())
 {
     ui->setupUi(this);

@@ -14,18 +14,6 @@
 
 namespace {
 
-ToolForm::Protocol joinProtocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始...");
-    p.doneText = QStringLiteral("完成。");
-    p.failPrefix = QStringLiteral("错误：");
-    p.geometryKey = QStringLiteral("FileJoinForm/Geometry");
-    p.stopOnClose = true;
-    p.stopOnDestroy = true;
-    return p;
-}
-
 CfgFileJoin &section()
 {
     return CfgStore::instance()->fileJoin;
@@ -34,7 +22,7 @@ CfgFileJoin &section()
 } // namespace
 
 FileJoinForm::FileJoinForm(QWidget *parent)
-    : ToolForm(joinProtocol(), parent)
+    : ToolForm(Tool::FileJoin, parent)
     , ui(std::make_unique<Ui::FileJoinForm>())
     , m_set(std::make_shared<FileEntireInfo>())
 {

@@ -11,18 +11,6 @@
 
 namespace {
 
-ToolForm::Protocol splitProtocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始...");
-    p.doneText = QStringLiteral("完成。");
-    p.failPrefix = QStringLiteral("错误：");
-    p.geometryKey = QStringLiteral("FileSplitForm/Geometry");
-    p.stopOnClose = true;
-    p.stopOnDestroy = false;
-    return p;
-}
-
 CfgFileSplit &section()
 {
     return CfgStore::instance()->fileSplit;
@@ -31,7 +19,7 @@ CfgFileSplit &section()
 } // namespace
 
 FileSplitForm::FileSplitForm(QWidget *parent)
-    : ToolForm(splitProtocol(), parent)
+    : ToolForm(Tool::FileSplit, parent)
     , ui(std::make_unique<Ui::FileSplitForm>())
 {
     ui->setupUi(this);

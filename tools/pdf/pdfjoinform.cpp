@@ -11,15 +11,6 @@
 
 namespace {
 
-ToolForm::Protocol joinProtocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始...");
-    p.doneText = QStringLiteral("完成。");
-    p.failPrefix = QStringLiteral("错误：");
-    return p;
-}
-
 CfgPdfJoin &section()
 {
     return CfgStore::instance()->pdfJoin;
@@ -30,7 +21,7 @@ const QString kFilter = QStringLiteral("PDF文件 (*.pdf);;所有文件 (*.*)");
 } // namespace
 
 PdfJoinForm::PdfJoinForm(QWidget *parent)
-    : ToolForm(joinProtocol(), parent)
+    : ToolForm(Tool::PdfJoin, parent)
     , ui(std::make_unique<Ui::PdfJoinForm>())
 {
     ui->setupUi(this);

@@ -11,15 +11,6 @@
 
 namespace {
 
-ToolForm::Protocol splitProtocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始...");
-    p.doneText = QStringLiteral("完成。");
-    p.failPrefix = QStringLiteral("错误：");
-    return p;
-}
-
 CfgPdfSplit &section()
 {
     return CfgStore::instance()->pdfSplit;
@@ -43,7 +34,7 @@ void setRadio(QRadioButton *button, bool checked)
 } // namespace
 
 PdfSplitForm::PdfSplitForm(QWidget *parent)
-    : ToolForm(splitProtocol(), parent)
+    : ToolForm(Tool::PdfSplit, parent)
     , ui(std::make_unique<Ui::PdfSplitForm>())
 {
     ui->setupUi(this);

@@ -11,17 +11,6 @@
 
 namespace {
 
-ToolForm::Protocol protocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始合并...");
-    p.doneText = QStringLiteral("完成合并。");
-    p.geometryKey = QStringLiteral("TextJoinForm/Geometry");
-    p.stopOnClose = true;
-    p.stopOnDestroy = true;
-    return p;
-}
-
 CfgTextJoin &section()
 {
     return CfgStore::instance()->textJoin;
@@ -30,7 +19,7 @@ CfgTextJoin &section()
 } // namespace
 
 TextJoinForm::TextJoinForm(QWidget *parent)
-    : ToolForm(protocol(), parent)
+    : ToolForm(Tool::TextJoin, parent)
     , ui(std::make_unique<Ui::TextJoinForm>())
 {
     ui->setupUi(this);

@@ -13,17 +13,6 @@
 
 namespace {
 
-ToolForm::Protocol protocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始文件分割...");
-    p.doneText = QStringLiteral("完成文件分割.");
-    p.failPrefix = QStringLiteral("文件分割错误：");
-    p.geometryKey = QStringLiteral("TextSplitForm/Geometry");
-    p.stopOnClose = true;
-    return p;
-}
-
 CfgTextSplit &section()
 {
     return CfgStore::instance()->textSplit;
@@ -32,7 +21,7 @@ CfgTextSplit &section()
 } // namespace
 
 TextSplitForm::TextSplitForm(QWidget *parent)
-    : ToolForm(protocol(), parent)
+    : ToolForm(Tool::TextSplit, parent)
     , ui(std::make_unique<Ui::TextSplitForm>())
 {
     ui->setupUi(this);

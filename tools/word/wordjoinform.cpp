@@ -11,15 +11,6 @@
 
 namespace {
 
-ToolForm::Protocol joinProtocol()
-{
-    ToolForm::Protocol p;
-    p.startText = QStringLiteral("开始...");
-    p.doneText = QStringLiteral("完成。");
-    p.failPrefix = QStringLiteral("错误：");
-    return p;
-}
-
 CfgWordJoin &section()
 {
     return CfgStore::instance()->wordJoin;
@@ -30,7 +21,7 @@ const QString kFilter = QStringLiteral("DOC文件 (*.doc *.docx);;所有文件 (
 } // namespace
 
 WordJoinForm::WordJoinForm(QWidget *parent)
-    : ToolForm(joinProtocol(), parent)
+    : ToolForm(Tool::WordJoin, parent)
     , ui(std::make_unique<Ui::WordJoinForm>())
 {
     ui->setupUi(this);

@@ -2,8 +2,6 @@
 
 #include "tools/pdf/pdfmergehandle.h"
 
-#include <QTreeWidgetItem>
-
 PdfJoinTask::PdfJoinTask(QObject *parent)
     : FileTask(parent)
 {
@@ -32,12 +30,8 @@ void PdfJoinTask::mergeWholePages()
         return;
     }
     const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
-    const QList<QTreeWidgetItem *> &rows = taskItems();
     qint64 merged = 0;
-    for (int i = 0; i < cfg.joinFiles.size() && !stopFlag.stopRequested(); ++i) {
-        QTreeWidgetItem *row = rows.value(i, nullptr);
-        const QString &source = cfg.joinFiles.at(i);
-        stepItemBegin(row);
+    forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
         const qint32 pages = handle.mergeFile(source, password);
         if (pages < 0) {
             finish(-1, QStringLiteral("合并文件失败。%1").arg(source));
@@ -45,8 +39,7 @@ void PdfJoinTask::mergeWholePages()
             merged += pages;
             finish(0, QStringLiteral("合并文件成功。%1").arg(source));
         }
-        stepItemEnd(row);
-    }
+    });
     if (merged == 0) {
         // An output without a page is no document: nothing is written.
         handle.close();

@@ -2,26 +2,8 @@
 
 #include "tools/pdf/pdfsplithandle.h"
 #include "util/pagelist.h"
-#include "util/pathutil.h"
 
 #include <QTreeWidgetItem>
-
-#include <algorithm>
-
-namespace {
-
-// The counts come from spin boxes of 1 to 9999; a hand-made section gets the same bounds.
-qint32 boundedCount(qint32 count)
-{
-    return qBound(1, count, 9999);
-}
-
-QString padded(qint64 value, qint32 width)
-{
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
-}
-
-} // namespace
 
 PdfSplitTask::PdfSplitTask(QObject *parent)
     : FileTask(parent)
@@ -74,6 +56,8 @@ void PdfSplitTask::work()
         } else {
             m_produced << m_source;
         }
+        // A stop during the whole-page way ends the run there, without the
+        // row's end step, so the row loop shared by the jobs does not fit.
         if (stopped())
             return;
         if (cfg.InPage)
@@ -95,29 +79,15 @@ bool PdfSplitTask::openDocument(PdfSplitHandle &handle, const QString &path, qin
     }
     report(QStringLiteral("打开文件成功。%1").arg(path));
     n = handle.pageCount();
-    width = QString::number(qMax(n, 0)).size();
+    width = pageNumberWidth(n);
     return true;
 }
 
-QString PdfSplitTask::outputPath(const QString &path, qint32 width, qint64 part, qint64 first, qint64 last,
-                                 QString *name) const
+void PdfSplitTask::savePart(PdfSplitHandle &handle, qint32 width, const PagePart &part)
 {
-    const QString file = fileNameOf(path);
-    *name = QStringLiteral("%1.%2-%3-%4.%5")
-                .arg(removeSuffix(file), padded(part, width), padded(first, width), padded(last, width),
-                     fileSuffix(file));
-    // Without a folder the name would land at the root of the file system.
-    if (cfg.SavePath.isEmpty())
-        return QString();
-    return nativeSeparators(joinPath(cfg.SavePath, *name));
-}
-
-void PdfSplitTask::savePart(PdfSplitHandle &handle, qint32 width, qint64 part, qint64 first, qint64 last,
-                            const QList<qint32> &pages)
-{
-    QString name;
-    const QString out = outputPath(m_source, width, part, first, last, &name);
-    if (out.isEmpty() || handle.extractPages(out, pages) < 0) {
+    const QString name = pagePartName(m_source, width, part.number, part.firstPage(), part.lastPage());
+    const QString out = pagePartPath(cfg.SavePath, name);
+    if (out.isEmpty() || handle.extractPages(out, part.pages) < 0) {
         fail(QStringLiteral("保存文件失败。%1").arg(out.isEmpty() ? name : out));
         return;
     }
@@ -127,70 +97,42 @@ void PdfSplitTask::savePart(PdfSplitHandle &handle, qint32 width, qint64 part, q
 
 void PdfSplitTask::splitEachPage()
 {
-    PdfSplitHandle handle;
-    qint32 n = 0;
-    qint32 width = 1;
-    if (!openDocument(handle, m_source, n, width))
-        return;
-    const qint64 each = boundedCount(cfg.EachCount);
-    qint64 next = 0;
-    qint64 part = 1;
-    while (next < n) {
-        if (stopped())
-            break;
-        const qint64 last = std::min<qint64>(next + each, n) - 1;
-        QList<qint32> pages;
-        for (qint64 p = next; p <= last; ++p)
-            pages << qint32(p);
-        savePart(handle, width, part, next + 1, last + 1, pages);
-        ++part;
-        next = last + 1;
-    }
-    handle.close();
+    splitWholePages(PageWay::Runs, cfg.EachCount);
 }
 
 void PdfSplitTask::splitGapPage()
 {
-    PdfSplitHandle handle;
-    qint32 n = 0;
-    qint32 width = 1;
-    if (!openDocument(handle, m_source, n, width))
-        return;
-    const qint64 gap = boundedCount(cfg.GapCount);
-    for (qint64 i = 1; i <= gap; ++i) {
-        if (stopped())
-            break;
-        // A part without a page ends the way: every later one would be empty too.
-        if (i - 1 >= n)
-            break;
-        QList<qint32> pages;
-        for (qint64 p = i - 1; p < n; p += gap)
-            pages << qint32(p);
-        savePart(handle, width, i, i, pages.last() + 1, pages);
-    }
-    handle.close();
+    splitWholePages(PageWay::Interleaved, cfg.GapCount);
 }
 
 void PdfSplitTask::extractSpecialPages()
+{
+    splitWholePages(PageWay::PageList, 1);
+}
+
+void PdfSplitTask::splitWholePages(PageWay way, qint32 count)
 {
     PdfSplitHandle handle;
     qint32 n = 0;
     qint32 width = 1;
     if (!openDocument(handle, m_source, n, width))
         return;
-    const QList<qint32> pages = parsePageList(cfg.SpecialStr, n);
-    if (pages.isEmpty()) {
+    const QList<PagePart> parts = planPageParts(way, n, count, cfg.SpecialStr);
+    if (way == PageWay::PageList && parts.isEmpty())
         fail(QStringLiteral("没有设置好要提取的页。"));
-    } else {
-        savePart(handle, width, 1, pages.first() + 1, pages.last() + 1, pages);
+    for (const PagePart &part : parts) {
+        // The page list's one part is written without looking at the flag.
+        if (way != PageWay::PageList && stopped())
+            break;
+        savePart(handle, width, part);
     }
     handle.close();
 }
 
 void PdfSplitTask::splitInPage()
 {
-    const qint32 horizontal = cfg.HorizontalSplit ? boundedCount(cfg.HorizontalCount) : 1;
-    const qint32 vertical = cfg.VerticalSplit ? boundedCount(cfg.VerticalCount) : 1;
+    const qint32 horizontal = cfg.HorizontalSplit ? boundedSplitCount(cfg.HorizontalCount) : 1;
+    const qint32 vertical = cfg.VerticalSplit ? boundedSplitCount(cfg.VerticalCount) : 1;
     for (const QString &path : qAsConst(m_produced)) {
         if (stopped())
             break;
@@ -201,8 +143,8 @@ void PdfSplitTask::splitInPage()
             break;
         // 64 bits: 9999 x 9999 pieces of a long document do not fit in 32.
         const qint64 pages = qint64(vertical) * qMax(n, 0) * horizontal;
-        QString name;
-        const QString out = outputPath(path, width, 1, 1, pages, &name);
+        const QString name = pagePartName(path, width, 1, 1, pages);
+        const QString out = pagePartPath(cfg.SavePath, name);
         if (out.isEmpty() || handle.splitPages(out, horizontal, vertical) < 0)
             fail(QStringLiteral("保存文件失败。%1").arg(out.isEmpty() ? name : out));
         else

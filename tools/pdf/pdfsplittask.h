@@ -2,6 +2,7 @@
 
 #include "config/cfgpdfsplit.h"
 #include "task/filetask.h"
+#include "util/pagesplitplan.h"
 
 #include <QList>
 #include <QStringList>
@@ -39,15 +40,11 @@ private:
     void splitGapPage();
     void extractSpecialPages();
     void splitInPage();
+    void splitWholePages(PageWay way, qint32 count);
 
     /// Opens a document for a way; n its page count, width the digits of n.
     bool openDocument(PdfSplitHandle &handle, const QString &path, qint32 &n, qint32 &width);
-    void savePart(PdfSplitHandle &handle, qint32 width, qint64 part, qint64 first, qint64 last,
-                  const QList<qint32> &pages);
-    /// The output path of a file made from the document at path, or empty
-    /// when there is no output folder to put it in.
-    QString outputPath(const QString &path, qint32 width, qint64 part, qint64 first, qint64 last,
-                       QString *name) const;
+    void savePart(PdfSplitHandle &handle, qint32 width, const PagePart &part);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);

@@ -1,23 +1,10 @@
 #include "tools/word/wordsplittask.h"
 
 #include "office/comapartmentguard.h"
-#include "tools/word/wordsplitplan.h"
 #include "tools/word/wordworker.h"
 #include "util/pagelist.h"
-#include "util/pathutil.h"
 
 #include <QFile>
-#include <QTreeWidgetItem>
-
-namespace {
-
-// The counts come from spin boxes of 1 to 9999; a hand-made section gets the same bounds.
-qint32 boundedCount(qint32 count)
-{
-    return qBound(1, count, 9999);
-}
-
-} // namespace
 
 WordSplitTask::WordSplitTask(QObject *parent)
     : FileTask(parent)
@@ -64,14 +51,9 @@ void WordSplitTask::fail(const QString &text)
 void WordSplitTask::work()
 {
     ComApartmentGuard apartment;
-    const QList<QTreeWidgetItem *> &rows = taskItems();
-    for (int i = 0; i < cfg.splitFiles.size() && !stopped(); ++i) {
-        QTreeWidgetItem *row = rows.value(i, nullptr);
-        resultCode = 0;
+    forEachListedFile(cfg.splitFiles, [this](const QString &path, QTreeWidgetItem *) {
+        m_path = path;
         m_rowFailure.clear();
-        stepItemBegin(row);
-
-        m_path = cfg.splitFiles.at(i);
         if (cfg.WholePage) {
             if (cfg.EachPage)
                 splitEachN();
@@ -80,13 +62,11 @@ void WordSplitTask::work()
             else if (cfg.SpecialPage)
                 splitSpecial();
         }
-
         if (!m_rowFailure.isEmpty()) {
             resultCode = -1;
             message = m_rowFailure;
         }
-        stepItemEnd(row);
-    }
+    });
 }
 
 bool WordSplitTask::countPages()
@@ -96,57 +76,50 @@ bool WordSplitTask::countPages()
         fail(QStringLiteral("打开文件失败。%1").arg(m_path));
         return false;
     }
-    m_width = QString::number(m_pages).size();
+    m_width = pageNumberWidth(m_pages);
     return true;
 }
 
 void WordSplitTask::splitEachN()
 {
-    if (!countPages())
-        return;
-    for (const WordSplitPart &part : planEachN(m_pages, boundedCount(cfg.EachCount))) {
-        if (stopped())
-            return;
-        makePart(part);
-    }
+    splitWholePages(PageWay::Runs, cfg.EachCount);
 }
 
 void WordSplitTask::splitByGap()
 {
+    splitWholePages(PageWay::Interleaved, cfg.GapCount);
+}
+
+void WordSplitTask::splitSpecial()
+{
+    splitWholePages(PageWay::PageList, 1);
+}
+
+void WordSplitTask::splitWholePages(PageWay way, qint32 count)
+{
     if (!countPages())
         return;
-    for (const WordSplitPart &part : planByGap(m_pages, boundedCount(cfg.GapCount))) {
-        if (stopped())
+    const QList<PagePart> parts = planPageParts(way, m_pages, count, cfg.SpecialStr);
+    if (way == PageWay::PageList && parts.isEmpty()) {
+        fail(QStringLiteral("没有设置好要提取的页。"));
+        return;
+    }
+    for (const PagePart &part : parts) {
+        // The page list's one part is made without looking at the flag.
+        if (way != PageWay::PageList && stopped())
             return;
         makePart(part);
     }
 }
 
-void WordSplitTask::splitSpecial()
+void WordSplitTask::makePart(const PagePart &part)
 {
-    if (!countPages())
-        return;
-    WordSplitPart part;
-    part.number = 1;
-    part.pages = parsePageList(cfg.SpecialStr, m_pages);
-    if (part.pages.isEmpty()) {
-        fail(QStringLiteral("没有设置好要提取的页。"));
-        return;
-    }
-    makePart(part);
-}
-
-void WordSplitTask::makePart(const WordSplitPart &part)
-{
-    const QString file = fileNameOf(m_path);
-    const QString name = wordPartFileName(removeSuffix(file), fileSuffix(file), m_width, part.number,
-                                          part.pages.first() + 1, part.pages.last() + 1);
-    // Without a folder the part would land at the root of the file system.
-    if (cfg.SavePath.isEmpty()) {
+    const QString name = pagePartName(m_path, m_width, part.number, part.firstPage(), part.lastPage());
+    const QString out = pagePartPath(cfg.SavePath, name);
+    if (out.isEmpty()) {
         fail(QStringLiteral("分割文件失败。%1").arg(name));
         return;
     }
-    const QString out = nativeSeparators(joinPath(cfg.SavePath, name));
 
     // QFile::copy never replaces a file that is there already.
     if (!QFile::copy(m_path, out)) {

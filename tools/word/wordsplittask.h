@@ -2,11 +2,10 @@
 
 #include "config/cfgwordsplit.h"
 #include "task/filetask.h"
+#include "util/pagesplitplan.h"
 
 #include <QList>
 #include <QString>
-
-struct WordSplitPart;
 
 /// The Word split: each document of "splitFiles" gives parts in the output
 /// folder, by runs of N pages, N interleaved parts or the pages of a page
@@ -43,10 +42,11 @@ private:
     void splitEachN();
     void splitByGap();
     void splitSpecial();
+    void splitWholePages(PageWay way, qint32 count);
 
     /// Counts the current document's pages; false (reported) when it cannot be read.
     bool countPages();
-    void makePart(const WordSplitPart &part);
+    void makePart(const PagePart &part);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);

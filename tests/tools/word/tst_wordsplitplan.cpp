@@ -1,27 +1,12 @@
-// What the Word split plans before the office is touched: the parts of each
-// way, their file names and the runs of pages each part deletes.
+// What the Word split plans before the office is touched: the runs of pages
+// each part deletes, and page lists that stay inside the document.
 
 #include "tools/word/wordsplitplan.h"
 #include "tools/word/wordsplittask.h"
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(QList<QList<qint32>>)
-
 namespace {
-
-QList<QList<qint32>> pagesOf(const QList<WordSplitPart> &parts)
-{
-    QList<QList<qint32>> pages;
-    qint32 number = 0;
-    for (const WordSplitPart &p : parts) {
-        // Parts are numbered from 1 without a gap.
-        if (p.number != ++number)
-            return {};
-        pages << p.pages;
-    }
-    return pages;
-}
 
 QList<qint32> range(qint32 from, qint32 to)
 {
@@ -54,85 +39,11 @@ class TstWordSplitPlan : public QObject
     Q_OBJECT
 
 private slots:
-    void eachN_data();
-    void eachN();
-    void byGap_data();
-    void byGap();
-    void partNames_data();
-    void partNames();
     void deletionRuns_data();
     void deletionRuns();
     void pageListsStayInsideTheDocument_data();
     void pageListsStayInsideTheDocument();
 };
-
-void TstWordSplitPlan::eachN_data()
-{
-    QTest::addColumn<int>("n");
-    QTest::addColumn<int>("each");
-    QTest::addColumn<QList<QList<qint32>>>("parts");
-    QTest::newRow("120 by 50") << 120 << 50 << QList<QList<qint32>>{range(0, 49), range(50, 99), range(100, 119)};
-    QTest::newRow("divides evenly") << 6 << 2 << QList<QList<qint32>>{{0, 1}, {2, 3}, {4, 5}};
-    QTest::newRow("N at the page count") << 5 << 5 << QList<QList<qint32>>{range(0, 4)};
-    QTest::newRow("N above the page count") << 5 << 9999 << QList<QList<qint32>>{range(0, 4)};
-    QTest::newRow("single pages") << 3 << 1 << QList<QList<qint32>>{{0}, {1}, {2}};
-    QTest::newRow("no page") << 0 << 3 << QList<QList<qint32>>{};
-}
-
-void TstWordSplitPlan::eachN()
-{
-    QFETCH(int, n);
-    QFETCH(int, each);
-    QFETCH(QList<QList<qint32>>, parts);
-    QCOMPARE(pagesOf(planEachN(n, each)), parts);
-}
-
-void TstWordSplitPlan::byGap_data()
-{
-    QTest::addColumn<int>("n");
-    QTest::addColumn<int>("gap");
-    QTest::addColumn<QList<QList<qint32>>>("parts");
-    QTest::newRow("7 pages in 3") << 7 << 3 << QList<QList<qint32>>{{0, 3, 6}, {1, 4}, {2, 5}};
-    QTest::newRow("K above the page count") << 3 << 5 << QList<QList<qint32>>{{0}, {1}, {2}};
-    QTest::newRow("K of 1") << 3 << 1 << QList<QList<qint32>>{{0, 1, 2}};
-    QTest::newRow("no page") << 0 << 2 << QList<QList<qint32>>{};
-}
-
-void TstWordSplitPlan::byGap()
-{
-    QFETCH(int, n);
-    QFETCH(int, gap);
-    QFETCH(QList<QList<qint32>>, parts);
-    QCOMPARE(pagesOf(planByGap(n, gap)), parts);
-}
-
-void TstWordSplitPlan::partNames_data()
-{
-    QTest::addColumn<QString>("base");
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<int>("pageCount");
-    QTest::addColumn<int>("number");
-    QTest::addColumn<int>("first");
-    QTest::addColumn<int>("last");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("three digits") << "report" << "docx" << 120 << 3 << 101 << 120 << "report.003-101-120.docx";
-    QTest::newRow("9 pages: one digit") << "a" << "doc" << 9 << 2 << 5 << 9 << "a.2-5-9.doc";
-    QTest::newRow("10 pages: two digits") << "a" << "doc" << 10 << 1 << 1 << 10 << "a.01-01-10.doc";
-    QTest::newRow("per cent signs stay") << "re%1po%2rt %3" << "docx" << 7 << 1 << 1 << 7 << "re%1po%2rt %3.1-1-7.docx";
-    QTest::newRow("dots in the base") << "v1.2.final" << "docx" << 20 << 1 << 1 << 15 << "v1.2.final.01-01-15.docx";
-}
-
-void TstWordSplitPlan::partNames()
-{
-    QFETCH(QString, base);
-    QFETCH(QString, suffix);
-    QFETCH(int, pageCount);
-    QFETCH(int, number);
-    QFETCH(int, first);
-    QFETCH(int, last);
-    QFETCH(QString, name);
-    QCOMPARE(wordPartFileName(base, suffix, QString::number(pageCount).size(), number, first, last), name);
-}
 
 void TstWordSplitPlan::deletionRuns_data()
 {

@@ -3,11 +3,6 @@
 
 #include "config/cfgstore.h"
 #include "tools/pdf/pdfjointask.h"
-#include "ui/filetreeitem.h"
-#include "util/pathutil.h"
-
-#include <QFileDialog>
-#include <QHeaderView>
 
 namespace {
 
@@ -16,49 +11,27 @@ CfgPdfJoin &section()
     return CfgStore::instance()->pdfJoin;
 }
 
-const QString kFilter = QStringLiteral("PDF文件 (*.pdf);;所有文件 (*.*)");
-
 } // namespace
 
 PdfJoinForm::PdfJoinForm(QWidget *parent)
-    : ToolForm(Tool::PdfJoin, parent)
+    : PageJoinForm(Tool::PdfJoin,
+                   {QStringLiteral("PDF文件 (*.pdf);;所有文件 (*.*)"), QStringLiteral("请选择一种合并方式。")}, parent)
     , ui(std::make_unique<Ui::PdfJoinForm>())
 {
     ui->setupUi(this);
-    connectControls();
-    bindProtocolWidgets(ui->twFiles, ui->lbInfo, ui->btStart, ui->btStop);
-    restoreFormGeometry();
-    loadConfig();
+    bindPageWidgets({ui->twFiles, ui->lbInfo, ui->btStart, ui->btStop, ui->leFile, ui->cbWholePage,
+                     ui->cbFileHasPassword, ui->leFilePassword});
+    loadPageKeys(section());
 }
 
 PdfJoinForm::~PdfJoinForm() = default;
 
-void PdfJoinForm::connectControls()
-{
-    ui->twFiles->header()->setSectionsMovable(false);
-    ui->twFiles->setColumnWidth(0, 400);
-    connect(ui->cbFileHasPassword, &QCheckBox::toggled, ui->leFilePassword, &QWidget::setEnabled);
-}
-
-void PdfJoinForm::loadConfig()
-{
-    const CfgPdfJoin &cfg = section();
-    ui->leFile->setText(cfg.SaveFilePath);
-    ui->cbWholePage->setChecked(cfg.WholePage);
-    ui->cbFileHasPassword->setChecked(cfg.FileHasPassword);
-    ui->leFilePassword->setText(cfg.FilePassword);
-    ui->leFilePassword->setEnabled(ui->cbFileHasPassword->isChecked());
-}
-
 void PdfJoinForm::saveConfig()
 {
     CfgPdfJoin &cfg = section();
-    cfg.joinFiles = ui->twFiles->rowPaths();
-    cfg.SaveFilePath = ui->leFile->text();
-    cfg.WholePage = ui->cbWholePage->isChecked();
+    savePageKeys(cfg);
+    // No widget of this form places several pages on one.
     cfg.InPage = false;
-    cfg.FileHasPassword = ui->cbFileHasPassword->isChecked();
-    cfg.FilePassword = ui->leFilePassword->text();
 }
 
 FileTask *PdfJoinForm::createTask()
@@ -68,56 +41,7 @@ FileTask *PdfJoinForm::createTask()
     return task;
 }
 
-void PdfJoinForm::on_btStart_clicked()
+QString &PdfJoinForm::lastPath()
 {
-    if (ui->twFiles->topLevelItemCount() == 0) {
-        showCheckMessage(QStringLiteral("请选择要合并的文件。"));
-        return;
-    }
-    if (ui->leFile->text().isEmpty()) {
-        showCheckMessage(QStringLiteral("请选择合并后的新文件。"));
-        return;
-    }
-    if (!ui->cbWholePage->isChecked()) {
-        showCheckMessage(QStringLiteral("请选择一种合并方式。"));
-        return;
-    }
-    startRun();
-}
-
-void PdfJoinForm::on_btStop_clicked()
-{
-    stopRun();
-}
-
-void PdfJoinForm::on_btAddFile_clicked()
-{
-    addFiles(QFileDialog::getOpenFileNames(this, QStringLiteral("请选择一个或多个要合并的文件"), section().LastPath,
-                                           kFilter));
-}
-
-void PdfJoinForm::addFiles(const QStringList &chosen)
-{
-    for (const QString &chosenPath : chosen) {
-        const QString path = nativeSeparators(chosenPath);
-        auto *row = new FileTreeItem;
-        row->setFile(path);
-        ui->twFiles->addTopLevelItem(row);
-        if (section().LastPath.isEmpty())
-            section().LastPath = dirOf(path);
-    }
-}
-
-void PdfJoinForm::on_btSelFile_clicked()
-{
-    setOutputFile(QFileDialog::getSaveFileName(this, QStringLiteral("请选择合并后的新文件"), section().LastPath, kFilter));
-}
-
-void PdfJoinForm::setOutputFile(const QString &chosen)
-{
-    if (chosen.isEmpty())
-        return;
-    const QString path = nativeSeparators(chosen);
-    ui->leFile->setText(path);
-    section().LastPath = dirOf(path);
+    return section().LastPath;
 }

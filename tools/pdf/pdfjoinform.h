@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ui/toolform.h"
-
-#include <QStringList>
+#include "ui/pagejoinform.h"
 
 #include <memory>
 
@@ -12,7 +10,7 @@ class PdfJoinForm;
 
 /// The "PDF文档合并" tab: PDF documents in the order they are joined, the
 /// output file and a password, and the PDF join job started from them.
-class PdfJoinForm : public ToolForm
+class PdfJoinForm : public PageJoinForm
 {
     Q_OBJECT
 
@@ -20,25 +18,11 @@ public:
     explicit PdfJoinForm(QWidget *parent = nullptr);
     ~PdfJoinForm() override;
 
-    /// What the add button does with the documents its dialog returned: they
-    /// are appended; the first one's folder becomes "LastPath" while it is empty.
-    void addFiles(const QStringList &paths);
-    /// What the output button does with the path its dialog returned.
-    void setOutputFile(const QString &path);
-
-private slots:
-    void on_btStart_clicked();
-    void on_btStop_clicked();
-    void on_btAddFile_clicked();
-    void on_btSelFile_clicked();
-
 protected:
     void saveConfig() override;
     FileTask *createTask() override;
+    QString &lastPath() override;
 
 private:
-    void connectControls();
-    void loadConfig();
-
     std::unique_ptr<Ui::PdfJoinForm> ui;
 };

@@ -3,8 +3,9 @@
 #include "tools/file/binfiletreeitem.h"
 #include "tools/file/filepartinfo.h"
 #include "tools/file/partnames.h"
-#include "tools/file/stagedfile.h"
 #include "util/pathutil.h"
+#include "util/sourceset.h"
+#include "util/stagedoutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,7 +111,7 @@ void FileJoinTask::doWork()
         fail(-2, QStringLiteral("无法创建合并后文件的目录"));
         return;
     }
-    StagedFile out(joinPath(m_dir, m_name));
+    StagedOutput out(joinPath(m_dir, m_name));
     if (!out.open()) {
         fail(-3, QStringLiteral("无法创建合并后的文件"));
         return;
@@ -156,7 +157,8 @@ void FileJoinTask::rejectRow(QTreeWidgetItem *row, qint32 code, const QString &t
 bool FileJoinTask::checkRows()
 {
     m_rejectCode = 0;
-    const QString joined = QFileInfo(joinPath(m_dir, m_name)).canonicalFilePath();
+    // Known by identity, so a hard link to it is the joined file too.
+    const SourceSet joinedFile({joinPath(m_dir, m_name)});
 
     struct Named
     {
@@ -180,7 +182,7 @@ bool FileJoinTask::checkRows()
                       part->partName);
         } else if (!info.isFile()) {
             rejectRow(row, -4, QStringLiteral("无法读取分块的文件数据"), part->partName);
-        } else if (!joined.isEmpty() && info.canonicalFilePath() == joined) {
+        } else if (joinedFile.contains(part->partFilePath())) {
             rejectRow(row, -7, QStringLiteral("合并后的文件不能是要合并的文件"), part->partName);
         }
         FilePartInfo parsed;

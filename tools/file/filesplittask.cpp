@@ -1,12 +1,11 @@
 #include "tools/file/filesplittask.h"
 
 #include "tools/file/partnames.h"
-#include "tools/file/stagedfile.h"
 #include "ui/filetreeitem.h"
+#include "util/stagedoutput.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 FileSplitTask::FileSplitTask(QObject *parent)
     : FileTask(parent)
@@ -24,27 +23,17 @@ void FileSplitTask::fail(qint32 code, const QString &text)
 void FileSplitTask::run()
 {
     stepTaskBegin();
-    for (QTreeWidgetItem *row : taskItems()) {
-        if (auto *item = dynamic_cast<FileTreeItem *>(row)) {
-            const QString canonical = QFileInfo(item->file()).canonicalFilePath();
-            if (!canonical.isEmpty())
-                m_sources.insert(canonical);
-        }
-    }
-    for (QTreeWidgetItem *row : taskItems()) {
-        if (stopFlag.stopRequested())
-            break;
-        resultCode = 0;
-        message.clear();
-        stepItemBegin(row);
-        const auto *item = dynamic_cast<FileTreeItem *>(row);
-        m_sourcePath = item ? item->file() : QString();
+    QStringList sources;
+    for (const QTreeWidgetItem *row : taskItems())
+        sources << rowFilePath(row);
+    m_sources = SourceSet(sources);
+    forEachRow([this](const QTreeWidgetItem *row) {
+        m_sourcePath = rowFilePath(row);
         cfg.File = m_sourcePath;
         m_plan.clear();
         if (planRow())
             doWork();
-        stepItemEnd(row);
-    }
+    });
     stepTaskEnd();
 }
 
@@ -92,8 +81,7 @@ void FileSplitTask::doWork()
         return;
     }
     for (const auto &part : m_plan.parts) {
-        const QString canonical = QFileInfo(part->partFilePath()).canonicalFilePath();
-        if (!canonical.isEmpty() && m_sources.contains(canonical)) {
+        if (m_sources.contains(part->partFilePath())) {
             fail(-5, QStringLiteral("分块文件会覆盖要分割的文件：%1").arg(part->partName));
             return;
         }
@@ -107,7 +95,7 @@ void FileSplitTask::doWork()
 
 void FileSplitTask::writePart(const FilePartInfo &part, int sourceFd)
 {
-    StagedFile out(part.partFilePath());
+    StagedOutput out(part.partFilePath());
     qint64 copied = 0;
     if (!out.open() || m_copier.copy(sourceFd, part.offset, out.handle(), 0, part.size, &copied) != ByteCopier::Done
         || !out.commit())

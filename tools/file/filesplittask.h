@@ -4,10 +4,7 @@
 #include "task/filetask.h"
 #include "tools/file/bytecopier.h"
 #include "tools/file/fileentireinfo.h"
-
-#include <QSet>
-
-class QTreeWidgetItem;
+#include "util/sourceset.h"
 
 /// The byte-level split: each row's file is cut into numbered part files in
 /// the output folder, by a number of parts or a part size. Every part is
@@ -41,6 +38,6 @@ private:
 
     QString m_sourcePath;
     FileEntireInfo m_plan;
-    QSet<QString> m_sources; // canonical paths of every row's file
+    SourceSet m_sources; // every row's file
     ByteCopier m_copier;
 };

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace filetest;
 
 class TestFileJoinTask : public QObject
@@ -275,20 +277,24 @@ void TestFileJoinTask::partOfWrongSize()
 
 void TestFileJoinTask::joinedFileIsAnInput_data()
 {
-    QTest::addColumn<bool>("throughLink");
-    QTest::newRow("same path") << false;
-    QTest::newRow("through a symbolic link") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("same path") << "same";
+    QTest::newRow("through a symbolic link") << "symbolic";
+    QTest::newRow("through a hard link") << "hard";
 }
 
 void TestFileJoinTask::joinedFileIsAnInput()
 {
-    QFETCH(bool, throughLink);
+    QFETCH(QString, how);
     QVERIFY(writeFile(path(QStringLiteral("a")), "first"));
     QVERIFY(writeFile(path(QStringLiteral("b")), "second"));
     QString joined = path(QStringLiteral("b"));
-    if (throughLink) {
+    if (how == QLatin1String("symbolic")) {
         joined = path(QStringLiteral("link"));
         QVERIFY(QFile::link(path(QStringLiteral("b")), joined));
+    } else if (how == QLatin1String("hard")) {
+        joined = path(QStringLiteral("link"));
+        QCOMPARE(::link(QFile::encodeName(path(QStringLiteral("b"))).constData(), QFile::encodeName(joined).constData()), 0);
     }
     StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("b"))}, joined);
     QCOMPARE(rec->rowEnds().size(), 1);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+/// The files a job reads, so that no output of the job can take the place
+/// of one of them. Files are known by their identity (device and inode), so
+/// a link, a hard link or another spelling of a source's path names the
+/// source too; a path that cannot be looked at that way is known by its
+/// canonical form. A path naming no existing file is no source.
+class SourceSet
+{
+public:
+    SourceSet() = default;
+    explicit SourceSet(const QStringList &paths);
+
+    void add(const QString &path);
+    /// Whether path names one of the sources.
+    bool contains(const QString &path) const;
+
+private:
+    QSet<QPair<quint64, quint64>> m_ids;
+    QSet<QString> m_canonical;
+};

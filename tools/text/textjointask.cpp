@@ -2,18 +2,7 @@
 
 #include "ui/filetreeitem.h"
 #include "util/pathutil.h"
-
-#include <QFileInfo>
-
-namespace {
-
-QString rowPath(QTreeWidgetItem *row)
-{
-    const auto *item = dynamic_cast<const FileTreeItem *>(row);
-    return item ? item->file() : row->text(0);
-}
-
-} // namespace
+#include "util/sourceset.h"
 
 TextJoinTask::TextJoinTask(QObject *parent)
     : FileTask(parent)
@@ -47,14 +36,12 @@ void TextJoinTask::doWork()
     }
     // The joined file replaces its target at the end: were that one of the
     // sources, the source would be lost.
-    const QString targetCanonical = QFileInfo(target).canonicalFilePath();
-    if (!targetCanonical.isEmpty()) {
-        for (QTreeWidgetItem *row : taskItems()) {
-            if (QFileInfo(rowPath(row)).canonicalFilePath() == targetCanonical) {
-                endWith(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(nativeSeparators(target)));
-                return;
-            }
-        }
+    QStringList sources;
+    for (const QTreeWidgetItem *row : taskItems())
+        sources << rowFilePath(row);
+    if (SourceSet(sources).contains(target)) {
+        endWith(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(nativeSeparators(target)));
+        return;
     }
     if (io.openOutput(target, QStringLiteral("UTF-8")) != 0) {
         endWith(io.errorString());
@@ -68,7 +55,7 @@ void TextJoinTask::doWork()
         if (stopFlag.stopRequested())
             break;
         stepItemBegin(row);
-        const bool joined = joinFile(rowPath(row));
+        const bool joined = joinFile(rowFilePath(row));
         stepItemEnd(row);
         if (!joined) {
             io.discardOutput();

@@ -1,5 +1,8 @@
 #include "tools/text/textoutput.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 namespace {
 // Encoded a slice at a time, so a long piece never needs its whole encoding in memory.
 constexpr int kSliceChars = 1 << 20;
@@ -7,18 +10,32 @@ constexpr int kSliceChars = 1 << 20;
 
 TextOutput::TextOutput() = default;
 
-TextOutput::~TextOutput() = default;
+TextOutput::~TextOutput()
+{
+    discard();
+}
 
 bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark)
 {
-    m_encoder.reset();
-    m_file = std::make_unique<QSaveFile>(path);
+    discard();
     m_error.clear();
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        m_error = m_file->errorString();
-        m_file.reset();
+    m_failed = false;
+    // A file the user made read-only is not replaced.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isWritable()) {
+        m_error = QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(path);
         return false;
     }
+    auto output = std::make_unique<StagedOutput>(path);
+    if (!output->open()) {
+        m_error = output->errorString();
+        return false;
+    }
+    if (!m_file.open(output->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    m_output = std::move(output);
     m_encoder.reset(codec->makeEncoder(QTextCodec::IgnoreHeader));
     if (byteOrderMark) {
         const QChar mark(QChar::ByteOrderMark);
@@ -27,9 +44,18 @@ bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark
     return true;
 }
 
+bool TextOutput::failWrite()
+{
+    if (!m_failed) {
+        m_error = m_file.errorString();
+        m_failed = true;
+    }
+    return false;
+}
+
 bool TextOutput::write(QStringView text)
 {
-    if (!m_file)
+    if (!m_output || m_failed)
         return false;
     const QChar *p = text.data();
     qsizetype left = text.size();
@@ -39,11 +65,8 @@ bool TextOutput::write(QStringView text)
         if (n < left && p[n - 1].isHighSurrogate())
             ++n;
         const QByteArray bytes = m_encoder->fromUnicode(p, int(n));
-        if (m_file->write(bytes) != bytes.size()) {
-            m_error = m_file->errorString();
-            m_file->cancelWriting();
-            return false;
-        }
+        if (m_file.write(bytes) != bytes.size())
+            return failWrite();
         p += n;
         left -= n;
     }
@@ -52,31 +75,33 @@ bool TextOutput::write(QStringView text)
 
 bool TextOutput::writeRaw(const char *data, qint64 size)
 {
-    if (!m_file)
+    if (!m_output || m_failed)
         return false;
-    if (size > 0 && m_file->write(data, size) != size) {
-        m_error = m_file->errorString();
-        m_file->cancelWriting();
-        return false;
-    }
+    if (size > 0 && m_file.write(data, size) != size)
+        return failWrite();
     return true;
 }
 
 bool TextOutput::commit()
 {
-    if (!m_file)
+    if (!m_output)
         return false;
-    const bool ok = m_file->commit();
-    if (!ok && m_error.isEmpty())
-        m_error = m_file->errorString();
-    m_file.reset();
+    bool ok = !m_failed && (m_file.flush() || failWrite());
+    m_file.close();
+    if (ok && !m_output->commit()) {
+        m_error = m_output->errorString();
+        ok = false;
+    }
+    m_output.reset();
     m_encoder.reset();
     return ok;
 }
 
 void TextOutput::discard()
 {
-    m_file.reset();
+    if (m_file.isOpen())
+        m_file.close();
+    m_output.reset();
     m_encoder.reset();
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QSaveFile>
+#include "util/stagedoutput.h"
+
+#include <QFile>
 #include <QString>
 #include <QStringView>
 #include <QTextCodec>
 
 #include <memory>
 
-/// One text file being written: encoded with a codec, into a temporary file
-/// in the target folder that replaces the target only when commit() succeeds.
-/// Dropped without a commit, it leaves the target as it was.
+/// One text file being written: encoded with a codec, into a staged output
+/// that replaces the target only when commit() succeeds. Dropped without a
+/// commit, it leaves the target as it was.
 class TextOutput
 {
 public:
@@ -18,10 +20,10 @@ public:
     TextOutput(const TextOutput &) = delete;
     TextOutput &operator=(const TextOutput &) = delete;
 
-    /// False when the file cannot be created; a byte-order mark of the codec
-    /// goes first when asked for.
+    /// False when the file cannot be created or an existing one there may
+    /// not be written; a byte-order mark of the codec goes first when asked for.
     bool open(const QString &path, QTextCodec *codec, bool byteOrderMark = false);
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_output != nullptr; }
     bool write(QStringView text);
     /// Bytes already in the file's encoding, written as they are.
     bool writeRaw(const char *data, qint64 size);
@@ -32,7 +34,11 @@ public:
     QString errorString() const;
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    bool failWrite();
+
+    std::unique_ptr<StagedOutput> m_output;
+    QFile m_file; // buffered writes to the staged output's descriptor
     std::unique_ptr<QTextEncoder> m_encoder;
     QString m_error;
+    bool m_failed = false;
 };

@@ -13,21 +13,13 @@ TextSplitTask::~TextSplitTask() = default;
 void TextSplitTask::run()
 {
     stepTaskBegin();
-    qint32 failures = 0;
     QString firstFailure;
-    for (QTreeWidgetItem *row : taskItems()) {
-        if (stopFlag.stopRequested())
-            break;
-        const auto *item = dynamic_cast<const FileTreeItem *>(row);
-        config.File = item ? item->file() : row->text(0);
-        resultCode = 0;
-        message.clear();
-        stepItemBegin(row);
+    const qint32 failures = forEachRow([this, &firstFailure](const QTreeWidgetItem *row) {
+        config.File = rowFilePath(row);
         doWork();
-        stepItemEnd(row);
-        if (resultCode < 0 && ++failures == 1)
+        if (resultCode < 0 && firstFailure.isEmpty())
             firstFailure = message;
-    }
+    });
     // The status line tells of any file that failed, not only of the last one.
     resultCode = failures > 0 ? -1 : 0;
     if (failures == 0)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace texttest;
 
 namespace {
@@ -47,6 +49,8 @@ private slots:
     void undecodableSourceStopsTheJoin();
     void outputThatIsASource();
     void outputFolderMissing();
+    void joinedFileThatCannotBeWrittenWhole();
+    void readOnlyTargetIsNotReplaced();
     void stopKeepsWhatWasJoined();
 
 private:
@@ -295,6 +299,44 @@ void TestTextJoinTask::outputFolderMissing()
     QVERIFY2(r.recorder.steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
              qPrintable(r.recorder.steps.last().message));
     QVERIFY(!QDir(dir.filePath("no")).exists());
+}
+
+void TestTextJoinTask::joinedFileThatCannotBeWrittenWhole()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.txt"), QByteArray(64 * 1024, 'a')));
+    QVERIFY(writeFile(dir.filePath("joined.txt"), "from before"));
+    Result r;
+    {
+        const FileSizeLimit limit(4096);
+        run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt")});
+    }
+    QCOMPARE(r.recorder.rowEnds().size(), 1);
+    QCOMPARE(r.recorder.rowEnds().at(0).result, -1);
+    QVERIFY2(r.recorder.rowEnds().at(0).message.startsWith(QStringLiteral("写入合并后的文件失败")),
+             qPrintable(r.recorder.rowEnds().at(0).message));
+    QCOMPARE(r.recorder.steps.last().result, -1);
+    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("from before"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "joined.txt"}));
+}
+
+void TestTextJoinTask::readOnlyTargetIsNotReplaced()
+{
+    if (::geteuid() == 0)
+        QSKIP("every file is writable for root");
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("joined.txt"), "from before"));
+    QVERIFY(QFile::setPermissions(dir.filePath("joined.txt"), QFileDevice::ReadOwner));
+    Result r;
+    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt")});
+    QFile::setPermissions(dir.filePath("joined.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(r.recorder.steps.last().result, -1);
+    QVERIFY2(r.recorder.steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
+             qPrintable(r.recorder.steps.last().message));
+    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("from before"));
+    QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "joined.txt"}));
 }
 
 void TestTextJoinTask::stopKeepsWhatWasJoined()

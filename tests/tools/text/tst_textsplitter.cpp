@@ -69,6 +69,8 @@ private slots:
     void undecodableSources();
     void sourceAndFolderFailures();
     void partThatCannotBeCreated();
+    void partThatCannotBeWrittenWhole();
+    void readOnlyPartIsNotReplaced();
     void tooLargeSourceIsRefused();
     void headTextTheCharsetCannotHold();
     void regexOverLoneSurrogate();
@@ -442,6 +444,46 @@ void TestTextSplitter::partThatCannotBeCreated()
     // The split stops there: the first part is whole, no later part is tried.
     QCOMPARE(filesIn(out), QStringList{"src.01.txt"});
     QCOMPARE(readFile(out + QStringLiteral("/src.01.txt")), QByteArray("one\n"));
+}
+
+void TestTextSplitter::partThatCannotBeWrittenWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("src.txt"));
+    QVERIFY(writeFile(path, QByteArray(64 * 1024, 'a') + "\n" + QByteArray(64 * 1024, 'b') + "\n"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(writeFile(out + QStringLiteral("/src.01.txt"), "from before"));
+    SplitRun run;
+    {
+        const FileSizeLimit limit(4096);
+        run = runSplitter(options({{"SplitWay", 3}, {"PartLine", 1}}, path, out));
+    }
+    QCOMPARE(run.result, -1);
+    QVERIFY2(run.error.startsWith(QStringLiteral("写入文件失败")) && run.error.contains(QStringLiteral("src.01.txt")),
+             qPrintable(run.error));
+    // Nothing half-written is left, and the older part stays as it was.
+    QCOMPARE(filesIn(out), QStringList{"src.01.txt"});
+    QCOMPARE(readFile(out + QStringLiteral("/src.01.txt")), QByteArray("from before"));
+}
+
+void TestTextSplitter::readOnlyPartIsNotReplaced()
+{
+    if (::geteuid() == 0)
+        QSKIP("every file is writable for root");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("src.txt"));
+    QVERIFY(writeFile(path, "one\ntwo\n"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString second = out + QStringLiteral("/src.02.txt");
+    QVERIFY(writeFile(second, "kept"));
+    QVERIFY(QFile::setPermissions(second, QFileDevice::ReadOwner));
+    const SplitRun run = runSplitter(options({{"SplitWay", 3}, {"PartLine", 1}}, path, out));
+    QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(run.result, -1);
+    QVERIFY2(run.error.startsWith(QStringLiteral("无法创建文件")) && run.error.contains(QStringLiteral("src.02.txt")),
+             qPrintable(run.error));
+    QCOMPARE(readFile(second), QByteArray("kept"));
+    QCOMPARE(filesIn(out), (QStringList{"src.01.txt", "src.02.txt"}));
 }
 
 void TestTextSplitter::tooLargeSourceIsRefused()

@@ -6,16 +6,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-QString rowPath(QTreeWidgetItem *row)
-{
-    const auto *item = dynamic_cast<const FileTreeItem *>(row);
-    return item ? item->file() : row->text(0);
-}
-
-} // namespace
-
 ExcelJoinTask::ExcelJoinTask(QObject *parent)
     : FileTask(parent)
 {
@@ -55,8 +45,8 @@ void ExcelJoinTask::doWork()
     message.clear();
     worker.section = cfg;
     QStringList sources;
-    for (QTreeWidgetItem *row : taskItems())
-        sources << rowPath(row);
+    for (const QTreeWidgetItem *row : taskItems())
+        sources << rowFilePath(row);
     worker.outputGuard = WorkbookOutput(sources);
     if (refuseOutput())
         return;
@@ -67,14 +57,8 @@ void ExcelJoinTask::doWork()
         message = worker.failure;
         return;
     }
-    qint32 failed = 0;
-    for (QTreeWidgetItem *row : taskItems()) {
-        if (stopFlag.stopRequested())
-            break;
-        resultCode = 0;
-        message.clear();
-        stepItemBegin(row);
-        const QString path = rowPath(row);
+    const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
+        const QString path = rowFilePath(row);
         worker.failure.clear();
         const qint32 joined = joinFile(path);
         if (joined < 0 || !worker.failure.isEmpty()) {
@@ -82,10 +66,8 @@ void ExcelJoinTask::doWork()
             message = worker.failure.isEmpty()
                           ? QStringLiteral("合并文件失败：%1").arg(nativeSeparators(path))
                           : worker.failure;
-            ++failed;
         }
-        stepItemEnd(row);
-    }
+    });
     worker.failure.clear();
     worker.finish();
     if (!worker.failure.isEmpty()) {

@@ -7,16 +7,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-QString rowPath(QTreeWidgetItem *row)
-{
-    const auto *item = dynamic_cast<const FileTreeItem *>(row);
-    return item ? item->file() : row->text(0);
-}
-
-} // namespace
-
 ExcelSplitTask::ExcelSplitTask(QObject *parent)
     : FileTask(parent)
 {
@@ -49,23 +39,14 @@ void ExcelSplitTask::run()
         return;
     }
     QStringList sources;
-    for (QTreeWidgetItem *row : rows)
-        sources << rowPath(row);
+    for (const QTreeWidgetItem *row : rows)
+        sources << rowFilePath(row);
     m_outputGuard = WorkbookOutput(sources);
 
-    qint32 failed = 0;
-    for (QTreeWidgetItem *row : rows) {
-        if (stopFlag.stopRequested())
-            break;
-        cfg.File = rowPath(row);
-        resultCode = 0;
-        message.clear();
-        stepItemBegin(row);
+    const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
+        cfg.File = rowFilePath(row);
         doWork();
-        if (resultCode < 0)
-            ++failed;
-        stepItemEnd(row);
-    }
+    });
     resultCode = failed > 0 ? -1 : 0;
     message = failed > 0 ? QStringLiteral("有%1个文件没有分割成功。").arg(failed) : QString();
     stepTaskEnd();

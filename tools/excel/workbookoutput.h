@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSet>
+#include "util/sourceset.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,14 +18,13 @@ public:
     enum Result { Saved, IsSource, Failed };
 
     WorkbookOutput() = default;
-    /// The job's source files; their canonical paths are kept.
     explicit WorkbookOutput(const QStringList &sources);
 
     /// Whether path names one of the sources (through links too).
-    bool isSource(const QString &path) const;
+    bool isSource(const QString &path) const { return m_sources.contains(path); }
     /// Saves book as path, replacing a file that is there.
     Result save(ExcelWorkbook &book, const QString &path) const;
 
 private:
-    QSet<QString> m_sources;
+    SourceSet m_sources;
 };

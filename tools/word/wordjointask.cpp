@@ -2,9 +2,7 @@
 
 #include "office/comapartmentguard.h"
 #include "tools/word/wordworker.h"
-
-#include <QFileInfo>
-#include <QTreeWidgetItem>
+#include "util/sourceset.h"
 
 WordJoinTask::WordJoinTask(QObject *parent)
     : FileTask(parent)
@@ -27,20 +25,6 @@ void WordJoinTask::finish(qint32 code, const QString &text)
     stepMessage();
 }
 
-QString WordJoinTask::sourceAtOutput() const
-{
-    // Only an existing output can be one of the sources; links count as the
-    // file they lead to.
-    const QString output = QFileInfo(cfg.SaveFilePath).canonicalFilePath();
-    if (output.isEmpty())
-        return QString();
-    for (const QString &source : cfg.joinFiles) {
-        if (QFileInfo(source).canonicalFilePath() == output)
-            return source;
-    }
-    return QString();
-}
-
 qint32 WordJoinTask::joinFiles()
 {
     if (cfg.SaveFilePath.isEmpty()) {
@@ -49,7 +33,7 @@ qint32 WordJoinTask::joinFiles()
     }
     // Saving over a source would replace a document the user still has
     // only in that file.
-    if (!sourceAtOutput().isEmpty()) {
+    if (SourceSet(cfg.joinFiles).contains(cfg.SaveFilePath)) {
         finish(-1, QStringLiteral("合并后的新文件不能是要合并的文件。%1").arg(cfg.SaveFilePath));
         return -1;
     }
@@ -62,13 +46,9 @@ qint32 WordJoinTask::joinFiles()
     }
 
     const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
-    const QList<QTreeWidgetItem *> &rows = taskItems();
     int joined = 0;
     QString firstFailure;
-    for (int i = 0; i < cfg.joinFiles.size() && !stopFlag.stopRequested(); ++i) {
-        QTreeWidgetItem *row = rows.value(i, nullptr);
-        const QString &source = cfg.joinFiles.at(i);
-        stepItemBegin(row);
+    forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
         if (worker.insertFile(source, password) == 0) {
             ++joined;
             finish(0, QStringLiteral("合并文件成功。%1").arg(source));
@@ -77,8 +57,7 @@ qint32 WordJoinTask::joinFiles()
             if (firstFailure.isEmpty())
                 firstFailure = message;
         }
-        stepItemEnd(row);
-    }
+    });
 
     if (joined == 0) {
         // A document made of nothing is no join: the output stays as it was.

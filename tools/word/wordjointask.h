@@ -30,6 +30,4 @@ public:
 
 private:
     void finish(qint32 code, const QString &text);
-    /// The source that the output path names, if any.
-    QString sourceAtOutput() const;
 };

@@ -3,40 +3,9 @@
 #include "office/wordrange.h"
 #include "office/wordselection.h"
 #include "tools/word/wordsplitplan.h"
+#include "util/stagedoutput.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// A new empty file beside target, under a name of its own, made as any new
-// file is (the umask applies); empty when none could be made there.
-QString createStagingFile(const QString &target)
-{
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() + QLatin1Char('.')
-                             + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1Char('.')
-                             + info.suffix();
-        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return QString();
-}
-
-} // namespace
 
 WordWorker::~WordWorker()
 {
@@ -87,15 +56,9 @@ qint32 WordWorker::saveAsAndQuit(const QString &path)
     if (!document.isNull()) {
         // Written under a temporary name beside the target and moved over it
         // at once, so a failed save leaves the file that was there untouched.
-        const QString stagedPath = createStagingFile(path);
-        bool saved = !stagedPath.isEmpty() && document.saveAs(stagedPath);
-        if (saved)
-            saved = std::rename(QFile::encodeName(stagedPath).constData(), QFile::encodeName(path).constData()) == 0;
-        if (!saved) {
-            if (!stagedPath.isEmpty())
-                QFile::remove(stagedPath);
+        StagedOutput out(path);
+        if (!out.writeByPath([this](const QString &temp) { return document.saveAs(temp); }))
             result = -1;
-        }
         document.close();
         document.clear();
     }

@@ -1,6 +1,7 @@
 // The PDF split and join forms end to end on the offscreen platform: checks,
 // option mapping, the enabling rules, the add handlers and real runs.
 
+#include "support/formdriver.h"
 #include "tarnivel/pdffixtures.h"
 
 #include "config/cfgstore.h"
@@ -10,82 +11,19 @@
 #include "tools/pdf/pdfsplitform.h"
 #include "ui/xfilelistwidget.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-struct SeenBox
-{
-    bool seen = false;
-    QString title;
-    QString text;
-    QStringList buttons;
-};
-
-// Answers the next modal information box and records what it showed.
-void answerNextBox(SeenBox *seen, int triesLeft = 300)
-{
-    QTimer::singleShot(10, [seen, triesLeft] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                answerNextBox(seen, triesLeft - 1);
-            return;
-        }
-        seen->seen = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        for (QAbstractButton *b : box->buttons())
-            seen->buttons << b->text();
-        box->buttons().first()->click();
-    });
-}
-
-template <typename T>
-T *child(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-bool waitUntilIdle(QWidget *form, int timeoutMs = 60000)
-{
-    auto *start = child<QPushButton>(form, "btStart");
-    QDeadlineTimer deadline(timeoutMs);
-    while (!start->isEnabled() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThreadPool::globalInstance()->waitForDone(5000);
-    QCoreApplication::processEvents();
-    return start->isEnabled();
-}
-
-QStringList statuses(QWidget *form)
-{
-    QStringList list;
-    for (QTreeWidgetItem *row : child<XFileListWidget>(form, "twFiles")->rows())
-        list << row->text(2);
-    return list;
-}
-
-} // namespace
 
 class TstPdfForms : public QObject
 {
@@ -185,9 +123,7 @@ void TstPdfForms::splitChecks()
     child<QLineEdit>(&form, "lePath")->setText(folder ? m_dir->path() : QString());
     cfg.SpecialStr = QStringLiteral("unchanged");
 
-    SeenBox box;
-    answerNextBox(&box);
-    child<QPushButton>(&form, "btStart")->click();
+    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStart"));
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("提示"));
     QCOMPARE(box.text, message);
@@ -331,7 +267,7 @@ void TstPdfForms::splitRunsEndToEnd()
     QVERIFY(child<QPushButton>(&form, "btStop")->isEnabled());
     QVERIFY(waitUntilIdle(&form));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
-    QCOMPARE(statuses(&form), QStringList{QStringLiteral("完成")});
+    QCOMPARE(rowStatuses(&form), QStringList{QStringLiteral("完成")});
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), 8);
     QCOMPARE(pdffix::pageTexts(out + QStringLiteral("/doc.04-10-10.pdf")), QStringList{"P10"});
     QCOMPARE(pdffix::pageCount(out + QStringLiteral("/doc.01-01-03.1-1-6.pdf")), 6);
@@ -408,9 +344,7 @@ void TstPdfForms::joinChecks()
     child<QLineEdit>(&form, "leFile")->setText(output ? path(QStringLiteral("out.pdf")) : QString());
     child<QCheckBox>(&form, "cbWholePage")->setChecked(whole);
 
-    SeenBox box;
-    answerNextBox(&box);
-    child<QPushButton>(&form, "btStart")->click();
+    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStart"));
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("提示"));
     QCOMPARE(box.text, message);
@@ -491,7 +425,7 @@ void TstPdfForms::joinRunsEndToEnd()
 
     child<QPushButton>(&form, "btStart")->click();
     QVERIFY(waitUntilIdle(&form));
-    QCOMPARE(statuses(&form), (QStringList{QStringLiteral("错误：合并文件失败。") + bad, QStringLiteral("完成"),
+    QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：合并文件失败。") + bad, QStringLiteral("完成"),
                                            QStringLiteral("完成"), QStringLiteral("完成")}));
     QCOMPARE(list->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));

@@ -1,34 +1,18 @@
 // The PDF join job on real documents: order, refused sources, the output's
 // own failures, passwords and stop.
 
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 #include "tarnivel/pdffixtures.h"
 
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
 #include "tools/pdf/pdfjointask.h"
-#include "ui/filetreeitem.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
-#include <vector>
-
-namespace {
-
-QStringList messages(const StepRecorder *rec)
-{
-    QStringList list;
-    for (const RecordedStep &s : rec->steps) {
-        if (s.code == StepMessage)
-            list << s.message;
-    }
-    return list;
-}
-
-} // namespace
 
 class TstPdfJoinTask : public QObject
 {
@@ -56,8 +40,7 @@ private:
     QString document(const QString &name, const QString &prefix, int pages, const QString &password = QString());
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
-    std::unique_ptr<StepRecorder> m_recorder;
+    JobDriver m_jobs;
 };
 
 void TstPdfJoinTask::initTestCase()
@@ -74,8 +57,7 @@ void TstPdfJoinTask::init()
 void TstPdfJoinTask::cleanup()
 {
     QVERIFY(QDir(m_dir->path()).entryList({QStringLiteral(".tarnivel-*")}, QDir::Files | QDir::Hidden).isEmpty());
-    m_recorder.reset();
-    m_rows.clear();
+    m_jobs.reset();
     m_dir.reset();
 }
 
@@ -95,31 +77,15 @@ QString TstPdfJoinTask::document(const QString &name, const QString &prefix, int
 StepRecorder *TstPdfJoinTask::run(const QStringList &files, const QString &output, const QString &password,
                                   bool stopAtFirstRow, bool wholePage)
 {
-    QList<QTreeWidgetItem *> rows;
-    for (const QString &f : files) {
-        m_rows.push_back(std::make_unique<FileTreeItem>());
-        m_rows.back()->setFile(f);
-        rows << m_rows.back().get();
-    }
     auto *task = new PdfJoinTask;
     task->cfg.joinFiles = files;
     task->cfg.SaveFilePath = output;
     task->cfg.WholePage = wholePage;
     task->cfg.FileHasPassword = !password.isEmpty();
     task->cfg.FilePassword = password;
-    task->taskId = 1;
-    task->setTaskItems(rows);
-    if (stopAtFirstRow) {
-        StopFlag flag = task->stopFlag;
-        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
-            if (step.stepCode == StepItemEnd)
-                flag.set(1);
-        }, Qt::DirectConnection);
-    }
-    m_recorder = std::make_unique<StepRecorder>();
-    if (!m_recorder->runToEnd(task))
-        qWarning("the join did not end");
-    return m_recorder.get();
+    if (stopAtFirstRow)
+        stopAtStep(task, [](const TaskObject &step) { return step.stepCode == StepItemEnd; });
+    return m_jobs.run(task, files);
 }
 
 void TstPdfJoinTask::joinsInListOrder()
@@ -135,7 +101,7 @@ void TstPdfJoinTask::joinsInListOrder()
                                        StepItemBegin, StepMessage, StepItemEnd, StepTaskEnd}));
     for (const RecordedStep &end : rec->rowEnds())
         QCOMPARE(end.result, 0);
-    QCOMPARE(messages(rec).at(1), QStringLiteral("合并文件成功。") + b);
+    QCOMPARE(stepMessages(rec).at(1), QStringLiteral("合并文件成功。") + b);
     QCOMPARE(rec->steps.last().result, 0);
     QCOMPARE(pdffix::pageTexts(output), (QStringList{"A1", "A2", "B1", "C1", "C2", "C3", "A1", "A2"}));
 }
@@ -208,7 +174,7 @@ void TstPdfJoinTask::outputNotWrittenIsReported()
     QCOMPARE(rec->rowEnds().first().result, 0);
     QCOMPARE(rec->steps.last().result, -1);
     QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output);
-    QCOMPARE(messages(rec).last(), QStringLiteral("保存文件失败。") + output);
+    QCOMPARE(stepMessages(rec).last(), QStringLiteral("保存文件失败。") + output);
     QCOMPARE(pdffix::pageTexts(a), (QStringList{"A1", "A2"}));
 }
 

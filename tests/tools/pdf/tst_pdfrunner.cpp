@@ -1,11 +1,10 @@
 // Both PDF jobs driven through the job runner, as the benchmarks drive them.
 
+#include "support/runnerdriver.h"
 #include "tarnivel/pdffixtures.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,36 +18,20 @@ private slots:
     void failedRowsGiveExitCode1();
 
 private:
-    int runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines = nullptr);
+    int runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines = nullptr)
+    {
+        return runJobRunner(m_dir.path(), key, section, files, lines);
+    }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QString m_runner;
     QTemporaryDir m_dir;
 };
 
 void TstPdfRunner::initTestCase()
 {
-    m_runner = qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run");
-    if (!QFileInfo(m_runner).isExecutable())
+    if (jobRunnerPath().isEmpty())
         QSKIP("the job runner is not built");
     QVERIFY(m_dir.isValid());
-}
-
-int TstPdfRunner::runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines)
-{
-    const QString json = path(key + QStringLiteral(".json"));
-    QFile f(json);
-    if (!f.open(QIODevice::WriteOnly))
-        return -100;
-    f.write(QJsonDocument(section).toJson());
-    f.close();
-    QProcess p;
-    p.start(m_runner, QStringList{key, json} + files);
-    if (!p.waitForFinished(120000))
-        return -101;
-    if (lines)
-        *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return p.exitCode();
 }
 
 void TstPdfRunner::splitAndJoinBack()

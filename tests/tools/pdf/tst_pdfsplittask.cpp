@@ -1,20 +1,18 @@
 // The PDF split job on real documents: part names and contents, messages,
 // failures per row, passwords and stop.
 
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 #include "tarnivel/pdffixtures.h"
 
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
 #include "tools/pdf/pdfsplittask.h"
-#include "ui/filetreeitem.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 Q_DECLARE_METATYPE(CfgPdfSplit)
 
@@ -51,16 +49,6 @@ QStringList namesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QStringList messages(const StepRecorder *rec)
-{
-    QStringList list;
-    for (const RecordedStep &s : rec->steps) {
-        if (s.code == StepMessage)
-            list << s.message;
-    }
-    return list;
-}
-
 } // namespace
 
 class TstPdfSplitTask : public QObject
@@ -92,8 +80,7 @@ private:
     QString document(const QString &name, int pages, const QString &password = QString());
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
-    std::unique_ptr<StepRecorder> m_recorder;
+    JobDriver m_jobs;
 };
 
 void TstPdfSplitTask::initTestCase()
@@ -111,8 +98,7 @@ void TstPdfSplitTask::init()
 void TstPdfSplitTask::cleanup()
 {
     QVERIFY(QDir(out()).entryList({QStringLiteral(".tarnivel-*")}, QDir::Files | QDir::Hidden).isEmpty());
-    m_recorder.reset();
-    m_rows.clear();
+    m_jobs.reset();
     m_dir.reset();
 }
 
@@ -128,29 +114,12 @@ QString TstPdfSplitTask::document(const QString &name, int pages, const QString 
 
 StepRecorder *TstPdfSplitTask::run(const CfgPdfSplit &base, const QStringList &files, bool stopAtFirstPart)
 {
-    QList<QTreeWidgetItem *> rows;
-    for (const QString &f : files) {
-        m_rows.push_back(std::make_unique<FileTreeItem>());
-        m_rows.back()->setFile(f);
-        rows << m_rows.back().get();
-    }
     auto *task = new PdfSplitTask;
     task->cfg = base;
     task->cfg.splitFiles = files;
-    task->taskId = 1;
-    task->setTaskItems(rows);
-    if (stopAtFirstPart) {
-        // On the job's thread, before it looks at the flag for the next part.
-        StopFlag flag = task->stopFlag;
-        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
-            if (step.stepCode == StepMessage && step.message.startsWith(QStringLiteral("保存文件成功。")))
-                flag.set(1);
-        }, Qt::DirectConnection);
-    }
-    m_recorder = std::make_unique<StepRecorder>();
-    if (!m_recorder->runToEnd(task))
-        qWarning("the split did not end");
-    return m_recorder.get();
+    if (stopAtFirstPart)
+        stopAtMessage(task, QStringLiteral("保存文件成功。"));
+    return m_jobs.run(task, files);
 }
 
 void TstPdfSplitTask::writesNamedParts_data()
@@ -231,7 +200,7 @@ void TstPdfSplitTask::reportsEachStep()
     QCOMPARE(rec->codes(), (QList<int>{StepTaskBegin, StepItemBegin, StepMessage, StepMessage, StepMessage,
                                        StepMessage, StepMessage, StepMessage, StepMessage, StepItemEnd,
                                        StepTaskEnd}));
-    QCOMPARE(messages(rec), (QStringList{
+    QCOMPARE(stepMessages(rec), (QStringList{
                                 QStringLiteral("打开文件成功。") + source,
                                 QStringLiteral("保存文件成功。") + out(QStringLiteral("doc.1-1-3.pdf")),
                                 QStringLiteral("保存文件成功。") + out(QStringLiteral("doc.2-4-4.pdf")),
@@ -240,7 +209,7 @@ void TstPdfSplitTask::reportsEachStep()
                                 QStringLiteral("打开文件成功。") + out(QStringLiteral("doc.2-4-4.pdf")),
                                 QStringLiteral("保存文件成功。") + out(QStringLiteral("doc.2-4-4.1-1-2.pdf")),
                             }));
-    QCOMPARE(rec->rowEnds().first().row, static_cast<QTreeWidgetItem *>(m_rows.front().get()));
+    QCOMPARE(rec->rowEnds().first().row, m_jobs.row(0));
 }
 
 void TstPdfSplitTask::cutsAPageIntoEqualPieces()
@@ -262,7 +231,7 @@ void TstPdfSplitTask::emptyPageListFailsItsRow()
     const QString source = document(QStringLiteral("doc.pdf"), 5);
     for (const QString &list : {QString(), QStringLiteral("0,6-9,x"), QStringLiteral("，；")}) {
         StepRecorder *rec = run(withCut(options(out(), List, 1, list), 2, 0), {source});
-        QCOMPARE(messages(rec).last(), QStringLiteral("没有设置好要提取的页。"));
+        QCOMPARE(stepMessages(rec).last(), QStringLiteral("没有设置好要提取的页。"));
         QCOMPARE(rec->rowEnds().first().result, -1);
         QCOMPARE(rec->rowEnds().first().message, QStringLiteral("没有设置好要提取的页。"));
         QCOMPARE(rec->steps.last().result, -1);
@@ -323,7 +292,7 @@ void TstPdfSplitTask::noOutputFolderWritesNothing()
     // Without any folder the parts would land at the root of the file system.
     rec = run(options(QString(), Runs, 1), {source});
     QCOMPARE(rec->rowEnds().first().result, -1);
-    QCOMPARE(messages(rec).at(1), QStringLiteral("保存文件失败。doc.1-1-1.pdf"));
+    QCOMPARE(stepMessages(rec).at(1), QStringLiteral("保存文件失败。doc.1-1-1.pdf"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/doc.1-1-1.pdf")));
 }
 

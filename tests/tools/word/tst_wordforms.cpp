@@ -5,6 +5,7 @@
 #include "wordtestsupport.h"
 
 #include "office/officetestsupport.h"
+#include "support/formdriver.h"
 
 #include "app/toolcatalog.h"
 #include "config/cfgstore.h"
@@ -13,83 +14,20 @@
 #include "tools/word/wordsplitform.h"
 #include "ui/xfilelistwidget.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-struct SeenBox
-{
-    bool seen = false;
-    QString title;
-    QString text;
-    QStringList buttons;
-};
-
-// Answers the next modal information box and records what it showed.
-void answerNextBox(SeenBox *seen, int triesLeft = 300)
-{
-    QTimer::singleShot(10, [seen, triesLeft] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                answerNextBox(seen, triesLeft - 1);
-            return;
-        }
-        seen->seen = true;
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        for (QAbstractButton *b : box->buttons())
-            seen->buttons << b->text();
-        box->buttons().first()->click();
-    });
-}
-
-template <typename T>
-T *child(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-bool waitUntilIdle(QWidget *form, int timeoutMs = 180000)
-{
-    auto *start = child<QPushButton>(form, "btStart");
-    QDeadlineTimer deadline(timeoutMs);
-    while (!start->isEnabled() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThreadPool::globalInstance()->waitForDone(30000);
-    QCoreApplication::processEvents();
-    return start->isEnabled();
-}
-
-QStringList statuses(QWidget *form)
-{
-    QStringList list;
-    for (QTreeWidgetItem *row : child<XFileListWidget>(form, "twFiles")->rows())
-        list << row->text(2);
-    return list;
-}
-
-} // namespace
 
 class TstWordForms : public QObject
 {
@@ -209,9 +147,7 @@ void TstWordForms::splitChecks()
     child<QLineEdit>(&form, "lePath")->setText(folder ? m_dir->path() : QString());
     cfg.SpecialStr = QStringLiteral("unchanged");
 
-    SeenBox box;
-    answerNextBox(&box);
-    child<QPushButton>(&form, "btStart")->click();
+    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStart"));
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("提示"));
     QCOMPARE(box.text, message);
@@ -338,9 +274,9 @@ void TstWordForms::splitRunsEndToEnd()
     child<QPushButton>(&form, "btStart")->click();
     QVERIFY(!child<QPushButton>(&form, "btStart")->isEnabled());
     QVERIFY(child<QPushButton>(&form, "btStop")->isEnabled());
-    QVERIFY(waitUntilIdle(&form));
+    QVERIFY(waitUntilIdle(&form, 180000, 30000));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
-    QCOMPARE(statuses(&form), (QStringList{QStringLiteral("错误：打开文件失败。") + bad, QStringLiteral("完成")}));
+    QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：打开文件失败。") + bad, QStringLiteral("完成")}));
     QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"two.1-1-1.docx", "two.2-2-2.docx"}));
     QCOMPARE(markersInDocument(path(QStringLiteral("two.2-2-2.docx")), pageMarkers(2)), QStringList{"PAGE2"});
@@ -359,8 +295,8 @@ void TstWordForms::splitEmptyPageListReachesTheJob()
     child<QRadioButton>(&form, "rbSpecialPage")->setChecked(true);
     child<QLineEdit>(&form, "leSpecialStr")->clear();
     child<QPushButton>(&form, "btStart")->click();
-    QVERIFY(waitUntilIdle(&form));
-    QCOMPARE(statuses(&form), QStringList{QStringLiteral("错误：没有设置好要提取的页。")});
+    QVERIFY(waitUntilIdle(&form, 180000, 30000));
+    QCOMPARE(rowStatuses(&form), QStringList{QStringLiteral("错误：没有设置好要提取的页。")});
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有设置好要提取的页。"));
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
@@ -388,9 +324,7 @@ void TstWordForms::joinChecks()
     child<QLineEdit>(&form, "leFile")->setText(output ? path(QStringLiteral("out.docx")) : QString());
     child<QCheckBox>(&form, "cbWholePage")->setChecked(whole);
 
-    SeenBox box;
-    answerNextBox(&box);
-    child<QPushButton>(&form, "btStart")->click();
+    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStart"));
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("提示"));
     QCOMPARE(box.text, message);
@@ -458,8 +392,8 @@ void TstWordForms::joinRunsInListOrder()
     list->slot_atBottom();
 
     child<QPushButton>(&form, "btStart")->click();
-    QVERIFY(waitUntilIdle(&form));
-    QCOMPARE(statuses(&form), (QStringList{"完成", "完成", "完成"}));
+    QVERIFY(waitUntilIdle(&form, 180000, 30000));
+    QCOMPARE(rowStatuses(&form), (QStringList{"完成", "完成", "完成"}));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
     QCOMPARE(markersInDocument(output, {"A", "B", "C"}), (QStringList{"B", "C", "A"}));
     QCOMPARE(CfgStore::instance()->wordJoin.SaveFilePath, output);

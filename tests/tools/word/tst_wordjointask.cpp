@@ -6,13 +6,12 @@
 #include "wordtestsupport.h"
 
 #include "office/officetestsupport.h"
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 
 #include "office/officeruntime.h"
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
 #include "tools/word/wordjointask.h"
-#include "ui/filetreeitem.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,27 +19,8 @@
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 namespace {
-
-QStringList messages(const StepRecorder *rec)
-{
-    QStringList list;
-    for (const RecordedStep &s : rec->steps) {
-        if (s.code == StepMessage)
-            list << s.message;
-    }
-    return list;
-}
-
-QList<int> rowResults(const StepRecorder *rec)
-{
-    QList<int> list;
-    for (const RecordedStep &s : rec->rowEnds())
-        list << s.result;
-    return list;
-}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -83,8 +63,7 @@ private:
 
     QTemporaryDir m_fixtures;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
-    std::unique_ptr<StepRecorder> m_recorder;
+    JobDriver m_jobs;
 };
 
 void TstWordJoinTask::initTestCase()
@@ -117,8 +96,7 @@ void TstWordJoinTask::cleanup()
 {
     OfficeRuntime::setOfficeProgramForTesting(QString());
     QCOMPARE(officeChildren(), QList<qint64>());
-    m_recorder.reset();
-    m_rows.clear();
+    m_jobs.reset();
     m_dir.reset();
 }
 
@@ -140,30 +118,14 @@ QStringList TstWordJoinTask::strayFiles(const QStringList &expected) const
 
 StepRecorder *TstWordJoinTask::run(const CfgWordJoin &base, const QStringList &files, bool stopAtFirst, bool stopNow)
 {
-    QList<QTreeWidgetItem *> rows;
-    for (const QString &f : files) {
-        m_rows.push_back(std::make_unique<FileTreeItem>());
-        m_rows.back()->setFile(f);
-        rows << m_rows.back().get();
-    }
     auto *task = new WordJoinTask;
     task->cfg = base;
     task->cfg.joinFiles = files;
-    task->taskId = 1;
-    task->setTaskItems(rows);
     if (stopNow)
         task->stopFlag.set(1);
-    if (stopAtFirst) {
-        StopFlag flag = task->stopFlag;
-        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
-            if (step.stepCode == StepMessage && step.message.startsWith(QStringLiteral("合并文件成功。")))
-                flag.set(1);
-        }, Qt::DirectConnection);
-    }
-    m_recorder = std::make_unique<StepRecorder>();
-    if (!m_recorder->runToEnd(task, 300000))
-        qWarning("the join did not end");
-    return m_recorder.get();
+    if (stopAtFirst)
+        stopAtMessage(task, QStringLiteral("合并文件成功。"));
+    return m_jobs.run(task, files, 300000);
 }
 
 void TstWordJoinTask::joinsInListOrder()
@@ -178,7 +140,7 @@ void TstWordJoinTask::joinsInListOrder()
     QStringList expected;
     for (const QString &f : files)
         expected << QStringLiteral("合并文件成功。") + f;
-    QCOMPARE(messages(rec), expected);
+    QCOMPARE(stepMessages(rec), expected);
     QCOMPARE(rowResults(rec), (QList<int>{0, 0, 0}));
     QCOMPARE(rec->steps.last().result, 0);
     QCOMPARE(markersInDocument(output, kMarkers), (QStringList{"A", "B", "C"}));

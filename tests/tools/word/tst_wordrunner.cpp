@@ -3,11 +3,10 @@
 #include "wordtestsupport.h"
 
 #include "office/officetestsupport.h"
+#include "support/runnerdriver.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,17 +21,18 @@ private slots:
     void failedRowsGiveExitCode1();
 
 private:
-    int runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines = nullptr);
+    int runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines = nullptr)
+    {
+        return runJobRunner(m_dir.path(), key, section, files, lines, 240000);
+    }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QString m_runner;
     QTemporaryDir m_dir;
 };
 
 void TstWordRunner::initTestCase()
 {
-    m_runner = qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run");
-    if (!QFileInfo(m_runner).isExecutable())
+    if (jobRunnerPath().isEmpty())
         QSKIP("the job runner is not built");
     QVERIFY(m_dir.isValid());
     QString error;
@@ -43,23 +43,6 @@ void TstWordRunner::initTestCase()
 void TstWordRunner::cleanupTestCase()
 {
     QCOMPARE(officeChildren(), QList<qint64>());
-}
-
-int TstWordRunner::runner(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines)
-{
-    const QString json = path(key + QStringLiteral(".json"));
-    QFile f(json);
-    if (!f.open(QIODevice::WriteOnly))
-        return -100;
-    f.write(QJsonDocument(section).toJson());
-    f.close();
-    QProcess p;
-    p.start(m_runner, QStringList{key, json} + files);
-    if (!p.waitForFinished(240000))
-        return -101;
-    if (lines)
-        *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return p.exitCode();
 }
 
 void TstWordRunner::splitAndJoinBack()

@@ -5,12 +5,11 @@
 #include "wordtestsupport.h"
 
 #include "office/officetestsupport.h"
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
 #include "tools/word/wordsplittask.h"
-#include "ui/filetreeitem.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +17,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -36,16 +34,6 @@ CfgWordSplit options(const QString &folder, Way way, int count, const QString &l
     cfg.SpecialPage = way == List;
     cfg.SpecialStr = list;
     return cfg;
-}
-
-QStringList messages(const StepRecorder *rec)
-{
-    QStringList list;
-    for (const RecordedStep &s : rec->steps) {
-        if (s.code == StepMessage)
-            list << s.message;
-    }
-    return list;
 }
 
 } // namespace
@@ -80,8 +68,7 @@ private:
 
     QTemporaryDir m_fixtures;
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
-    std::unique_ptr<StepRecorder> m_recorder;
+    JobDriver m_jobs;
 };
 
 void TstWordSplitTask::initTestCase()
@@ -124,36 +111,18 @@ void TstWordSplitTask::cleanup()
 {
     // Every instance a job started has ended with it.
     QCOMPARE(officeChildren(), QList<qint64>());
-    m_recorder.reset();
-    m_rows.clear();
+    m_jobs.reset();
     m_dir.reset();
 }
 
 StepRecorder *TstWordSplitTask::run(const CfgWordSplit &base, const QStringList &files, bool stopAtFirstPart)
 {
-    QList<QTreeWidgetItem *> rows;
-    for (const QString &f : files) {
-        m_rows.push_back(std::make_unique<FileTreeItem>());
-        m_rows.back()->setFile(f);
-        rows << m_rows.back().get();
-    }
     auto *task = new WordSplitTask;
     task->cfg = base;
     task->cfg.splitFiles = files;
-    task->taskId = 1;
-    task->setTaskItems(rows);
-    if (stopAtFirstPart) {
-        // On the job's thread, before it looks at the flag for the next part.
-        StopFlag flag = task->stopFlag;
-        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
-            if (step.stepCode == StepMessage && step.message.startsWith(QStringLiteral("分割文件成功。")))
-                flag.set(1);
-        }, Qt::DirectConnection);
-    }
-    m_recorder = std::make_unique<StepRecorder>();
-    if (!m_recorder->runToEnd(task, 300000))
-        qWarning("the split did not end");
-    return m_recorder.get();
+    if (stopAtFirstPart)
+        stopAtMessage(task, QStringLiteral("分割文件成功。"));
+    return m_jobs.run(task, files, 300000);
 }
 
 void TstWordSplitTask::runsOf50Of120Pages()
@@ -167,7 +136,7 @@ void TstWordSplitTask::runsOf50Of120Pages()
     QStringList expected;
     for (const QString &n : names)
         expected << QStringLiteral("分割文件成功。") + out(n);
-    QCOMPARE(messages(rec), expected);
+    QCOMPARE(stepMessages(rec), expected);
     QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10003, 10003, 10012, 10002}));
     QCOMPARE(rec->rowEnds().at(0).result, 0);
     QCOMPARE(rec->steps.last().result, 0);
@@ -221,7 +190,7 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QStringList expected;
     for (const QString &n : names)
         expected << QStringLiteral("分割文件失败。") + out(n);
-    QCOMPARE(messages(again), expected);
+    QCOMPARE(stepMessages(again), expected);
     QCOMPARE(again->rowEnds().at(0).result, -1);
     QCOMPARE(again->rowEnds().at(0).message, expected.first());
     QCOMPARE(outFiles(), names);
@@ -234,7 +203,7 @@ void TstWordSplitTask::pageListKeepsExactlyItsPages()
     const QString source = src(QStringLiteral("20/report.docx"));
     const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("1,2,3,8-15")), {source});
     QCOMPARE(outFiles(), QStringList{"report.01-01-15.docx"});
-    QCOMPARE(messages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("report.01-01-15.docx"))});
+    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("report.01-01-15.docx"))});
     const QStringList all = pageMarkers(20);
     const WordReadBack back = readWordDocuments({out(QStringLiteral("report.01-01-15.docx"))}, all).at(0);
     // No blank page where pages were taken out or after the last one kept.
@@ -254,7 +223,7 @@ void TstWordSplitTask::unreadableSourceFailsItsRow()
 {
     QFETCH(QString, name);
     const StepRecorder *rec = run(options(out(), Runs, 1), {src(name)});
-    QCOMPARE(messages(rec), QStringList{QStringLiteral("打开文件失败。") + src(name)});
+    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("打开文件失败。") + src(name)});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
     QCOMPARE(rec->rowEnds().at(0).message, QStringLiteral("打开文件失败。") + src(name));
     QVERIFY(outFiles().isEmpty());
@@ -267,7 +236,7 @@ void TstWordSplitTask::failedDeletionRemovesThePart()
     const QString table = src(QStringLiteral("table.docx"));
     const QString five = src(QStringLiteral("five.doc"));
     const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("2")), {table, five});
-    const QStringList msgs = messages(rec);
+    const QStringList msgs = stepMessages(rec);
     QCOMPARE(msgs.size(), 2);
     QVERIFY2(msgs.at(0).startsWith(QStringLiteral("分割文件失败。") + out(QStringLiteral("table."))), qPrintable(msgs.at(0)));
     QCOMPARE(msgs.at(1), QStringLiteral("分割文件成功。") + out(QStringLiteral("five.1-2-2.doc")));
@@ -279,7 +248,7 @@ void TstWordSplitTask::failedDeletionRemovesThePart()
 void TstWordSplitTask::emptyPageListFailsItsRow()
 {
     const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("30-40,0")), {src(QStringLiteral("five.doc"))});
-    QCOMPARE(messages(rec), QStringList{QStringLiteral("没有设置好要提取的页。")});
+    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("没有设置好要提取的页。")});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
     QVERIFY(outFiles().isEmpty());
 }
@@ -317,7 +286,7 @@ void TstWordSplitTask::stopBeforeTheFirstDocument()
 void TstWordSplitTask::stopAfterAPartFinishesThatPart()
 {
     const StepRecorder *rec = run(options(out(), Runs, 2), {src(QStringLiteral("five.doc")), src(QStringLiteral("seven%1.docx"))}, true);
-    QCOMPARE(messages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("five.1-1-2.doc"))});
+    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("five.1-1-2.doc"))});
     QCOMPARE(outFiles(), QStringList{"five.1-1-2.doc"});
     // The row that was begun is ended; the next document is not begun.
     QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10012, 10002}));
@@ -327,7 +296,7 @@ void TstWordSplitTask::stopAfterAPartFinishesThatPart()
 void TstWordSplitTask::noOutputFolderWritesNothing()
 {
     const StepRecorder *rec = run(options(QString(), Runs, 9), {src(QStringLiteral("five.doc"))});
-    QCOMPARE(messages(rec), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
+    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
 }
 

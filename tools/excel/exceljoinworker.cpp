@@ -15,47 +15,18 @@ qint32 grown(qint32 value, qint64 by)
     return static_cast<qint32>(qMin<qint64>(value + by, std::numeric_limits<qint32>::max()));
 }
 
+QString unreadableSheet(const QString &path, int index)
+{
+    return QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(path)).arg(index);
+}
+
 } // namespace
-
-ExcelJoinWorker::~ExcelJoinWorker()
-{
-    // A job that never reached finish (it cannot, short of a bug) still
-    // leaves no office behind; nothing is saved then.
-    if (m_started && !m_ended) {
-        destination.clear();
-        outputSheets.clear();
-        output.clear();
-        endInstance();
-    }
-}
-
-void ExcelJoinWorker::fail(const QString &text)
-{
-    qInfo().noquote() << text << application.lastError();
-    if (failure.isEmpty())
-        failure = text;
-}
 
 qint32 ExcelJoinWorker::start()
 {
-    m_started = true;
     m_startFailed = true;
-    QString error;
-    application = ExcelApplication::create(&error);
-    if (application.isNull()) {
-        qInfo().noquote() << error;
-        failure = QStringLiteral("无法启动Excel进程。");
+    if (startInstance() != 0)
         return -1;
-    }
-    application.setVisible(false);
-    application.setDisplayAlerts(false);
-    qInfo().noquote() << QStringLiteral("启动excel进程。");
-    workbooks = application.workbooks();
-    if (workbooks.isNull()) {
-        fail(QStringLiteral("无法启动Excel进程。"));
-        return -1;
-    }
-
     output = workbooks.add();
     if (output.isNull()) {
         fail(QStringLiteral("无法新建合并后的文件。"));
@@ -83,7 +54,7 @@ qint32 ExcelJoinWorker::start()
 
 void ExcelJoinWorker::finish()
 {
-    if (m_ended)
+    if (instanceEnded())
         return;
     if (!destination.isNull()) {
         // With nothing joined the spare is the only sheet and stays.
@@ -113,20 +84,6 @@ void ExcelJoinWorker::finish()
     endInstance();
 }
 
-void ExcelJoinWorker::endInstance()
-{
-    m_ended = true;
-    if (!workbooks.isNull()) {
-        workbooks.close();
-        workbooks.clear();
-    }
-    if (!application.isNull()) {
-        application.quit();
-        application.clear();
-    }
-    qInfo().noquote() << QStringLiteral("停止excel进程。");
-}
-
 ExcelWorkbook ExcelJoinWorker::openSource(const QString &path, ExcelSheets *sheets)
 {
     ExcelWorkbook book = workbooks.open(path);
@@ -143,12 +100,8 @@ ExcelWorkbook ExcelJoinWorker::openSource(const QString &path, ExcelSheets *shee
     return book;
 }
 
-qint32 ExcelJoinWorker::joinBySheet(const QString &path)
+qint32 ExcelJoinWorker::joinSheets(const QString &path, const std::function<bool(const ExcelWorksheet &, int)> &join)
 {
-    qInfo().noquote() << QStringLiteral("开始按页合并文件。");
-    bySheet = true;
-    if (!m_spare.isHeld() && !destination.isNull())
-        m_spare.hold(destination);
     ExcelSheets sheets;
     ExcelWorkbook source = openSource(path, &sheets);
     if (source.isNull())
@@ -156,20 +109,39 @@ qint32 ExcelJoinWorker::joinBySheet(const QString &path)
     qint32 result = 0;
     const int n = sheets.count();
     for (int i = 1; i <= n; ++i) {
-        ExcelWorksheet sheet = sheets.item(i);
-        ExcelRange cells = sheet.isNull() ? ExcelRange() : sheet.cells();
-        if (cells.isNull()) {
-            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(path)).arg(i));
+        const ExcelWorksheet sheet = sheets.item(i);
+        if (sheet.isNull()) {
+            fail(unreadableSheet(path, i));
             result = -1;
             break;
+        }
+        if (!join(sheet, i)) {
+            result = -1;
+            break;
+        }
+    }
+    source.close();
+    return result;
+}
+
+qint32 ExcelJoinWorker::joinBySheet(const QString &path)
+{
+    qInfo().noquote() << QStringLiteral("开始按页合并文件。");
+    bySheet = true;
+    if (!m_spare.isHeld() && !destination.isNull())
+        m_spare.hold(destination);
+    return joinSheets(path, [&](const ExcelWorksheet &sheet, int i) {
+        const ExcelRange cells = sheet.cells();
+        if (cells.isNull()) {
+            fail(unreadableSheet(path, i));
+            return false;
         }
         const QString name = sheet.name();
         m_spare.makeRoomFor(name);
         ExcelWorksheet added = outputSheets.add();
         if (added.isNull()) {
             fail(QStringLiteral("无法在合并后的文件中添加工作表：%1").arg(name));
-            result = -1;
-            break;
+            return false;
         }
         added.setName(name);
         // The copy stays inside the office instance: no clipboard that
@@ -182,9 +154,8 @@ qint32 ExcelJoinWorker::joinBySheet(const QString &path)
         }
         qInfo().noquote() << QStringLiteral("开始合并页的数据：") << name;
         ++sheetCounter;
-    }
-    source.close();
-    return result;
+        return true;
+    });
 }
 
 qint32 ExcelJoinWorker::joinByRow(const QString &path)
@@ -202,19 +173,7 @@ qint32 ExcelJoinWorker::joinBlocks(const QString &path, Way way)
     const bool rows = way == Way::Rows;
     qInfo().noquote() << (rows ? QStringLiteral("开始按行合并文件。") : QStringLiteral("开始按列合并文件。"));
     bySheet = false;
-    ExcelSheets sheets;
-    ExcelWorkbook source = openSource(path, &sheets);
-    if (source.isNull())
-        return -1;
-    qint32 result = 0;
-    const int n = sheets.count();
-    for (int i = 1; i <= n; ++i) {
-        ExcelWorksheet sheet = sheets.item(i);
-        if (sheet.isNull()) {
-            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(path)).arg(i));
-            result = -1;
-            break;
-        }
+    return joinSheets(path, [&](const ExcelWorksheet &sheet, int) {
         const QString name = sheet.name();
         CopiedBlock block;
         if (rows) {
@@ -239,9 +198,8 @@ qint32 ExcelJoinWorker::joinBlocks(const QString &path, Way way)
             ++sheetCounter;
             destColumn = grown(destColumn, block.columns);
         }
-    }
-    source.close();
-    return result;
+        return true;
+    });
 }
 
 ExcelJoinWorker::CopiedBlock ExcelJoinWorker::copyUsedRange(const ExcelWorksheet &sheet, qint32 a, qint32 b,

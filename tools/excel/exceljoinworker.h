@@ -1,21 +1,22 @@
 #pragma once
 
 #include "config/cfgexceljoin.h"
-#include "office/excelapplication.h"
 #include "office/excelsheets.h"
 #include "office/excelworkbook.h"
-#include "office/excelworkbooks.h"
 #include "office/excelworksheet.h"
+#include "tools/excel/excelinstance.h"
 #include "tools/excel/sparesheet.h"
 #include "tools/excel/workbookoutput.h"
 
 #include <QString>
 
+#include <functional>
+
 /// The Excel join's office instance, the objects it holds and the three ways
 /// of joining. Objects are held by value and released by clearing them; an
 /// instance still running when the worker goes is ended then, so none
 /// outlives its job.
-class ExcelJoinWorker
+class ExcelJoinWorker : public ExcelInstance
 {
 public:
     /// Rows and columns a block copy placed; failed when the office could
@@ -28,9 +29,6 @@ public:
     };
 
     ExcelJoinWorker() = default;
-    ~ExcelJoinWorker();
-    ExcelJoinWorker(const ExcelJoinWorker &) = delete;
-    ExcelJoinWorker &operator=(const ExcelJoinWorker &) = delete;
 
     /// Starts the instance and adds the output workbook, cut down to one
     /// sheet. 0 when ready, -1 when a step failed (finish still follows).
@@ -52,8 +50,6 @@ public:
                               qint32 c, qint32 d);
 
     CfgExcelJoin section;
-    ExcelApplication application;
-    ExcelWorkbooks workbooks;
     ExcelWorkbook output;
     ExcelSheets outputSheets;
     ExcelWorksheet destination;
@@ -64,19 +60,18 @@ public:
 
     /// Where outputs may go: never onto a source.
     WorkbookOutput outputGuard;
-    /// The first failure since it was last cleared, for the user.
-    QString failure;
 
 private:
     enum class Way { Rows, Columns };
     qint32 joinBlocks(const QString &path, Way way);
     /// Opens a source; null (and failure set) when it cannot be read.
     ExcelWorkbook openSource(const QString &path, ExcelSheets *sheets);
-    void fail(const QString &text);
-    void endInstance();
+    /// Opens the source at path and hands its sheets to join (with their
+    /// number from 1), first to last, then closes it; a sheet the office
+    /// cannot give, or false from join, ends the walk. 0 when every sheet
+    /// was handled, -1 otherwise (failure set).
+    qint32 joinSheets(const QString &path, const std::function<bool(const ExcelWorksheet &, int)> &join);
 
-    bool m_started = false;
     bool m_startFailed = false;
-    bool m_ended = false;
     SpareSheet m_spare; // the destination while it is the spare of a by-sheets join
 };

@@ -2,7 +2,7 @@
 
 #include "office/excelrange.h"
 #include "tools/excel/a1address.h"
-#include "tools/excel/excelsplitplan.h"
+#include "tools/excel/sparesheet.h"
 #include "util/pathutil.h"
 
 #include <QDebug>
@@ -15,38 +15,10 @@ constexpr qint64 kBandCells = 1 << 20;
 
 } // namespace
 
-ExcelSplitWorker::~ExcelSplitWorker()
-{
-    if (m_started && !m_ended)
-        stop();
-}
-
-void ExcelSplitWorker::fail(const QString &text)
-{
-    qInfo().noquote() << text << application.lastError();
-    if (failure.isEmpty())
-        failure = text;
-}
-
 qint32 ExcelSplitWorker::start()
 {
-    m_started = true;
-    QString error;
-    application = ExcelApplication::create(&error);
-    if (application.isNull()) {
-        qInfo().noquote() << error;
-        failure = QStringLiteral("无法启动Excel进程。");
+    if (startInstance() != 0)
         return -1;
-    }
-    application.setVisible(false);
-    application.setDisplayAlerts(false);
-    qInfo().noquote() << QStringLiteral("启动excel进程。");
-    workbooks = application.workbooks();
-    if (workbooks.isNull()) {
-        fail(QStringLiteral("无法启动Excel进程。"));
-        return -1;
-    }
-
     source = workbooks.open(section.File);
     if (source.isNull()) {
         fail(QStringLiteral("打开源文件失败：%1").arg(nativeSeparators(section.File)));
@@ -64,21 +36,12 @@ qint32 ExcelSplitWorker::start()
 
 void ExcelSplitWorker::stop()
 {
-    if (m_ended)
+    if (instanceEnded())
         return;
-    m_ended = true;
     sourceSheets.clear();
     sheet.clear();
     source.clear();
-    if (!workbooks.isNull()) {
-        workbooks.close();
-        workbooks.clear();
-    }
-    if (!application.isNull()) {
-        application.quit();
-        application.clear();
-    }
-    qInfo().noquote() << QStringLiteral("停止excel进程。");
+    endInstance();
 }
 
 void ExcelSplitWorker::closeSource()
@@ -210,76 +173,71 @@ qint32 ExcelSplitWorker::splitByEmptyColumns()
     return splitAtEmpty(Way::Columns);
 }
 
-qint32 ExcelSplitWorker::splitFixed(Way way)
+qint32 ExcelSplitWorker::forEachSheet(const std::function<bool(int)> &visit)
 {
-    const bool rows = way == Way::Rows;
-    qInfo().noquote() << (rows ? QStringLiteral("开始按行分割文件。") : QStringLiteral("开始按列分割文件。"));
-    const QString tag = rows ? QStringLiteral(".行分割.") : QStringLiteral(".列分割.");
-    const qint32 size = rows ? section.LineNum : section.ColumnNum;
-    qint32 n = 1;
     const int count = sheetCount();
     if (count < 0)
         return -1;
+    qint32 result = 0;
     for (int i = 1; i <= count; ++i) {
         sheet = sourceSheets.item(i);
         if (sheet.isNull()) {
             fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(section.File)).arg(i));
-            return -1;
+            result = -1;
+            break;
         }
+        if (!visit(i)) {
+            result = -1;
+            break;
+        }
+    }
+    sheet.clear();
+    return result;
+}
+
+qint32 ExcelSplitWorker::splitIntoRuns(Way way, const QString &tag,
+                                       const std::function<QVector<LineSpan>(const CellRect &)> &runsOf)
+{
+    const bool rows = way == Way::Rows;
+    qint32 n = 1;
+    return forEachSheet([&](int) {
         const QString name = sheet.name();
         const CellRect r = usedRect(sheet);
         if (r.isEmpty()) {
             fail(QStringLiteral("读取工作表失败：%1（%2）").arg(name, nativeSeparators(section.File)));
-            continue;
+            return true;
         }
-        const QVector<LineSpan> runs = rows ? fixedRuns(r.top, r.bottom, size) : fixedRuns(r.left, r.right, size);
-        for (const LineSpan &run : runs) {
+        for (const LineSpan &run : runsOf(r)) {
             const CellRect part = rows ? CellRect{run.first, r.left, run.last, r.right}
                                        : CellRect{r.top, run.first, r.bottom, run.last};
             writePart(part, partPath(name, tag, n));
             ++n;
         }
-    }
-    sheet.clear();
-    return 0;
+        return true;
+    });
+}
+
+qint32 ExcelSplitWorker::splitFixed(Way way)
+{
+    const bool rows = way == Way::Rows;
+    qInfo().noquote() << (rows ? QStringLiteral("开始按行分割文件。") : QStringLiteral("开始按列分割文件。"));
+    const qint32 size = rows ? section.LineNum : section.ColumnNum;
+    return splitIntoRuns(way, rows ? QStringLiteral(".行分割.") : QStringLiteral(".列分割."), [&](const CellRect &r) {
+        return rows ? fixedRuns(r.top, r.bottom, size) : fixedRuns(r.left, r.right, size);
+    });
 }
 
 qint32 ExcelSplitWorker::splitAtEmpty(Way way)
 {
     const bool rows = way == Way::Rows;
     qInfo().noquote() << (rows ? QStringLiteral("开始按空行分割文件。") : QStringLiteral("开始按空列分割文件。"));
-    const QString tag = rows ? QStringLiteral(".空行分割.") : QStringLiteral(".空列分割.");
     const qint32 separator = rows ? section.EmptyLineNum : section.EmptyColumnNum;
-    qint32 n = 1;
-    const int count = sheetCount();
-    if (count < 0)
-        return -1;
-    for (int i = 1; i <= count; ++i) {
-        sheet = sourceSheets.item(i);
-        if (sheet.isNull()) {
-            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(section.File)).arg(i));
-            return -1;
-        }
-        const QString name = sheet.name();
-        const CellRect r = usedRect(sheet);
-        if (r.isEmpty()) {
-            fail(QStringLiteral("读取工作表失败：%1（%2）").arg(name, nativeSeparators(section.File)));
-            continue;
-        }
+    return splitIntoRuns(way, rows ? QStringLiteral(".空行分割.") : QStringLiteral(".空列分割."), [&](const CellRect &r) {
         const QVector<bool> empty = emptyLines(r, way);
         const qint32 first = rows ? r.top : r.left;
         const qint32 last = rows ? r.bottom : r.right;
-        const QVector<LineSpan> blocks =
-            blocksBetweenEmptyRuns(first, last, separator, [&](qint32 line) { return empty.at(line - first); });
-        for (const LineSpan &block : blocks) {
-            const CellRect part = rows ? CellRect{block.first, r.left, block.last, r.right}
-                                       : CellRect{r.top, block.first, r.bottom, block.last};
-            writePart(part, partPath(name, tag, n));
-            ++n;
-        }
-    }
-    sheet.clear();
-    return 0;
+        return blocksBetweenEmptyRuns(first, last, separator, [&](qint32 line) { return empty.at(line - first); });
+    });
 }
 
 qint32 ExcelSplitWorker::writePart(const CellRect &rect, const QString &path)
@@ -334,10 +292,6 @@ bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &tar
 qint32 ExcelSplitWorker::splitBySheets()
 {
     qInfo().noquote() << QStringLiteral("开始按页分割文件。");
-    const int count = sheetCount();
-    if (count <= 0)
-        return count;
-    qint32 result = 0;
     qint32 inGroup = 0;
     ExcelWorkbook group;
     ExcelSheets groupSheets;
@@ -353,13 +307,7 @@ qint32 ExcelSplitWorker::splitBySheets()
             fail(QStringLiteral("复制工作表失败，分割文件没有保存：%1").arg(nativeSeparators(groupPath(lastName))));
         groupComplete = true;
     };
-    for (int i = 1; i <= count; ++i) {
-        sheet = sourceSheets.item(i);
-        if (sheet.isNull()) {
-            fail(QStringLiteral("读取工作表失败：%1 第%2页").arg(nativeSeparators(section.File)).arg(i));
-            result = -1;
-            break;
-        }
+    const qint32 result = forEachSheet([&](int) {
         lastName = sheet.name();
         if (inGroup == 0) {
             group = workbooks.add();
@@ -377,8 +325,7 @@ qint32 ExcelSplitWorker::splitBySheets()
         ExcelWorksheet target = spare.isHeld() ? groupSheets.add() : ExcelWorksheet();
         if (target.isNull()) {
             fail(QStringLiteral("无法新建分割文件：%1").arg(nativeSeparators(groupPath(lastName))));
-            result = -1;
-            break;
+            return false;
         }
         if (!copySheet(sheet, target)) {
             fail(QStringLiteral("复制工作表失败：%1（%2）").arg(lastName, nativeSeparators(section.File)));
@@ -393,12 +340,12 @@ qint32 ExcelSplitWorker::splitBySheets()
             group.clear();
             inGroup = 0;
         }
-    }
+        return true;
+    });
     if (inGroup > 0 && result == 0)
         saveGroup();
     groupSheets.clear();
     if (!group.isNull())
         group.close();
-    sheet.clear();
     return result;
 }

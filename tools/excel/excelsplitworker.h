@@ -1,28 +1,26 @@
 #pragma once
 
 #include "config/cfgexcelsplit.h"
-#include "office/excelapplication.h"
 #include "office/excelsheets.h"
 #include "office/excelworkbook.h"
-#include "office/excelworkbooks.h"
 #include "office/excelworksheet.h"
 #include "tools/excel/cellrect.h"
-#include "tools/excel/sparesheet.h"
+#include "tools/excel/excelinstance.h"
+#include "tools/excel/excelsplitplan.h"
 #include "tools/excel/workbookoutput.h"
 
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 /// The Excel split's office instance for one source file, the objects it
 /// holds and the five ways of splitting, released by clearing them; an
 /// instance still running when the worker goes is ended then.
-class ExcelSplitWorker
+class ExcelSplitWorker : public ExcelInstance
 {
 public:
     ExcelSplitWorker() = default;
-    ~ExcelSplitWorker();
-    ExcelSplitWorker(const ExcelSplitWorker &) = delete;
-    ExcelSplitWorker &operator=(const ExcelSplitWorker &) = delete;
 
     /// Starts the instance and opens File. 0 when ready, -1 when a step
     /// failed (stop still follows).
@@ -53,8 +51,6 @@ public:
     bool copySheet(const ExcelWorksheet &from, ExcelWorksheet &target) const;
 
     CfgExcelSplit section;
-    ExcelApplication application;
-    ExcelWorkbooks workbooks;
     ExcelWorkbook source;
     ExcelSheets sourceSheets;
     ExcelWorksheet sheet;
@@ -64,13 +60,19 @@ public:
 
     /// Where parts may go: never onto a source.
     WorkbookOutput outputGuard;
-    /// The first failure of this file, for the user; empty while all went well.
-    QString failure;
 
 private:
     enum class Way { Rows, Columns };
     qint32 splitFixed(Way way);
     qint32 splitAtEmpty(Way way);
+    /// Writes a part, named with tag and a number counted across the whole
+    /// source, for each run of lines that runsOf gives for a sheet's used range.
+    qint32 splitIntoRuns(Way way, const QString &tag, const std::function<QVector<LineSpan>(const CellRect &)> &runsOf);
+    /// Holds the source's sheets in `sheet` one after another, first to
+    /// last, while visit(their number from 1) runs; a sheet the office cannot
+    /// give, or false from visit, ends the walk. 0 when every sheet was
+    /// visited, -1 otherwise (failure set).
+    qint32 forEachSheet(const std::function<bool(int)> &visit);
     /// Which lines (rows or columns) of r hold no value, first line first.
     QVector<bool> emptyLines(const CellRect &r, Way way) const;
     /// The source's sheet count; -1 (failure set) when the office cannot give it.
@@ -79,8 +81,4 @@ private:
     QString groupPath(const QString &lastSheetName) const;
     bool saveWorkbook(ExcelWorkbook &book, const QString &path);
     void nameParts();
-    void fail(const QString &text);
-
-    bool m_started = false;
-    bool m_ended = false;
 };

@@ -19,18 +19,6 @@
 
 #include <algorithm>
 
-ExcelRange::ExcelRange() = default;
-
-bool ExcelRange::isNull() const
-{
-    return !d;
-}
-
-void ExcelRange::clear()
-{
-    d.reset();
-}
-
 int ExcelRange::row() const
 {
     return d ? d->address.StartRow + 1 : -1;

@@ -1,20 +1,16 @@
 #pragma once
 
+#include "office/officehandle.h"
+
 #include <QVariant>
 #include <QVector>
-
-#include <memory>
 
 struct ExcelRangeData;
 
 /// Excel's `Range`: a rectangle of cells of one sheet.
-class ExcelRange
+class ExcelRange : public OfficeHandle<ExcelRangeData>
 {
 public:
-    ExcelRange();
-    bool isNull() const;
-    void clear();
-
     /// `Row` and `Column`: number of the first row and column, from 1; -1 on failure.
     int row() const;
     int column() const;
@@ -34,8 +30,4 @@ public:
     /// re-based) and formats land with their top left cell on the
     /// destination's, also across workbooks of the instance.
     bool copy(const ExcelRange &destination) const;
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<ExcelRangeData> d;
 };

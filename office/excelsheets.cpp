@@ -18,18 +18,6 @@ static ExcelWorksheet worksheet(const std::shared_ptr<ExcelWorkbookData> &book,
     return OfficeObjects::make<ExcelWorksheet>(data);
 }
 
-ExcelSheets::ExcelSheets() = default;
-
-bool ExcelSheets::isNull() const
-{
-    return !d;
-}
-
-void ExcelSheets::clear()
-{
-    d.reset();
-}
-
 int ExcelSheets::count() const
 {
     int n = -1;

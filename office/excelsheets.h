@@ -1,18 +1,14 @@
 #pragma once
 
-#include <memory>
+#include "office/officehandle.h"
 
 class ExcelWorksheet;
 struct ExcelWorkbookData;
 
 /// Excel's `Sheets` / `Worksheets` of one workbook.
-class ExcelSheets
+class ExcelSheets : public OfficeHandle<ExcelWorkbookData>
 {
 public:
-    ExcelSheets();
-    bool isNull() const;
-    void clear();
-
     /// `Count`; -1 on failure.
     int count() const;
     /// `Item` with `Index` counted from 1.
@@ -20,8 +16,4 @@ public:
     /// `Add` without a position: a new empty sheet after the last one, with a
     /// name no other sheet of the workbook has.
     ExcelWorksheet add();
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<ExcelWorkbookData> d;
 };

@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "office/officehandle.h"
 
-#include <memory>
+#include <QString>
 
 class ExcelSheets;
 struct ExcelWorkbookData;
 
 /// Excel's `Workbook`.
-class ExcelWorkbook
+class ExcelWorkbook : public OfficeHandle<ExcelWorkbookData>
 {
 public:
-    ExcelWorkbook();
-    bool isNull() const;
-    void clear();
-
     /// `Worksheets` and `Sheets`: the same collection here, as the office
     /// keeps charts inside sheets.
     ExcelSheets worksheets() const;
@@ -30,8 +26,4 @@ public:
     bool save();
     /// `Close`, without saving.
     bool close();
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<ExcelWorkbookData> d;
 };

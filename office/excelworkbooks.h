@@ -1,20 +1,16 @@
 #pragma once
 
+#include "office/officehandle.h"
+
 #include <QString>
 
-#include <memory>
-
 class ExcelWorkbook;
-struct ExcelApplicationData;
+struct OfficeApplicationData;
 
 /// Excel's `Workbooks` of one instance.
-class ExcelWorkbooks
+class ExcelWorkbooks : public OfficeHandle<OfficeApplicationData>
 {
 public:
-    ExcelWorkbooks();
-    bool isNull() const;
-    void clear();
-
     /// `Add`: a new workbook with the office's default sheets.
     ExcelWorkbook add();
     /// `Open` with `Filename`: loaded hidden, no macros run, nothing asked;
@@ -25,8 +21,4 @@ public:
     bool close();
     /// `Count`: the workbooks open in the instance; -1 when it has ended.
     int count() const;
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<ExcelApplicationData> d;
 };

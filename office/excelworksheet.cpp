@@ -55,18 +55,6 @@ sal_Int32 copySheetInto(const css::uno::Reference<css::sheet::XSpreadsheetDocume
 
 } // namespace
 
-ExcelWorksheet::ExcelWorksheet() = default;
-
-bool ExcelWorksheet::isNull() const
-{
-    return !d;
-}
-
-void ExcelWorksheet::clear()
-{
-    d.reset();
-}
-
 QString ExcelWorksheet::name() const
 {
     QString text;

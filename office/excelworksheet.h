@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "office/officehandle.h"
 
-#include <memory>
+#include <QString>
 
 class ExcelRange;
 struct ExcelWorksheetData;
 
 /// Excel's `_Worksheet`.
-class ExcelWorksheet
+class ExcelWorksheet : public OfficeHandle<ExcelWorksheetData>
 {
 public:
-    ExcelWorksheet();
-    bool isNull() const;
-    void clear();
-
     /// `Name`; empty on failure.
     QString name() const;
     /// `Name` written; false when the office refuses (a name in use, say).
@@ -37,8 +33,4 @@ public:
     /// `Range` with `Cell1` as an A1 address ("B3", "A1:D10"); null when the
     /// address is not valid.
     ExcelRange range(const QString &cell1) const;
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<ExcelWorksheetData> d;
 };

@@ -78,9 +78,51 @@ css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, 
     return doc;
 }
 
-bool storeDocument(OfficeSession &session, const css::uno::Reference<css::lang::XComponent> &doc,
+css::uno::Reference<css::lang::XComponent> newDocument(OfficeSession &session, OfficeKind kind)
+{
+    return loadDocument(session,
+                        kind == OfficeKind::Calc ? QStringLiteral("private:factory/scalc")
+                                                 : QStringLiteral("private:factory/swriter"),
+                        QString(), kind);
+}
+
+css::uno::Reference<css::lang::XComponent> openDocumentFile(OfficeSession &session, const QString &path,
+                                                            const QString &password, OfficeKind kind, bool readOnly)
+{
+    if (!QFileInfo(path).isFile()) {
+        session.setLastError(QStringLiteral("no such file: ") + path);
+        return {};
+    }
+    return loadDocument(session, fromOU(fileUrl(path)), password, kind, readOnly);
+}
+
+bool closeAllDocuments(OfficeSession &session, OfficeKind kind)
+{
+    if (!session.alive())
+        return false;
+    for (const auto &doc : session.documents(kind))
+        session.closeAndForget(doc);
+    return true;
+}
+
+bool storeDocumentInPlace(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc)
+{
+    return session.call([&] { css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)->store(); });
+}
+
+bool closeTrackedDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc)
+{
+    if (!session.alive())
+        return false;
+    session.closeAndForget(css::uno::Reference<css::lang::XComponent>(doc, css::uno::UNO_QUERY));
+    return true;
+}
+
+bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc,
                    const QString &path, const QString &password, OfficeKind kind)
 {
+    if (!session.alive())
+        return false;
     const QString filter = filterFor(path, kind);
     if (filter.isEmpty()) {
         session.setLastError(QStringLiteral("no file format for ") + path);

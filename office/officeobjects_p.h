@@ -14,49 +14,41 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
-struct ExcelApplicationData
+struct OfficeApplicationData
 {
     OfficeSessionPtr session;
 };
 
-struct ExcelWorkbookData
+/// A document of the instance, as the office's interface of its kind sees it.
+template<class Document>
+struct OfficeDocumentData
 {
     OfficeSessionPtr session;
-    css::uno::Reference<css::sheet::XSpreadsheetDocument> doc;
+    css::uno::Reference<Document> doc;
 };
 
-struct ExcelWorksheetData
+struct ExcelWorkbookData : OfficeDocumentData<css::sheet::XSpreadsheetDocument>
 {
-    OfficeSessionPtr session;
-    css::uno::Reference<css::sheet::XSpreadsheetDocument> doc;
+};
+
+struct ExcelWorksheetData : ExcelWorkbookData
+{
     css::uno::Reference<css::sheet::XSpreadsheet> sheet;
 };
 
-struct ExcelRangeData
+struct ExcelRangeData : ExcelWorksheetData
 {
-    OfficeSessionPtr session;
-    css::uno::Reference<css::sheet::XSpreadsheetDocument> doc;
-    css::uno::Reference<css::sheet::XSpreadsheet> sheet;
     css::uno::Reference<css::table::XCellRange> range;
     css::table::CellRangeAddress address;
     bool wholeSheet = false;
 };
 
-struct WordApplicationData
+struct WordDocumentData : OfficeDocumentData<css::text::XTextDocument>
 {
-    OfficeSessionPtr session;
 };
 
-struct WordDocumentData
+struct WordSelectionData : WordDocumentData
 {
-    OfficeSessionPtr session;
-    css::uno::Reference<css::text::XTextDocument> doc;
-};
-
-struct WordSelectionData
-{
-    OfficeSessionPtr session;
-    css::uno::Reference<css::text::XTextDocument> doc;
     css::uno::Reference<css::text::XTextViewCursor> cursor;
 };
 
@@ -65,11 +57,8 @@ struct WordPositionData
     css::uno::Reference<css::text::XTextRange> anchor;
 };
 
-struct WordRangeData
+struct WordRangeData : WordSelectionData
 {
-    OfficeSessionPtr session;
-    css::uno::Reference<css::text::XTextDocument> doc;
-    css::uno::Reference<css::text::XTextViewCursor> cursor;
     css::uno::Reference<css::text::XTextRange> start;
     css::uno::Reference<css::text::XTextRange> end;
 };
@@ -85,12 +74,27 @@ css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, 
                                                         const QString &password, OfficeKind kind,
                                                         bool readOnly = false);
 
-/// Writes a document to path with the filter of the path's extension, the
-/// password kept as the file's encryption. False when the office refuses,
+/// What `Workbooks` and `Documents` share: `Add`, a new document of the
+/// kind; `Open`, the file at path (which must be a file) loaded hidden; and
+/// `Close` of every document of the kind, without saving. The documents are
+/// tracked by the instance; null when the office refuses.
+css::uno::Reference<css::lang::XComponent> newDocument(OfficeSession &session, OfficeKind kind);
+css::uno::Reference<css::lang::XComponent> openDocumentFile(OfficeSession &session, const QString &path,
+                                                            const QString &password, OfficeKind kind,
+                                                            bool readOnly = false);
+bool closeAllDocuments(OfficeSession &session, OfficeKind kind);
+
+/// What `Workbook` and `Document` share. `SaveAs`: writes the document to
+/// path with the filter of the path's extension, the password kept as the
+/// file's encryption; false when the instance has ended, the office refuses,
 /// the extension has no filter, or a password was given and the file came
-/// out readable without it (the file is then removed).
-bool storeDocument(OfficeSession &session, const css::uno::Reference<css::lang::XComponent> &doc,
+/// out readable without it (the file is then removed). `Save`: writes it to
+/// its own file. `Close`: closes it without saving; false when the instance
+/// has ended.
+bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc,
                    const QString &path, const QString &password, OfficeKind kind);
+bool storeDocumentInPlace(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc);
+bool closeTrackedDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc);
 
 /// Access to the UNO side of the public wrappers, which befriend it.
 struct OfficeObjects
@@ -106,5 +110,18 @@ struct OfficeObjects
     static auto data(const Wrapper &w) -> decltype(w.d)
     {
         return w.d;
+    }
+    /// A workbook or document on doc, one the instance tracks; null for none.
+    template<class Wrapper>
+    static Wrapper document(const OfficeSessionPtr &session, const css::uno::Reference<css::lang::XComponent> &doc)
+    {
+        Wrapper w;
+        if (!doc.is())
+            return w;
+        auto data = std::make_shared<typename decltype(w.d)::element_type>();
+        data->session = session;
+        data->doc.set(doc, css::uno::UNO_QUERY);
+        w.d = data;
+        return w;
     }
 };

@@ -3,7 +3,6 @@
 #include "office/officeprocess.h"
 #include "office/officeruntime.h"
 
-#include <QAtomicInteger>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -23,32 +22,22 @@ namespace {
 
 const char *const basePrefix = "tessellon-office-";
 
-// The per-run folder holding the prepared profile and the instances' copies;
-// removed when the program ends normally.
+// The per-run folder holding the prepared profile and the instances' copies,
+// removed when the program ends normally; guarded by its mutex.
 struct ProfileBase
 {
+    QMutex mutex;
     std::unique_ptr<QTemporaryDir> dir;
     QString templateDir;
     QString preparedFor; // the office program the template was made with
     bool prepared = false;
+    quint32 instances = 0;
 };
-
-QMutex &baseMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
 
 ProfileBase &base()
 {
     static ProfileBase b;
     return b;
-}
-
-QAtomicInteger<quint32> &instanceCounter()
-{
-    static QAtomicInteger<quint32> counter;
-    return counter;
 }
 
 // Folders of runs that crashed before removing theirs.
@@ -175,12 +164,12 @@ void prepareTemplate(ProfileBase &b)
 
 QString OfficeProfile::create()
 {
-    QMutexLocker lock(&baseMutex());
     ProfileBase &b = base();
+    QMutexLocker lock(&b.mutex);
     if (!ensureBase(b))
         return QString();
     prepareTemplate(b);
-    const QString folder = b.dir->path() + QStringLiteral("/instance-") + QString::number(++instanceCounter());
+    const QString folder = b.dir->path() + QStringLiteral("/instance-") + QString::number(++b.instances);
     QDir(folder).removeRecursively();
     if (!b.templateDir.isEmpty()) {
         if (copyTree(b.templateDir, folder))

@@ -14,24 +14,20 @@
 
 namespace {
 
-QMutex &runtimeMutex()
+// What every job shares, guarded by its mutex.
+struct Runtime
 {
-    static QMutex mutex;
-    return mutex;
-}
+    QMutex mutex;
+    QString programOverride;
+    // The local context lives for the whole process: UNO's own singletons
+    // keep pointers into it, so it is never disposed.
+    css::uno::Reference<css::uno::XComponentContext> context;
+};
 
-QString &programOverride()
+Runtime &runtime()
 {
-    static QString path;
-    return path;
-}
-
-// The local context lives for the whole process: UNO's own singletons keep
-// pointers into it, so it is never disposed.
-css::uno::Reference<css::uno::XComponentContext> &localContext()
-{
-    static css::uno::Reference<css::uno::XComponentContext> context;
-    return context;
+    static Runtime r;
+    return r;
 }
 
 QString programUrl(const QString &name = QString())
@@ -48,22 +44,23 @@ QString OfficeRuntime::programDir()
 
 QString OfficeRuntime::officeProgram()
 {
-    QMutexLocker lock(&runtimeMutex());
-    if (!programOverride().isEmpty())
-        return programOverride();
+    QMutexLocker lock(&runtime().mutex);
+    if (!runtime().programOverride.isEmpty())
+        return runtime().programOverride;
     return programDir() + QStringLiteral("/soffice.bin");
 }
 
 void OfficeRuntime::setOfficeProgramForTesting(const QString &path)
 {
-    QMutexLocker lock(&runtimeMutex());
-    programOverride() = path;
+    QMutexLocker lock(&runtime().mutex);
+    runtime().programOverride = path;
 }
 
 bool OfficeRuntime::prepare()
 {
-    QMutexLocker lock(&runtimeMutex());
-    if (localContext().is()) {
+    QMutexLocker lock(&runtime().mutex);
+    css::uno::Reference<css::uno::XComponentContext> &context = runtime().context;
+    if (context.is()) {
         errno = 0;
         return true;
     }
@@ -82,7 +79,7 @@ bool OfficeRuntime::prepare()
         rtl::Bootstrap::set(rtl::OUString("UNO_TYPES"), toOU(programUrl(QStringLiteral("types.rdb")) + QLatin1Char(' ')
                                                + programUrl(QStringLiteral("types/offapi.rdb"))));
         rtl::Bootstrap::set(rtl::OUString("UNO_SERVICES"), toOU(programUrl(QStringLiteral("services.rdb"))));
-        localContext() = cppu::defaultBootstrap_InitialComponentContext();
+        context = cppu::defaultBootstrap_InitialComponentContext();
     } catch (const css::uno::Exception &) {
         errno = EINVAL;
         return false;
@@ -90,7 +87,7 @@ bool OfficeRuntime::prepare()
         errno = EINVAL;
         return false;
     }
-    if (!localContext().is()) {
+    if (!context.is()) {
         errno = EINVAL;
         return false;
     }
@@ -100,6 +97,6 @@ bool OfficeRuntime::prepare()
 
 css::uno::Reference<css::uno::XComponentContext> officeLocalContext()
 {
-    QMutexLocker lock(&runtimeMutex());
-    return localContext();
+    QMutexLocker lock(&runtime().mutex);
+    return runtime().context;
 }

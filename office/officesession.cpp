@@ -224,3 +224,9 @@ void OfficeSession::closeDocument(const css::uno::Reference<css::lang::XComponen
         // closing a document that is gone already changes nothing
     }
 }
+
+void OfficeSession::closeAndForget(const css::uno::Reference<css::lang::XComponent> &doc)
+{
+    closeDocument(doc);
+    dropDocument(doc);
+}

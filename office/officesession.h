@@ -61,6 +61,8 @@ public:
     css::uno::Reference<css::lang::XComponent> activeDocument(OfficeKind kind) const;
     /// Closes a document without saving it.
     static void closeDocument(const css::uno::Reference<css::lang::XComponent> &doc);
+    /// Closes a document of this instance without saving it and drops it.
+    void closeAndForget(const css::uno::Reference<css::lang::XComponent> &doc);
 
     /// What the last copy without destination took: the instance's own
     /// clipboard, so whole-sheet copies never pass through the system's.

@@ -8,35 +8,11 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
-WordApplication::WordApplication() = default;
-
 WordApplication WordApplication::create(QString *error)
 {
     WordApplication app;
-    auto session = std::make_shared<OfficeSession>();
-    if (!session->start()) {
-        if (error)
-            *error = session->lastError();
-        return app;
-    }
-    app.d = std::make_shared<WordApplicationData>();
-    app.d->session = session;
+    app.startInstance(error);
     return app;
-}
-
-bool WordApplication::isNull() const
-{
-    return !d;
-}
-
-void WordApplication::clear()
-{
-    d.reset();
-}
-
-bool WordApplication::setVisible(bool)
-{
-    return isAlive();
 }
 
 bool WordApplication::setDisplayAlerts(int)
@@ -70,27 +46,4 @@ WordSelection WordApplication::selection() const
     if (!ok || !data->cursor.is())
         return WordSelection();
     return OfficeObjects::make<WordSelection>(data);
-}
-
-bool WordApplication::quit()
-{
-    if (!d)
-        return false;
-    d->session->end();
-    return true;
-}
-
-bool WordApplication::isAlive() const
-{
-    return d && d->session->alive();
-}
-
-qint64 WordApplication::processId() const
-{
-    return d ? d->session->pid() : -1;
-}
-
-QString WordApplication::lastError() const
-{
-    return d ? d->session->lastError() : QString();
 }

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "office/officehandle.h"
 
-#include <memory>
+#include <QString>
 
 struct WordDocumentData;
 
 /// Word's `Document`.
-class WordDocument
+class WordDocument : public OfficeHandle<WordDocumentData>
 {
 public:
-    WordDocument();
-    bool isNull() const;
-    void clear();
-
     /// `Save`: writes the changes to the document's own file, in its format
     /// and with its encryption; false for a new document or when refused.
     bool save();
@@ -24,8 +20,4 @@ public:
     bool saveAs(const QString &fileName, const QString &password = QString());
     /// `Close`, without saving.
     bool close();
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<WordDocumentData> d;
 };

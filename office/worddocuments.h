@@ -1,20 +1,16 @@
 #pragma once
 
+#include "office/officehandle.h"
+
 #include <QString>
 
-#include <memory>
-
 class WordDocument;
-struct WordApplicationData;
+struct OfficeApplicationData;
 
 /// Word's `Documents` of one instance.
-class WordDocuments
+class WordDocuments : public OfficeHandle<OfficeApplicationData>
 {
 public:
-    WordDocuments();
-    bool isNull() const;
-    void clear();
-
     /// `Add`: a new empty document, made active.
     WordDocument add();
     /// `Open` with `FileName`, not read-only, no conversion question, not
@@ -25,8 +21,4 @@ public:
     WordDocument open(const QString &fileName, const QString &password = QString(), bool readOnly = false);
     /// `Close`: closes every document of the instance without saving.
     bool close();
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<WordApplicationData> d;
 };

@@ -9,18 +9,6 @@ bool WordPosition::isNull() const
     return !d || !d->anchor.is();
 }
 
-WordRange::WordRange() = default;
-
-bool WordRange::isNull() const
-{
-    return !d;
-}
-
-void WordRange::clear()
-{
-    d.reset();
-}
-
 static WordPosition position(const css::uno::Reference<css::text::XTextRange> &anchor)
 {
     auto data = std::make_shared<WordPositionData>();

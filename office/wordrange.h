@@ -1,5 +1,7 @@
 #pragma once
 
+#include "office/officehandle.h"
+
 #include <memory>
 
 struct WordPositionData;
@@ -21,13 +23,9 @@ private:
 };
 
 /// Word's `Range`: the text between two places of one document.
-class WordRange
+class WordRange : public OfficeHandle<WordRangeData>
 {
 public:
-    WordRange();
-    bool isNull() const;
-    void clear();
-
     /// `Start` and `End` read.
     WordPosition start() const;
     WordPosition end() const;
@@ -36,8 +34,4 @@ public:
     bool setEnd(const WordPosition &position);
     /// `Select`: the range becomes the document's selection.
     bool select();
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<WordRangeData> d;
 };

@@ -100,18 +100,6 @@ void completeLayout(const css::uno::Reference<css::text::XTextDocument> &doc)
 
 } // namespace
 
-WordSelection::WordSelection() = default;
-
-bool WordSelection::isNull() const
-{
-    return !d;
-}
-
-void WordSelection::clear()
-{
-    d.reset();
-}
-
 int WordSelection::information(int type) const
 {
     if (!d || type != wdNumberOfPagesInDocument)
@@ -231,8 +219,7 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
             css::uno::Reference<css::text::XTextDocument> doc(source, css::uno::UNO_QUERY_THROW);
             *hasText = !doc->getText()->getString().isEmpty();
         });
-        OfficeSession::closeDocument(source);
-        d->session->dropDocument(source);
+        d->session->closeAndForget(source);
         return true;
     };
     bool sourceHasText = false;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "office/officehandle.h"
 
-#include <memory>
+#include <QString>
 
 class WordRange;
 struct WordSelectionData;
 
 /// Word's `Selection` of one document: the office's view cursor of it, whose
 /// pages are those of the document as laid out.
-class WordSelection
+class WordSelection : public OfficeHandle<WordSelectionData>
 {
 public:
     /// The constants of Word's object model that the members take.
@@ -22,10 +22,6 @@ public:
         wdExtend = 1,
         wdSectionBreakContinuous = 3,
     };
-
-    WordSelection();
-    bool isNull() const;
-    void clear();
 
     /// `Information`; only wdNumberOfPagesInDocument: the laid-out page count
     /// (never the statistics stored in the file). -1 on failure. The
@@ -58,8 +54,4 @@ public:
     /// opens an encrypted file. False when the file cannot be read, also when
     /// the office would silently insert nothing of it.
     bool insertFile(const QString &fileName, const QString &password = QString());
-
-private:
-    friend struct OfficeObjects;
-    std::shared_ptr<WordSelectionData> d;
 };

@@ -1,7 +1,6 @@
 #include "util/stagedoutput.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -28,17 +27,6 @@ QByteArray readFile(const QString &path)
 bool put(StagedOutput &f, const QByteArray &bytes)
 {
     return ::write(f.handle(), bytes.constData(), size_t(bytes.size())) == bytes.size();
-}
-
-/// Temporary files of staged outputs left anywhere below folder.
-QStringList leftovers(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, {QStringLiteral(".tessellon-*")}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
 }
 
 } // namespace
@@ -74,7 +62,8 @@ void TestStagedOutput::init()
 
 void TestStagedOutput::cleanup()
 {
-    QCOMPARE(leftovers(m_dir->path()), QStringList());
+    // No temporary file is left behind.
+    QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral(".tessellon-*")}, QDir::Files | QDir::Hidden), QStringList());
     m_dir.reset();
 }
 

@@ -12,22 +12,6 @@ qint64 countBytes(const QByteArray &hay, const QByteArray &needle)
     return n;
 }
 
-bool hasLoneSurrogate(const QString &text)
-{
-    const QChar *p = text.constData();
-    const QChar *end = p + text.size();
-    for (; p < end; ++p) {
-        if (p->isHighSurrogate()) {
-            if (p + 1 == end || !p[1].isLowSurrogate())
-                return true;
-            ++p;
-        } else if (p->isLowSurrogate()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Length of the well-formed UTF-8 character at p (1 to 4); 0 when the bytes
 // end before it does, valid so far; -1 when it is not well-formed (overlong
 // forms, surrogates and values beyond U+10FFFF included, as Qt's decoder has it).
@@ -71,6 +55,22 @@ int utf8Length(uchar lead)
 }
 
 } // namespace
+
+bool hasLoneSurrogate(const QString &text)
+{
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    for (; p < end; ++p) {
+        if (p->isHighSurrogate()) {
+            if (p + 1 == end || !p[1].isLowSurrogate())
+                return true;
+            ++p;
+        } else if (p->isLowSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 StrictDecoder::StrictDecoder(QTextCodec *codec)
     : m_codec(codec)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QTextCodec>
 
+/// Whether text holds half of a surrogate pair without the other half.
+bool hasLoneSurrogate(const QString &text);
+
 /// Decodes a source piece by piece and notices every place where the codec
 /// could not decode the bytes: invalid sequences, replacement characters
 /// that the bytes did not hold, and a character cut off at the end. Qt's own

@@ -13,22 +13,6 @@
 
 namespace {
 
-bool hasLoneSurrogate(const QString &text)
-{
-    const QChar *p = text.constData();
-    const QChar *end = p + text.size();
-    for (; p < end; ++p) {
-        if (p->isHighSurrogate()) {
-            if (p + 1 == end || !p[1].isLowSurrogate())
-                return true;
-            ++p;
-        } else if (p->isLowSurrogate()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The text as 16-bit units; positions are indexes into it. When the text
 // was decoded from checked UTF-8 still at hand, the pieces are written as
 // those bytes rather than encoded again: writes only move forward, so one

@@ -2,6 +2,8 @@
 
 // Small realistic texts and file helpers shared by the text tool tests.
 
+#include "tools/file/filetestutil.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -66,18 +68,8 @@ inline QString decoded(const QByteArray &bytes, const char *codecName)
     return QTextCodec::codecForName(codecName)->toUnicode(bytes);
 }
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using filetest::readFile;
+using filetest::writeFile;
 
 inline QStringList filesIn(const QString &folder)
 {

@@ -2,6 +2,7 @@
 // option mapping, the enabling rules, the add handlers and real runs.
 
 #include "support/formdriver.h"
+#include "support/testfiles.h"
 #include "tarnivel/pdffixtures.h"
 
 #include "config/cfgstore.h"
@@ -284,11 +285,7 @@ void TstPdfForms::splitShowsFailedRowsInRed()
 {
     const QString good = document(QStringLiteral("good.pdf"), 2);
     const QString bad = path(QStringLiteral("bad.pdf"));
-    {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("no pdf");
-    }
+    QVERIFY(writeBytes(bad, "no pdf"));
     PdfSplitForm form;
     form.addFiles({bad, good});
     child<QGroupBox>(&form, "gbWholePage")->setChecked(true);
@@ -409,11 +406,7 @@ void TstPdfForms::joinRunsEndToEnd()
     const QString b = path(QStringLiteral("b.pdf"));
     QVERIFY(pdffix::write(b, pages));
     const QString bad = path(QStringLiteral("bad.pdf"));
-    {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("no pdf");
-    }
+    QVERIFY(writeBytes(bad, "no pdf"));
     const QString output = path(QStringLiteral("joined.pdf"));
     PdfJoinForm form;
     form.addFiles({a, bad, b, a});

@@ -2,6 +2,7 @@
 // own failures, passwords and stop.
 
 #include "support/jobdriver.h"
+#include "support/testfiles.h"
 #include "tarnivel/pdffixtures.h"
 
 #include "task/taskmetatypes.h"
@@ -121,10 +122,7 @@ void TstPdfJoinTask::refusedSourceFailsItsRow()
     QStringList files{document(QStringLiteral("a.pdf"), QStringLiteral("A"), 1),
                       document(QStringLiteral("b.pdf"), QStringLiteral("B"), 1),
                       document(QStringLiteral("c.pdf"), QStringLiteral("C"), 1)};
-    QFile broken(files.at(refused));
-    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    broken.write("%PDF-1.7\ngarbage");
-    broken.close();
+    QVERIFY(writeBytes(files.at(refused), "%PDF-1.7\ngarbage"));
 
     const QString output = path(QStringLiteral("joined.pdf"));
     StepRecorder *rec = run(files, output);

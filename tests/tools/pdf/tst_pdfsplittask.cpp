@@ -2,6 +2,7 @@
 // failures per row, passwords and stop.
 
 #include "support/jobdriver.h"
+#include "support/testfiles.h"
 #include "tarnivel/pdffixtures.h"
 
 #include "task/taskmetatypes.h"
@@ -243,11 +244,7 @@ void TstPdfSplitTask::unopenableSourceFailsItsRowOnly()
 {
     const QString a = document(QStringLiteral("a.pdf"), 2);
     const QString broken = path(QStringLiteral("broken.pdf"));
-    {
-        QFile f(broken);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("not a pdf at all");
-    }
+    QVERIFY(writeBytes(broken, "not a pdf at all"));
     const QString c = document(QStringLiteral("c.pdf"), 3);
     StepRecorder *rec = run(withCut(options(out(), CutOnly, 1), 0, 2), {a, broken, c});
 

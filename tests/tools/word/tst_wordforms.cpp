@@ -6,6 +6,7 @@
 
 #include "office/officetestsupport.h"
 #include "support/formdriver.h"
+#include "support/testfiles.h"
 
 #include "app/toolcatalog.h"
 #include "config/cfgstore.h"
@@ -78,9 +79,7 @@ void TstWordForms::initTestCase()
                                &error),
              qPrintable(error));
     const QByteArray whole = fileBytes(src(QStringLiteral("two.docx")));
-    QFile bad(src(QStringLiteral("bad.docx")));
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write(whole.left(whole.size() / 2));
+    QVERIFY(writeBytes(src(QStringLiteral("bad.docx")), whole.left(whole.size() / 2)));
 }
 
 void TstWordForms::cleanupTestCase()

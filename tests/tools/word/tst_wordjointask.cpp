@@ -7,6 +7,7 @@
 
 #include "office/officetestsupport.h"
 #include "support/jobdriver.h"
+#include "support/testfiles.h"
 
 #include "office/officeruntime.h"
 #include "task/taskmetatypes.h"
@@ -21,12 +22,6 @@
 #include <memory>
 
 namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 const QStringList kMarkers = {"A", "B", "C", "L1", "L2", "L3"};
 

@@ -6,6 +6,7 @@
 
 #include "office/officetestsupport.h"
 #include "support/jobdriver.h"
+#include "support/testfiles.h"
 
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
@@ -90,9 +91,7 @@ void TstWordSplitTask::initTestCase()
              qPrintable(error));
     // A document cut short, as an interrupted download leaves it.
     const QByteArray whole = fileBytes(src(QStringLiteral("20/report.docx")));
-    QFile bad(src(QStringLiteral("bad.docx")));
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write(whole.left(whole.size() / 2));
+    QVERIFY(writeBytes(src(QStringLiteral("bad.docx")), whole.left(whole.size() / 2)));
 }
 
 void TstWordSplitTask::cleanupTestCase()

@@ -100,9 +100,3 @@ QString flatDocumentWithLongTable(int rows)
                "</office:text></office:body></office:document>\n")
         .arg(table);
 }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}

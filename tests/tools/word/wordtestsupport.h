@@ -41,5 +41,3 @@ QList<WordReadBack> readWordDocuments(const QStringList &paths, const QStringLis
 /// A flat ODT text: a first paragraph, a table of rows long enough to run
 /// over several pages, and a last paragraph on a page of its own.
 QString flatDocumentWithLongTable(int rows);
-
-QByteArray fileBytes(const QString &path);

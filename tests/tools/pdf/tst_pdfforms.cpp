@@ -40,6 +40,7 @@ private slots:
     void splitLoadsItsOptions();
     void splitGroupsRestoreTheirInputs();
     void splitAddFilesFillsTheFolderOnce();
+    void splitAddFilesSkipsTheRootForTheFolder();
     void splitRunsEndToEnd();
     void splitShowsFailedRowsInRed();
     void splitKeepsAStoredPasswordItCannotOpen();
@@ -246,6 +247,17 @@ void TstPdfForms::splitAddFilesFillsTheFolderOnce()
     form.addFiles({});
     form.setOutputFolder(QString());
     QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), path(QStringLiteral("other")));
+}
+
+void TstPdfForms::splitAddFilesSkipsTheRootForTheFolder()
+{
+    // A document at the root names no folder; the next document's is shown,
+    // as the Word split form does.
+    const QString a = document(QStringLiteral("a.pdf"), 1);
+    PdfSplitForm form;
+    form.addFiles({QStringLiteral("/root-level.pdf"), a});
+    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_dir->path());
+    QCOMPARE(CfgStore::instance()->pdfSplit.LastPath, m_dir->path());
 }
 
 void TstPdfForms::splitRunsEndToEnd()

@@ -121,7 +121,6 @@ void PdfSplitTask::splitWholePages(PageWay way, qint32 count)
     if (way == PageWay::PageList && parts.isEmpty())
         fail(QStringLiteral("没有设置好要提取的页。"));
     for (const PagePart &part : parts) {
-        // The page list's one part is written without looking at the flag.
         if (way != PageWay::PageList && stopped())
             break;
         savePart(handle, width, part);

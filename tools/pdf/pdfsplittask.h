@@ -40,6 +40,8 @@ private:
     void splitGapPage();
     void extractSpecialPages();
     void splitInPage();
+    /// The parts that the way makes of the current document, one after the
+    /// other; the page list's one part is made without looking at the stop flag.
     void splitWholePages(PageWay way, qint32 count);
 
     /// Opens a document for a way; n its page count, width the digits of n.

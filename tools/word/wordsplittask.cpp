@@ -105,7 +105,6 @@ void WordSplitTask::splitWholePages(PageWay way, qint32 count)
         return;
     }
     for (const PagePart &part : parts) {
-        // The page list's one part is made without looking at the flag.
         if (way != PageWay::PageList && stopped())
             return;
         makePart(part);

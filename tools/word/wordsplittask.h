@@ -42,6 +42,8 @@ private:
     void splitEachN();
     void splitByGap();
     void splitSpecial();
+    /// The parts that the way makes of the current document, one after the
+    /// other; the page list's one part is made without looking at the stop flag.
     void splitWholePages(PageWay way, qint32 count);
 
     /// Counts the current document's pages; false (reported) when it cannot be read.

@@ -20,7 +20,8 @@ bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark
     discard();
     m_error.clear();
     m_failed = false;
-    // A file the user made read-only is not replaced.
+    // A file the user made read-only is not replaced (said in the words Qt's
+    // QSaveFile has for it).
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isWritable()) {
         m_error = QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(path);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +93,11 @@ bool StagedOutput::commit()
     // No fsync, as with cp or split: the rename alone keeps a half-written
     // file from ever standing under the target's name.
     const bool closed = closeHandle();
+    // A file that is replaced keeps its permissions: a private file must not
+    // come back readable by everyone.
+    struct stat old;
+    if (closed && ::lstat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::chmod(QFile::encodeName(m_temp).constData(), old.st_mode & 0777);
     if (!closed || std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
         if (closed)
             failWith(errno);

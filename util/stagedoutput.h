@@ -26,8 +26,9 @@ public:
     /// Closes the descriptor, for writers that write the temporary file by
     /// its path; false when closing reported a failed write.
     bool closeHandle();
-    /// Closes the temporary file and renames it to the target; false (the
-    /// temporary file removed, the target untouched) when either fails.
+    /// Closes the temporary file and renames it to the target, which keeps
+    /// the permissions of a file it replaces; false (the temporary file
+    /// removed, the target untouched) when either fails.
     bool commit();
     /// Drops what was written; the target stays as it was.
     void discard();

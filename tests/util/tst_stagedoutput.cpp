@@ -48,6 +48,8 @@ private slots:
     void openFailures();
     void commitFailureKeepsTarget();
     void newFileFollowsUmask();
+    void replacedFileKeepsItsPermissions_data();
+    void replacedFileKeepsItsPermissions();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -212,6 +214,29 @@ void TestStagedOutput::newFileFollowsUmask()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0640);
+}
+
+void TestStagedOutput::replacedFileKeepsItsPermissions_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("private") << 0600;
+    QTest::newRow("shared") << 0664;
+    QTest::newRow("read-only") << 0444;
+}
+
+void TestStagedOutput::replacedFileKeepsItsPermissions()
+{
+    QFETCH(int, mode);
+    const QString target = path(QStringLiteral("kept.bin"));
+    QVERIFY(writeFile(target, "old"));
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(mode)), 0);
+    // Written by path too, as an office saves: the mode is set at the commit.
+    StagedOutput f(target);
+    QVERIFY(f.writeByPath([](const QString &temp) { return writeFile(temp, "new"); }));
+    QCOMPARE(readFile(target), QByteArray("new"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), mode);
 }
 
 QTEST_APPLESS_MAIN(TestStagedOutput)

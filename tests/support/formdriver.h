@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractButton;
 
 // Driving tool forms on the offscreen platform: their widgets by object
-// name, the information boxes of their checks, their runs.
+// name, the information boxes of their checks, their file dialogs, their runs.
 
 /// What an information box showed; it was answered with its first button.
 struct SeenBox
@@ -15,11 +18,24 @@ struct SeenBox
     QString title;
     QString text;
     QStringList buttons;
+    QMessageBox::StandardButtons standardButtons;
 };
 
 /// Clicks the button and answers the modal information box it brings up
 /// (nothing is seen when none shows within a few seconds).
 SeenBox clickAnsweringBox(QAbstractButton *button);
+
+/// Runs handler on the next modal dialog once it is up, and again now and
+/// then for as long as that dialog stays open (a file dialog still loading
+/// its folder may not take the first answer).
+void onNextModal(std::function<void(QWidget *)> handler);
+/// Answers the next file dialog: a folder to be in and the text of its name
+/// box, or cancels it; records the folder it opened in (once) and its caption.
+void answerFileDialog(const QString &folder, const QString &typed, bool cancel = false,
+                      QString *openedIn = nullptr, QString *caption = nullptr);
+/// Chooses these files of folder in the next open-files dialog (none: cancels it).
+void chooseFiles(const QString &folder, const QStringList &names, QString *openedIn = nullptr,
+                 QString *caption = nullptr);
 
 /// The form's widget of that object name; a missing one ends the test run.
 template <typename T>
@@ -34,5 +50,7 @@ T *child(QWidget *form, const char *name)
 /// Waits until the form's Start is enabled again and the pool has let its
 /// job go; false when Start stayed disabled.
 bool waitUntilIdle(QWidget *form, int timeoutMs = 60000, int poolTimeoutMs = 5000);
+/// The same for a form whose Start button has another name.
+bool waitUntilIdle(QAbstractButton *start, int timeoutMs = 60000, int poolTimeoutMs = 5000);
 /// The status column of the form's file list, in list order.
 QStringList rowStatuses(QWidget *form);

@@ -3,6 +3,8 @@
 #include "task/filetask.h"
 #include "ui/filetreeitem.h"
 
+#include <QThreadPool>
+
 JobDriver::JobDriver() = default;
 
 JobDriver::~JobDriver()
@@ -12,17 +14,43 @@ JobDriver::~JobDriver()
 
 StepRecorder *JobDriver::run(FileTask *task, const QStringList &files, int timeoutMs)
 {
-    QList<QTreeWidgetItem *> rows;
+    StepRecorder *rec = start(task, files);
+    if (!rec->waitForEnd(timeoutMs))
+        qWarning("the job did not end");
+    return rec;
+}
+
+StepRecorder *JobDriver::runRows(FileTask *task, std::vector<std::unique_ptr<QTreeWidgetItem>> rows, int timeoutMs)
+{
+    StepRecorder *rec = startRows(task, std::move(rows));
+    if (!rec->waitForEnd(timeoutMs))
+        qWarning("the job did not end");
+    return rec;
+}
+
+StepRecorder *JobDriver::start(FileTask *task, const QStringList &files)
+{
+    std::vector<std::unique_ptr<QTreeWidgetItem>> rows;
     for (const QString &f : files) {
-        m_rows.push_back(std::make_unique<FileTreeItem>());
-        m_rows.back()->setFile(f);
-        rows << m_rows.back().get();
+        auto row = std::make_unique<FileTreeItem>();
+        row->setFile(f);
+        rows.push_back(std::move(row));
+    }
+    return startRows(task, std::move(rows));
+}
+
+StepRecorder *JobDriver::startRows(FileTask *task, std::vector<std::unique_ptr<QTreeWidgetItem>> rows)
+{
+    QList<QTreeWidgetItem *> items;
+    for (auto &row : rows) {
+        items << row.get();
+        m_rows.push_back(std::move(row));
     }
     task->taskId = 1;
-    task->setTaskItems(rows);
+    task->setTaskItems(items);
     m_recorder = std::make_unique<StepRecorder>();
-    if (!m_recorder->runToEnd(task, timeoutMs))
-        qWarning("the job did not end");
+    m_recorder->attach(task);
+    QThreadPool::globalInstance()->start(task);
     return m_recorder.get();
 }
 
@@ -44,6 +72,14 @@ void stopAtStep(FileTask *task, const std::function<bool(const TaskObject &step)
         if (matches(step))
             flag.set(1);
     }, Qt::DirectConnection);
+}
+
+void stopAtStep(FileTask *task, int code, int nth)
+{
+    int seen = 0;
+    stopAtStep(task, [code, nth, seen](const TaskObject &step) mutable {
+        return step.stepCode == code && ++seen == nth;
+    });
 }
 
 void stopAtMessage(FileTask *task, const QString &prefix)

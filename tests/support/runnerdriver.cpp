@@ -26,5 +26,5 @@ int runJobRunner(const QString &folder, const QString &key, const QJsonObject &s
         return -101;
     if (lines)
         *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return p.exitCode();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -102;
 }

@@ -2,7 +2,7 @@
 
 // Small realistic texts and file helpers shared by the text tool tests.
 
-#include "tools/file/filetestutil.h"
+#include "support/testfiles.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -68,8 +68,16 @@ inline QString decoded(const QByteArray &bytes, const char *codecName)
     return QTextCodec::codecForName(codecName)->toUnicode(bytes);
 }
 
-using filetest::readFile;
-using filetest::writeFile;
+// The shared file helpers under the names the text tests use.
+inline QByteArray readFile(const QString &path)
+{
+    return fileBytes(path);
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    return writeBytes(path, bytes);
+}
 
 inline QStringList filesIn(const QString &folder)
 {

@@ -2,6 +2,8 @@
 // their sections, enabling rules, the separator history menus, the file
 // dialogs, the checks on Start, and real runs shown in the list and status line.
 
+#include "support/formdriver.h"
+
 #include "config/cfgstore.h"
 #include "task/rowkeeper.h"
 #include "task/taskmetatypes.h"
@@ -14,13 +16,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAbstractItemView>
-#include <QFileDialog>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -28,117 +27,11 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using namespace texttest;
-
-namespace {
-
-template<typename T>
-T *child(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-// Runs handler on the next modal dialog once it is up, and again now and
-// then for as long as that dialog stays open (a file dialog still loading
-// its folder may not take the first answer).
-void onNextModal(std::function<void(QWidget *)> handler)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    auto dialog = std::make_shared<QPointer<QWidget>>();
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, handler, dialog, ticks]() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (dialog->isNull() && *ticks > 0) {
-            // The dialog has closed.
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        if (!w)
-            return;
-        if (*ticks % 10 == 0) {
-            *dialog = w;
-            handler(w);
-        }
-        ++*ticks;
-    });
-    timer->start();
-}
-
-// Answers the next file dialog: a folder to be in and the text of its name
-// box (names in quotes for several files); nothing cancels it.
-void answerFileDialog(const QString &folder, const QString &typed, bool cancel = false)
-{
-    onNextModal([folder, typed, cancel](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        if (!dialog)
-            qFatal("not a file dialog: %s", w->metaObject()->className());
-        if (cancel) {
-            dialog->reject();
-            return;
-        }
-        dialog->setDirectory(folder);
-        if (auto *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
-            view->clearSelection();
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
-// Chooses files in the next open-files dialog (none: cancels it).
-void chooseFiles(const QString &folder, const QStringList &names)
-{
-    QStringList quoted;
-    for (const QString &n : names)
-        quoted << QLatin1Char('"') + n + QLatin1Char('"');
-    answerFileDialog(folder, quoted.join(QLatin1Char(' ')), names.isEmpty());
-}
-
-void chooseFolder(const QString &folder)
-{
-    answerFileDialog(folder, QString());
-}
-
-void chooseSaveFile(const QString &folder, const QString &name)
-{
-    answerFileDialog(folder, name);
-}
-
-// Records and closes the next information box: its text, title and buttons.
-void answerMessage(QString *text, QString *title, QStringList *buttons)
-{
-    onNextModal([text, title, buttons](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box)
-            qFatal("not a message box: %s", w->metaObject()->className());
-        *text = box->text();
-        *title = box->windowTitle();
-        buttons->clear();
-        for (QAbstractButton *b : box->buttons())
-            buttons->append(b->text());
-        box->buttons().first()->click();
-    });
-}
-
-QStringList statusTexts(XFileListWidget *list)
-{
-    QStringList texts;
-    for (QTreeWidgetItem *row : list->rows())
-        texts << row->text(2);
-    return texts;
-}
-
-} // namespace
 
 class TestTextForms : public QObject
 {
@@ -343,7 +236,7 @@ void TestTextForms::splitEndToEnd()
 
     const QString out = dir.filePath(QStringLiteral("parts"));
     QDir().mkpath(out);
-    chooseFolder(out);
+    answerFileDialog(out, QString());
     child<QPushButton>(&form, "btSelPath")->click();
     QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), out);
 
@@ -353,7 +246,7 @@ void TestTextForms::splitEndToEnd()
     QVERIFY(!child<QPushButton>(&form, "btStartSplit")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(&form, "btStartSplit")->isEnabled(), 20000);
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成文件分割."));
-    QCOMPARE(statusTexts(list), (QStringList{"完成", "完成"}));
+    QCOMPARE(rowStatuses(&form), (QStringList{"完成", "完成"}));
     QCOMPARE(filesIn(out), (QStringList{"gbk.01.txt", "gbk.02.txt", "u16.01.txt", "u16.02.txt"}));
     QCOMPARE(decoded(readFile(out + "/gbk.01.txt"), "GBK"), chineseSimplified().section(QLatin1Char('\n'), 0, 1) + "\n");
     QVERIFY(readFile(out + "/u16.02.txt").startsWith("\xFF\xFE"));
@@ -371,7 +264,7 @@ void TestTextForms::splitFailureShowsRed()
     child<QPushButton>(&form, "btStartSplit")->click();
     QTRY_VERIFY(child<QPushButton>(&form, "btStartSplit")->isEnabled());
     auto *list = child<XFileListWidget>(&form, "twFiles");
-    QCOMPARE(statusTexts(list), QStringList{"错误：分割字符串不能为空。"});
+    QCOMPARE(rowStatuses(&form), QStringList{"错误：分割字符串不能为空。"});
     QCOMPARE(list->rows().at(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("文件分割错误：分割字符串不能为空。"));
     QCOMPARE(filesIn(dir.path()), QStringList{"a.txt"});
@@ -398,19 +291,16 @@ void TestTextForms::joinFirstRun()
 void TestTextForms::joinStartChecks()
 {
     TextJoinForm form;
-    QString text, title;
-    QStringList buttons;
     child<QLineEdit>(&form, "leEntireFile")->setText(QStringLiteral("   "));
-    answerMessage(&text, &title, &buttons);
-    child<QPushButton>(&form, "btStartJoin")->click();
-    QCOMPARE(title, QStringLiteral("提示"));
-    QCOMPARE(text, QStringLiteral("请选择合并后的新文件！"));
-    QCOMPARE(buttons, QStringList{QStringLiteral("确定")});
+    SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStartJoin"));
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.text, QStringLiteral("请选择合并后的新文件！"));
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
 
     child<QLineEdit>(&form, "leEntireFile")->setText(QStringLiteral("/tmp/joined.txt"));
-    answerMessage(&text, &title, &buttons);
-    child<QPushButton>(&form, "btStartJoin")->click();
-    QCOMPARE(text, QStringLiteral("请添加要合并的！"));
+    box = clickAnsweringBox(child<QPushButton>(&form, "btStartJoin"));
+    QCOMPARE(box.text, QStringLiteral("请添加要合并的！"));
     // A failed check stores nothing and starts nothing.
     QCOMPARE(CfgStore::instance()->textJoin.EntireFile, QString());
     QVERIFY(child<QPushButton>(&form, "btStartJoin")->isEnabled());
@@ -444,7 +334,7 @@ void TestTextForms::joinEndToEnd()
     form.show();
     chooseFiles(dir.path(), {"1.txt", "2.txt"});
     child<QPushButton>(&form, "btAddFile")->click();
-    chooseSaveFile(dir.path(), QStringLiteral("joined.txt"));
+    answerFileDialog(dir.path(), QStringLiteral("joined.txt"));
     child<QPushButton>(&form, "btSelEntireFile")->click();
     QCOMPARE(child<QLineEdit>(&form, "leEntireFile")->text(), dir.filePath("joined.txt"));
     child<QCheckBox>(&form, "cbFileHeadAddText")->click();
@@ -456,7 +346,7 @@ void TestTextForms::joinEndToEnd()
     QVERIFY(child<QPushButton>(&form, "btStopJoin")->isEnabled());
     QTRY_VERIFY(child<QPushButton>(&form, "btStartJoin")->isEnabled());
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成合并。"));
-    QCOMPARE(statusTexts(child<XFileListWidget>(&form, "twFiles")), (QStringList{"完成", "完成"}));
+    QCOMPARE(rowStatuses(&form), (QStringList{"完成", "完成"}));
     const QString expected = QStringLiteral("诗选\n") + chineseSimplified() + QStringLiteral("——\n")
                              + chineseTraditional() + QStringLiteral("——\n");
     QCOMPARE(QString::fromUtf8(readFile(dir.filePath("joined.txt"))), expected);

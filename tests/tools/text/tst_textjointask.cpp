@@ -1,11 +1,10 @@
 // The text join job: order of the head and tail texts, sources of mixed
 // encodings into UTF-8, and the failures that keep the joined file unwritten.
 
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 #include "task/taskmetatypes.h"
 #include "texttestutil.h"
 #include "tools/text/textjointask.h"
-#include "ui/filetreeitem.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,30 +13,13 @@
 
 using namespace texttest;
 
-namespace {
-
-// Asks for a stop once the given source has been joined.
-class StoppingJoinTask : public TextJoinTask
-{
-public:
-    QString stopAfter;
-    bool joinFile(const QString &path) override
-    {
-        const bool ok = TextJoinTask::joinFile(path);
-        if (path == stopAfter)
-            stopFlag.set(1);
-        return ok;
-    }
-};
-
-} // namespace
-
 class TestTextJoinTask : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void cleanup();
     void headAndTailOrder();
     void mixedEncodingsBecomeUtf8();
     void piecesAcrossTheReadBoundary_data();
@@ -54,14 +36,10 @@ private slots:
     void stopKeepsWhatWasJoined();
 
 private:
-    struct Result
-    {
-        StepRecorder recorder;
-        QList<QTreeWidgetItem *> rows;
-        ~Result() { qDeleteAll(rows); }
-    };
-    void run(Result &r, TextJoinTask *task, const CfgTextJoin &cfg, const QStringList &paths);
+    StepRecorder *run(TextJoinTask *task, const CfgTextJoin &cfg, const QStringList &paths);
     CfgTextJoin framed(const QString &target) const;
+
+    JobDriver m_jobs;
 };
 
 void TestTextJoinTask::initTestCase()
@@ -69,16 +47,15 @@ void TestTextJoinTask::initTestCase()
     registerTaskMetaTypes();
 }
 
-void TestTextJoinTask::run(Result &r, TextJoinTask *task, const CfgTextJoin &cfg, const QStringList &paths)
+void TestTextJoinTask::cleanup()
+{
+    m_jobs.reset();
+}
+
+StepRecorder *TestTextJoinTask::run(TextJoinTask *task, const CfgTextJoin &cfg, const QStringList &paths)
 {
     task->config = cfg;
-    for (const QString &p : paths) {
-        auto *row = new FileTreeItem;
-        row->setFile(p);
-        r.rows << row;
-    }
-    task->setTaskItems(r.rows);
-    QVERIFY(r.recorder.runToEnd(task));
+    return m_jobs.run(task, paths);
 }
 
 CfgTextJoin TestTextJoinTask::framed(const QString &target) const
@@ -101,10 +78,11 @@ void TestTextJoinTask::headAndTailOrder()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
     QVERIFY(writeFile(dir.filePath("b.txt"), "b"));
-    Result r;
-    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt"), dir.filePath("b.txt")});
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
-    for (const RecordedStep &s : r.recorder.steps)
+    const StepRecorder *rec =
+        run(new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt"), dir.filePath("b.txt")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    for (const RecordedStep &s : rec->steps)
         QCOMPARE(s.result, 0);
     QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("H[a][b]T"));
 }
@@ -139,9 +117,9 @@ void TestTextJoinTask::mixedEncodingsBecomeUtf8()
     }
     CfgTextJoin cfg;
     cfg.EntireFile = dir.filePath("joined.txt");
-    Result r;
-    run(r, new TextJoinTask, cfg, paths);
-    QCOMPARE(r.recorder.steps.last().result, 0);
+    const StepRecorder *rec = run(new TextJoinTask, cfg, paths);
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->steps.last().result, 0);
     const QByteArray bytes = readFile(cfg.EntireFile);
     QCOMPARE(bytes, expected.toUtf8());
     QVERIFY(!bytes.contains("\xEF\xBB\xBF"));
@@ -187,18 +165,18 @@ void TestTextJoinTask::piecesAcrossTheReadBoundary()
     QVERIFY(writeFile(source, bytes));
     CfgTextJoin cfg;
     cfg.EntireFile = dir.filePath("joined.txt");
-    Result r;
-    run(r, new TextJoinTask, cfg, {source});
-    QCOMPARE(r.recorder.steps.last().result, 0);
+    const StepRecorder *rec = run(new TextJoinTask, cfg, {source});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->steps.last().result, 0);
     QVERIFY(readFile(cfg.EntireFile) == text.toUtf8());
 }
 
 void TestTextJoinTask::noRows()
 {
     QTemporaryDir dir;
-    Result r;
-    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {});
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
+    const StepRecorder *rec = run(new TextJoinTask, framed(dir.filePath("joined.txt")), {});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
     QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("HT"));
 }
 
@@ -207,9 +185,10 @@ void TestTextJoinTask::emptySource()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("empty.txt"), QByteArray()));
     QVERIFY(writeFile(dir.filePath("b.txt"), "b"));
-    Result r;
-    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("empty.txt"), dir.filePath("b.txt")});
-    QCOMPARE(r.recorder.steps.last().result, 0);
+    const StepRecorder *rec = run(new TextJoinTask, framed(dir.filePath("joined.txt")),
+                                  {dir.filePath("empty.txt"), dir.filePath("b.txt")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->steps.last().result, 0);
     QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("H[][b]T"));
 }
 
@@ -219,16 +198,16 @@ void TestTextJoinTask::missingSourceKeepsTheTarget()
     QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
     QVERIFY(writeFile(dir.filePath("c.txt"), "c"));
     QVERIFY(writeFile(dir.filePath("joined.txt"), "from before"));
-    Result r;
-    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")),
-        {dir.filePath("a.txt"), dir.filePath("gone.txt"), dir.filePath("c.txt")});
+    const StepRecorder *rec = run(new TextJoinTask, framed(dir.filePath("joined.txt")),
+                                  {dir.filePath("a.txt"), dir.filePath("gone.txt"), dir.filePath("c.txt")});
+    QVERIFY(rec->ended());
     // The third row is not begun.
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
-    const QList<RecordedStep> ends = r.recorder.rowEnds();
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    const QList<RecordedStep> ends = rec->rowEnds();
     QCOMPARE(ends.at(0).result, 0);
     QCOMPARE(ends.at(1).result, -1);
     QVERIFY2(ends.at(1).message.startsWith(QStringLiteral("无法打开文件")), qPrintable(ends.at(1).message));
-    const RecordedStep end = r.recorder.steps.last();
+    const RecordedStep end = rec->steps.last();
     QCOMPARE(end.result, -1);
     QVERIFY2(end.message.startsWith(ends.at(1).message) && end.message.endsWith(QStringLiteral("合并后的文件没有保存。")),
              qPrintable(end.message));
@@ -257,14 +236,14 @@ void TestTextJoinTask::undecodableSourceStopsTheJoin()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("a.txt"), encoded(chineseSimplified(), "GBK")));
     QVERIFY(writeFile(dir.filePath("b.txt"), bytes));
-    Result r;
     CfgTextJoin cfg;
     cfg.EntireFile = dir.filePath("joined.txt");
-    run(r, new TextJoinTask, cfg, {dir.filePath("a.txt"), dir.filePath("b.txt")});
-    QCOMPARE(r.recorder.rowEnds().at(0).result, 0);
-    QCOMPARE(r.recorder.rowEnds().at(1).result, -1);
-    QVERIFY2(r.recorder.rowEnds().at(1).message.contains(message), qPrintable(r.recorder.rowEnds().at(1).message));
-    QCOMPARE(r.recorder.steps.last().result, -1);
+    const StepRecorder *rec = run(new TextJoinTask, cfg, {dir.filePath("a.txt"), dir.filePath("b.txt")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->rowEnds().at(0).result, 0);
+    QCOMPARE(rec->rowEnds().at(1).result, -1);
+    QVERIFY2(rec->rowEnds().at(1).message.contains(message), qPrintable(rec->rowEnds().at(1).message));
+    QCOMPARE(rec->steps.last().result, -1);
     QVERIFY(!QFile::exists(cfg.EntireFile));
     QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));
 }
@@ -277,12 +256,12 @@ void TestTextJoinTask::outputThatIsASource()
     QVERIFY(QFile::link(dir.filePath("b.txt"), dir.filePath("link.txt")));
     for (const QString &target : {dir.filePath("b.txt"), dir.filePath("link.txt"), dir.filePath("./sub/../a.txt")}) {
         QDir().mkpath(dir.filePath("sub"));
-        Result r;
-        run(r, new TextJoinTask, framed(target), {dir.filePath("a.txt"), dir.filePath("b.txt")});
-        QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
-        QCOMPARE(r.recorder.steps.last().result, -1);
-        QVERIFY2(r.recorder.steps.last().message.startsWith(QStringLiteral("合并后的文件不能是要合并的文件之一")),
-                 qPrintable(r.recorder.steps.last().message));
+        const StepRecorder *rec = run(new TextJoinTask, framed(target), {dir.filePath("a.txt"), dir.filePath("b.txt")});
+        QVERIFY(rec->ended());
+        QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
+        QCOMPARE(rec->steps.last().result, -1);
+        QVERIFY2(rec->steps.last().message.startsWith(QStringLiteral("合并后的文件不能是要合并的文件之一")),
+                 qPrintable(rec->steps.last().message));
         QCOMPARE(readFile(dir.filePath("a.txt")), QByteArray("a"));
         QCOMPARE(readFile(dir.filePath("b.txt")), QByteArray("b"));
     }
@@ -292,12 +271,13 @@ void TestTextJoinTask::outputFolderMissing()
 {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
-    Result r;
-    run(r, new TextJoinTask, framed(dir.filePath("no/such/joined.txt")), {dir.filePath("a.txt")});
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
-    QCOMPARE(r.recorder.steps.last().result, -1);
-    QVERIFY2(r.recorder.steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
-             qPrintable(r.recorder.steps.last().message));
+    const StepRecorder *rec =
+        run(new TextJoinTask, framed(dir.filePath("no/such/joined.txt")), {dir.filePath("a.txt")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(rec->steps.last().result, -1);
+    QVERIFY2(rec->steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
+             qPrintable(rec->steps.last().message));
     QVERIFY(!QDir(dir.filePath("no")).exists());
 }
 
@@ -306,16 +286,17 @@ void TestTextJoinTask::joinedFileThatCannotBeWrittenWhole()
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("a.txt"), QByteArray(64 * 1024, 'a')));
     QVERIFY(writeFile(dir.filePath("joined.txt"), "from before"));
-    Result r;
+    const StepRecorder *rec = nullptr;
     {
         const FileSizeLimit limit(4096);
-        run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt")});
+        rec = run(new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt")});
     }
-    QCOMPARE(r.recorder.rowEnds().size(), 1);
-    QCOMPARE(r.recorder.rowEnds().at(0).result, -1);
-    QVERIFY2(r.recorder.rowEnds().at(0).message.startsWith(QStringLiteral("写入合并后的文件失败")),
-             qPrintable(r.recorder.rowEnds().at(0).message));
-    QCOMPARE(r.recorder.steps.last().result, -1);
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds().at(0).result, -1);
+    QVERIFY2(rec->rowEnds().at(0).message.startsWith(QStringLiteral("写入合并后的文件失败")),
+             qPrintable(rec->rowEnds().at(0).message));
+    QCOMPARE(rec->steps.last().result, -1);
     QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("from before"));
     QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "joined.txt"}));
 }
@@ -328,13 +309,13 @@ void TestTextJoinTask::readOnlyTargetIsNotReplaced()
     QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
     QVERIFY(writeFile(dir.filePath("joined.txt"), "from before"));
     QVERIFY(QFile::setPermissions(dir.filePath("joined.txt"), QFileDevice::ReadOwner));
-    Result r;
-    run(r, new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt")});
+    const StepRecorder *rec = run(new TextJoinTask, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt")});
     QFile::setPermissions(dir.filePath("joined.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
-    QCOMPARE(r.recorder.steps.last().result, -1);
-    QVERIFY2(r.recorder.steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
-             qPrintable(r.recorder.steps.last().message));
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(rec->steps.last().result, -1);
+    QVERIFY2(rec->steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
+             qPrintable(rec->steps.last().message));
     QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("from before"));
     QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "joined.txt"}));
 }
@@ -345,11 +326,13 @@ void TestTextJoinTask::stopKeepsWhatWasJoined()
     QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
     QVERIFY(writeFile(dir.filePath("b.txt"), "b"));
     QVERIFY(writeFile(dir.filePath("c.txt"), "c"));
-    auto *task = new StoppingJoinTask;
-    task->stopAfter = dir.filePath("b.txt");
-    Result r;
-    run(r, task, framed(dir.filePath("joined.txt")), {dir.filePath("a.txt"), dir.filePath("b.txt"), dir.filePath("c.txt")});
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    // A stop asked for once the second source has been joined.
+    auto *task = new TextJoinTask;
+    stopAtStep(task, StepItemEnd, 2);
+    const StepRecorder *rec = run(task, framed(dir.filePath("joined.txt")),
+                                  {dir.filePath("a.txt"), dir.filePath("b.txt"), dir.filePath("c.txt")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
     QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("H[a][b]T"));
 }
 

@@ -1,10 +1,9 @@
 // The text jobs driven through the job runner, as the benchmarks drive them.
 
+#include "support/runnerdriver.h"
 #include "texttestutil.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,15 +25,7 @@ private:
 
 int TestTextRunner::run(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines)
 {
-    const QString json = m_dir.filePath(key + QStringLiteral(".json"));
-    writeFile(json, QJsonDocument(section).toJson());
-    QProcess p;
-    p.start(qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run"),
-            QStringList{key, json} + files);
-    if (!p.waitForFinished(60000))
-        return -1;
-    *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return runJobRunner(m_dir.path(), key, section, files, lines, 60000);
 }
 
 // Parts of every encoding read back as text, by this program's own join too.

@@ -1,31 +1,15 @@
 // The text split job over its rows: steps, each row's outcome, the end
 // step's outcome, and the stop flag.
 
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 #include "task/taskmetatypes.h"
 #include "texttestutil.h"
 #include "tools/text/textsplittask.h"
-#include "ui/filetreeitem.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace texttest;
-
-namespace {
-
-QList<QTreeWidgetItem *> rowsFor(const QStringList &paths)
-{
-    QList<QTreeWidgetItem *> rows;
-    for (const QString &p : paths) {
-        auto *row = new FileTreeItem;
-        row->setFile(p);
-        rows << row;
-    }
-    return rows;
-}
-
-} // namespace
 
 class TestTextSplitTask : public QObject
 {
@@ -33,6 +17,7 @@ class TestTextSplitTask : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void failedRowsEndRed();
     void oneFailureNamesItsCause();
     void allRowsSplit();
@@ -41,13 +26,9 @@ private slots:
     void noRows();
 
 private:
-    struct Result
-    {
-        StepRecorder recorder;
-        QList<QTreeWidgetItem *> rows;
-        ~Result() { qDeleteAll(rows); }
-    };
-    void run(Result &r, const CfgTextSplit &cfg, const QStringList &paths, bool stopFirst = false);
+    StepRecorder *run(const CfgTextSplit &cfg, const QStringList &paths, bool stopFirst = false);
+
+    JobDriver m_jobs;
 };
 
 void TestTextSplitTask::initTestCase()
@@ -55,15 +36,18 @@ void TestTextSplitTask::initTestCase()
     registerTaskMetaTypes();
 }
 
-void TestTextSplitTask::run(Result &r, const CfgTextSplit &cfg, const QStringList &paths, bool stopFirst)
+void TestTextSplitTask::cleanup()
+{
+    m_jobs.reset();
+}
+
+StepRecorder *TestTextSplitTask::run(const CfgTextSplit &cfg, const QStringList &paths, bool stopFirst)
 {
     auto *task = new TextSplitTask;
     task->config = cfg;
-    r.rows = rowsFor(paths);
-    task->setTaskItems(r.rows);
     if (stopFirst)
         task->stopFlag.set(1);
-    QVERIFY(r.recorder.runToEnd(task));
+    return m_jobs.run(task, paths);
 }
 
 void TestTextSplitTask::failedRowsEndRed()
@@ -81,12 +65,12 @@ void TestTextSplitTask::failedRowsEndRed()
     cfg.Path = dir.filePath(QStringLiteral("out"));
     cfg.SplitWay = 3;
     cfg.PartLine = 2;
-    Result r;
-    run(r, cfg, {good, dir.filePath(QStringLiteral("missing.txt")), broken, other});
+    const StepRecorder *rec = run(cfg, {good, dir.filePath(QStringLiteral("missing.txt")), broken, other});
+    QVERIFY(rec->ended());
 
-    QCOMPARE(r.recorder.codes(),
+    QCOMPARE(rec->codes(),
              (QList<int>{10001, 10011, 10012, 10011, 10012, 10011, 10012, 10011, 10012, 10002}));
-    const QList<RecordedStep> ends = r.recorder.rowEnds();
+    const QList<RecordedStep> ends = rec->rowEnds();
     QCOMPARE(ends.at(0).result, 0);
     QCOMPARE(ends.at(1).result, -1);
     QVERIFY2(ends.at(1).message.startsWith(QStringLiteral("无法打开文件")), qPrintable(ends.at(1).message));
@@ -95,9 +79,9 @@ void TestTextSplitTask::failedRowsEndRed()
     // Each row starts again from success.
     QCOMPARE(ends.at(3).result, 0);
     QCOMPARE(ends.at(3).message, QString());
-    QCOMPARE(ends.at(3).row, r.rows.at(3));
+    QCOMPARE(ends.at(3).row, m_jobs.row(3));
 
-    const RecordedStep end = r.recorder.steps.last();
+    const RecordedStep end = rec->steps.last();
     QCOMPARE(end.result, -1);
     QCOMPARE(end.message, QStringLiteral("2个文件没有分割，原因见列表中的红色状态。"));
     QCOMPARE(filesIn(cfg.Path), (QStringList{"good.01.txt", "good.02.txt", "other.01.txt", "other.02.txt"}));
@@ -112,11 +96,11 @@ void TestTextSplitTask::oneFailureNamesItsCause()
     cfg.Path = dir.filePath(QStringLiteral("out"));
     cfg.SplitWay = 1;
     cfg.PartNum = 2;
-    Result r;
-    run(r, cfg, {dir.filePath(QStringLiteral("gone.txt")), good});
-    const RecordedStep end = r.recorder.steps.last();
+    const StepRecorder *rec = run(cfg, {dir.filePath(QStringLiteral("gone.txt")), good});
+    QVERIFY(rec->ended());
+    const RecordedStep end = rec->steps.last();
     QCOMPARE(end.result, -1);
-    QCOMPARE(end.message, r.recorder.rowEnds().at(0).message);
+    QCOMPARE(end.message, rec->rowEnds().at(0).message);
 }
 
 void TestTextSplitTask::allRowsSplit()
@@ -131,11 +115,11 @@ void TestTextSplitTask::allRowsSplit()
     cfg.SplitWay = 4;
     cfg.SeparateString = QStringLiteral("。");
     cfg.SeparateStringPlace = 0;
-    Result r;
-    run(r, cfg, {a, b});
-    for (const RecordedStep &s : r.recorder.steps)
+    const StepRecorder *rec = run(cfg, {a, b});
+    QVERIFY(rec->ended());
+    for (const RecordedStep &s : rec->steps)
         QCOMPARE(s.result, 0);
-    QCOMPARE(r.recorder.steps.last().message, QString());
+    QCOMPARE(rec->steps.last().message, QString());
     // An empty source has nothing to split and writes nothing.
     QVERIFY(!filesIn(cfg.Path).isEmpty());
     for (const QString &name : filesIn(cfg.Path))
@@ -152,9 +136,9 @@ void TestTextSplitTask::optionsRefusedOnEveryRow()
     CfgTextSplit cfg;
     cfg.Path = dir.filePath(QStringLiteral("out"));
     cfg.SplitWay = 4;
-    Result r;
-    run(r, cfg, {a, b});
-    for (const RecordedStep &s : r.recorder.rowEnds()) {
+    const StepRecorder *rec = run(cfg, {a, b});
+    QVERIFY(rec->ended());
+    for (const RecordedStep &s : rec->rowEnds()) {
         QCOMPARE(s.result, -1);
         QCOMPARE(s.message, QStringLiteral("分割字符串不能为空。"));
     }
@@ -168,18 +152,18 @@ void TestTextSplitTask::stopBeforeTheFirstRow()
     QVERIFY(writeFile(a, "a\nb\n"));
     CfgTextSplit cfg;
     cfg.Path = dir.filePath(QStringLiteral("out"));
-    Result r;
-    run(r, cfg, {a}, true);
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
+    const StepRecorder *rec = run(cfg, {a}, true);
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
     QVERIFY(filesIn(cfg.Path).isEmpty());
 }
 
 void TestTextSplitTask::noRows()
 {
-    Result r;
-    run(r, CfgTextSplit(), {});
-    QCOMPARE(r.recorder.codes(), (QList<int>{10001, 10002}));
-    QCOMPARE(r.recorder.steps.last().result, 0);
+    const StepRecorder *rec = run(CfgTextSplit(), {});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(rec->steps.last().result, 0);
 }
 
 QTEST_MAIN(TestTextSplitTask)

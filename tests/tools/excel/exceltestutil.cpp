@@ -9,7 +9,7 @@
 #include "office/excelworksheet.h"
 #include "tools/excel/a1address.h"
 
-#include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -125,9 +125,12 @@ QString WorkbookProbe::newWorkbookSheetName()
     return name;
 }
 
-QStringList leftoverTemporaries(const QString &folder)
+QByteArray fileDigest(const QString &path)
 {
-    return QDir(folder).entryList({QStringLiteral(".tessellon-*")}, QDir::Files | QDir::Hidden);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
 }
 
 } // namespace exceltest

@@ -2,6 +2,7 @@
 
 #include "office/officetestsupport.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,7 +54,8 @@ private:
     std::unique_ptr<Data> d;
 };
 
-/// Files in folder whose names start with ".tessellon-" (temporaries left behind).
-QStringList leftoverTemporaries(const QString &folder);
+/// A digest of the file's bytes, to see that a file stayed as it was; empty
+/// when it cannot be read.
+QByteArray fileDigest(const QString &path);
 
 } // namespace exceltest

@@ -2,6 +2,8 @@
 // options loaded and stored, the companions of each way, the file dialogs,
 // the checks on Start, and real runs shown in the list and the status line.
 
+#include "support/formdriver.h"
+
 #include "config/cfgstore.h"
 #include "exceltestutil.h"
 #include "task/taskmetatypes.h"
@@ -12,132 +14,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 using namespace exceltest;
-
-namespace {
-
-template<typename T>
-T *child(QWidget *form, const char *name)
-{
-    T *w = form->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-// Runs handler on the next modal dialog once it is up, and again now and
-// then while it stays open (a file dialog still loading may miss the first).
-void onNextModal(std::function<void(QWidget *)> handler)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    auto dialog = std::make_shared<QPointer<QWidget>>();
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, handler, dialog, ticks]() {
-        QWidget *w = QApplication::activeModalWidget();
-        if (dialog->isNull() && *ticks > 0) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        if (!w)
-            return;
-        if (*ticks % 10 == 0) {
-            *dialog = w;
-            handler(w);
-        }
-        ++*ticks;
-    });
-    timer->start();
-}
-
-// Answers the next file dialog with a folder and the text of its name box
-// (names in quotes for several files), or cancels it; records where it
-// opened and its caption.
-void answerFileDialog(const QString &folder, const QString &typed, bool cancel, QString *openedIn = nullptr,
-                      QString *caption = nullptr)
-{
-    onNextModal([=](QWidget *w) {
-        auto *dialog = qobject_cast<QFileDialog *>(w);
-        if (!dialog)
-            qFatal("not a file dialog: %s", w->metaObject()->className());
-        if (openedIn && openedIn->isNull())
-            *openedIn = dialog->directory().absolutePath();
-        if (caption)
-            *caption = dialog->windowTitle();
-        if (cancel) {
-            dialog->reject();
-            return;
-        }
-        dialog->setDirectory(folder);
-        if (auto *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
-            view->clearSelection();
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
-void chooseFiles(const QString &folder, const QStringList &names, QString *openedIn = nullptr,
-                 QString *caption = nullptr)
-{
-    QStringList quoted;
-    for (const QString &n : names)
-        quoted << QLatin1Char('"') + n + QLatin1Char('"');
-    answerFileDialog(folder, quoted.join(QLatin1Char(' ')), names.isEmpty(), openedIn, caption);
-}
-
-// Records and closes the next information box.
-void answerMessage(QString *text, QString *title, QStringList *buttons)
-{
-    onNextModal([text, title, buttons](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box)
-            qFatal("not a message box: %s", w->metaObject()->className());
-        *text = box->text();
-        *title = box->windowTitle();
-        buttons->clear();
-        for (QAbstractButton *b : box->buttons())
-            buttons->append(b->text());
-        box->buttons().first()->click();
-    });
-}
-
-QStringList statusTexts(QWidget *form)
-{
-    QStringList texts;
-    for (QTreeWidgetItem *row : child<XFileListWidget>(form, "twFiles")->rows())
-        texts << row->text(2);
-    return texts;
-}
-
-bool waitIdle(QPushButton *start, int timeoutMs = 120000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!start->isEnabled() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThreadPool::globalInstance()->waitForDone(int(qMax<qint64>(deadline.remainingTime(), 1)));
-    QCoreApplication::processEvents();
-    return start->isEnabled();
-}
-
-} // namespace
 
 class TestExcelForms : public QObject
 {
@@ -345,13 +235,11 @@ void TestExcelForms::joinStartChecks()
         child<QPushButton>(&form, "btAddFile")->click();
     }
     child<QLineEdit>(&form, "leEntireFile")->setText(output);
-    QString text, title;
-    QStringList buttons;
-    answerMessage(&text, &title, &buttons);
-    child<QPushButton>(&form, "btStartJoin")->click();
-    QCOMPARE(title, QStringLiteral("提示"));
-    QCOMPARE(text, message);
-    QCOMPARE(buttons, QStringList{QStringLiteral("确定")});
+    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStartJoin"));
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
     // A failed check stores nothing and starts nothing.
     QCOMPARE(CfgStore::instance()->excelJoin.EntireFile, QString());
     QVERIFY(child<QPushButton>(&form, "btStartJoin")->isEnabled());
@@ -407,9 +295,9 @@ void TestExcelForms::joinEndToEnd()
     start->click();
     QVERIFY(!start->isEnabled());
     QVERIFY(child<QPushButton>(&form, "btStopJoin")->isEnabled());
-    QVERIFY(waitIdle(start));
+    QVERIFY(waitUntilIdle(start, 120000, 120000));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成合并。"));
-    QCOMPARE(statusTexts(&form), (QStringList{"完成", "完成"}));
+    QCOMPARE(rowStatuses(&form), (QStringList{"完成", "完成"}));
     const QList<SheetContent> out = m_probe.read(path("down.xlsx"));
     QCOMPARE(out.size(), 1);
     const QList<QStringList> expected =
@@ -425,8 +313,8 @@ void TestExcelForms::joinEndToEnd()
     child<QPushButton>(&form, "btAddFile")->click();
     QFile::remove(path("gone.xlsx"));
     start->click();
-    QVERIFY(waitIdle(start));
-    QCOMPARE(statusTexts(&form), (QStringList{QStringLiteral("错误：打开源文件失败：%1").arg(path("gone.xlsx")), "完成"}));
+    QVERIFY(waitUntilIdle(start, 120000, 120000));
+    QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：打开源文件失败：%1").arg(path("gone.xlsx")), "完成"}));
     QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rows().at(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：有1个文件没有合并成功。"));
 }
@@ -579,9 +467,9 @@ void TestExcelForms::splitEndToEnd()
     auto *start = child<QPushButton>(&form, "btStartSplit");
     start->click();
     QVERIFY(!start->isEnabled());
-    QVERIFY(waitIdle(start));
+    QVERIFY(waitUntilIdle(start, 120000, 120000));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成分割。"));
-    QCOMPARE(statusTexts(&form), QStringList{"完成"});
+    QCOMPARE(rowStatuses(&form), QStringList{"完成"});
     QStringList parts = QDir(out).entryList(QDir::Files | QDir::Hidden);
     parts.sort();
     QCOMPARE(parts, (QStringList{"b.B.行分割.01.xlsx", "b.B.行分割.02.xlsx", "b.C.行分割.03.xlsx"}));
@@ -604,16 +492,16 @@ void TestExcelForms::splitWithoutRowsOrFolder()
     auto *start = child<QPushButton>(&form, "btStartSplit");
     // No rows: the job runs over nothing.
     start->click();
-    QVERIFY(waitIdle(start));
+    QVERIFY(waitUntilIdle(start, 120000, 120000));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成分割。"));
     // Rows and no folder: never the root of the file system.
     chooseFiles(m_dir.path(), {"a.xlsx"});
     child<QPushButton>(&form, "btSelFile")->click();
     child<QLineEdit>(&form, "lePath")->clear();
     start->click();
-    QVERIFY(waitIdle(start));
+    QVERIFY(waitUntilIdle(start, 120000, 120000));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有选择新文件保存目录。"));
-    QCOMPARE(statusTexts(&form), QStringList{QString()});
+    QCOMPARE(rowStatuses(&form), QStringList{QString()});
 }
 
 QTEST_MAIN(TestExcelForms)

@@ -5,14 +5,13 @@
 
 #include "exceltestutil.h"
 #include "office/comapartmentguard.h"
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
+#include "support/testfiles.h"
 #include "task/taskmetatypes.h"
 #include "tools/excel/exceljointask.h"
 #include "tools/excel/exceljoinworker.h"
-#include "ui/filetreeitem.h"
 
 #include <QClipboard>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,28 +21,6 @@
 using namespace exceltest;
 
 namespace {
-
-// Asks for a stop once the given source has been joined.
-class StoppingJoinTask : public ExcelJoinTask
-{
-public:
-    QString stopAfter;
-    qint32 joinFile(const QString &path) override
-    {
-        const qint32 r = ExcelJoinTask::joinFile(path);
-        if (path == stopAfter)
-            stopFlag.set(1);
-        return r;
-    }
-};
-
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
-}
 
 QList<QStringList> blank(int rows, int columns)
 {
@@ -66,6 +43,7 @@ class TestExcelJoinTask : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void downwardsWithGapsAndHeads();
     void sideBySideFromRowOne();
@@ -80,17 +58,12 @@ private slots:
     void unsavableOutputKeepsTheOldFile();
 
 private:
-    struct Run
-    {
-        StepRecorder recorder;
-        QList<QTreeWidgetItem *> rows;
-        ~Run() { qDeleteAll(rows); }
-    };
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    ExcelJoinTask *prepare(Run &run, ExcelJoinTask *task, const CfgExcelJoin &cfg, const QStringList &files);
+    StepRecorder *run(ExcelJoinTask *task, const CfgExcelJoin &cfg, const QStringList &files);
     CfgExcelJoin way(int joinWay, const QString &output) const;
 
     QTemporaryDir m_dir;
+    JobDriver m_jobs;
     WorkbookProbe m_probe;
     QString m_defaultSheet;
 };
@@ -114,17 +87,19 @@ void TestExcelJoinTask::initTestCase()
     QVERIFY(m_probe.makeWorkbook(path("a.xlsx"), {{"Alpha", grid("al", 1, 2, 1)}, {"Beta", grid("be", 1, 1, 2)}}));
     QVERIFY(m_probe.makeWorkbook(path("b.xlsx"), {{"Gamma", grid("ga", 1, 3, 1)}}));
     QVERIFY(m_probe.makeWorkbook(path("c.xlsx"), {{m_defaultSheet, grid("de", 1, 1, 1)}}));
-    QFile garbage(path("garbage.xlsx"));
-    QVERIFY(garbage.open(QIODevice::WriteOnly));
-    garbage.write("not a workbook at all");
-    garbage.close();
+    QVERIFY(writeBytes(path("garbage.xlsx"), "not a workbook at all"));
 }
 
 void TestExcelJoinTask::cleanupTestCase()
 {
     m_probe.stop();
     QCOMPARE(officeChildren(), QList<qint64>());
-    QCOMPARE(leftoverTemporaries(m_dir.path()), QStringList());
+    QCOMPARE(leftovers(m_dir.path()), QStringList());
+}
+
+void TestExcelJoinTask::cleanup()
+{
+    m_jobs.reset();
 }
 
 CfgExcelJoin TestExcelJoinTask::way(int joinWay, const QString &output) const
@@ -135,17 +110,10 @@ CfgExcelJoin TestExcelJoinTask::way(int joinWay, const QString &output) const
     return cfg;
 }
 
-ExcelJoinTask *TestExcelJoinTask::prepare(Run &run, ExcelJoinTask *task, const CfgExcelJoin &cfg,
-                                          const QStringList &files)
+StepRecorder *TestExcelJoinTask::run(ExcelJoinTask *task, const CfgExcelJoin &cfg, const QStringList &files)
 {
-    for (const QString &f : files) {
-        auto *row = new FileTreeItem;
-        row->setFile(f);
-        run.rows << row;
-    }
     task->cfg = cfg;
-    task->setTaskItems(run.rows);
-    return task;
+    return m_jobs.run(task, files);
 }
 
 void TestExcelJoinTask::downwardsWithGapsAndHeads()
@@ -155,10 +123,10 @@ void TestExcelJoinTask::downwardsWithGapsAndHeads()
     cfg.AddEmptyLine = true;
     cfg.EmptyLineNum = 2;
     LogCapture log;
-    Run run;
-    QVERIFY(run.recorder.runToEnd(prepare(run, new ExcelJoinTask, cfg, {path("rows1.xlsx"), path("rows2.xlsx")})));
-    QCOMPARE(run.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
-    for (const RecordedStep &s : run.recorder.steps)
+    const StepRecorder *rec = run(new ExcelJoinTask, cfg, {path("rows1.xlsx"), path("rows2.xlsx")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    for (const RecordedStep &s : rec->steps)
         QVERIFY2(s.result == 0, qPrintable(s.message));
 
     const QList<SheetContent> out = m_probe.read(path("down.xlsx"));
@@ -185,9 +153,9 @@ void TestExcelJoinTask::sideBySideFromRowOne()
     cfg.AddEmptyColumn = true;
     cfg.EmptyColumnNum = 1;
     cfg.DeleteHead = true; // no first-row rule side by side
-    Run run;
-    QVERIFY(run.recorder.runToEnd(prepare(run, new ExcelJoinTask, cfg, {path("side1.xlsx"), path("side2.xlsx")})));
-    QCOMPARE(run.recorder.steps.last().result, 0);
+    const StepRecorder *rec = run(new ExcelJoinTask, cfg, {path("side1.xlsx"), path("side2.xlsx")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->steps.last().result, 0);
 
     const QList<SheetContent> out = m_probe.read(path("side.xlsx"));
     QCOMPARE(out.size(), 1);
@@ -201,20 +169,18 @@ void TestExcelJoinTask::bySheetsInSourceOrderTwoJobsAtOnce()
 {
     // Two joins at once, each in its own instance; what either copies never
     // passes through a clipboard that the other, or anything else, writes.
-    Run first;
-    Run second;
-    ExcelJoinTask *one = prepare(first, new ExcelJoinTask, way(1, path("sheets1.xlsx")),
-                                 {path("a.xlsx"), path("b.xlsx"), path("c.xlsx")});
-    ExcelJoinTask *two = prepare(second, new ExcelJoinTask, way(1, path("sheets2.xlsx")), {path("b.xlsx"), path("a.xlsx")});
-    first.recorder.attach(one);
-    second.recorder.attach(two);
+    auto *one = new ExcelJoinTask;
+    one->cfg = way(1, path("sheets1.xlsx"));
+    auto *two = new ExcelJoinTask;
+    two->cfg = way(1, path("sheets2.xlsx"));
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
-    QThreadPool::globalInstance()->start(one);
-    QThreadPool::globalInstance()->start(two);
-    QVERIFY(first.recorder.waitForEnd());
-    QVERIFY(second.recorder.waitForEnd());
-    for (const Run *run : {&first, &second}) {
-        for (const RecordedStep &s : run->recorder.steps)
+    JobDriver otherJobs;
+    StepRecorder *first = m_jobs.start(one, {path("a.xlsx"), path("b.xlsx"), path("c.xlsx")});
+    StepRecorder *second = otherJobs.start(two, {path("b.xlsx"), path("a.xlsx")});
+    QVERIFY(first->waitForEnd());
+    QVERIFY(second->waitForEnd());
+    for (const StepRecorder *rec : {first, second}) {
+        for (const RecordedStep &s : rec->steps)
             QVERIFY2(s.result == 0, qPrintable(s.message));
     }
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("something else"));
@@ -294,14 +260,14 @@ void TestExcelJoinTask::nothingJoined()
     QFETCH(int, joinWay);
     QFETCH(bool, stopFirst);
     const QString output = path(QStringLiteral("nothing%1.xlsx").arg(joinWay));
-    Run run;
-    ExcelJoinTask *task = prepare(run, new ExcelJoinTask, way(joinWay, output), {path("a.xlsx"), path("b.xlsx")});
+    auto *task = new ExcelJoinTask;
     if (stopFirst)
         task->stopFlag.set(1);
-    QVERIFY(run.recorder.runToEnd(task));
-    QCOMPARE(run.recorder.codes(), stopFirst ? (QList<int>{10001, 10002})
+    const StepRecorder *rec = run(task, way(joinWay, output), {path("a.xlsx"), path("b.xlsx")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), stopFirst ? (QList<int>{10001, 10002})
                                              : (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
-    QCOMPARE(run.recorder.steps.last().result, 0);
+    QCOMPARE(rec->steps.last().result, 0);
     // A new workbook with one empty sheet, under its own name.
     const QList<SheetContent> out = m_probe.read(output);
     QCOMPARE(out.size(), 1);
@@ -311,10 +277,10 @@ void TestExcelJoinTask::nothingJoined()
 
 void TestExcelJoinTask::badSourcesEndTheirRowsRed()
 {
-    Run run;
-    QVERIFY(run.recorder.runToEnd(prepare(run, new ExcelJoinTask, way(1, path("bad.xlsx")),
-                                          {path("a.xlsx"), path("missing.xlsx"), path("garbage.xlsx"), path("b.xlsx")})));
-    const QList<RecordedStep> ends = run.recorder.rowEnds();
+    const StepRecorder *rec = run(new ExcelJoinTask, way(1, path("bad.xlsx")),
+                                  {path("a.xlsx"), path("missing.xlsx"), path("garbage.xlsx"), path("b.xlsx")});
+    QVERIFY(rec->ended());
+    const QList<RecordedStep> ends = rec->rowEnds();
     QCOMPARE(ends.size(), 4);
     QCOMPARE(ends[0].result, 0);
     QCOMPARE(ends[1].result, -1);
@@ -324,8 +290,8 @@ void TestExcelJoinTask::badSourcesEndTheirRowsRed()
     // Each row starts again from success.
     QCOMPARE(ends[3].result, 0);
     QVERIFY(ends[3].message.isEmpty());
-    QCOMPARE(run.recorder.steps.last().result, -1);
-    QCOMPARE(run.recorder.steps.last().message, QStringLiteral("有2个文件没有合并成功。"));
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("有2个文件没有合并成功。"));
 
     QStringList names;
     for (const SheetContent &s : m_probe.read(path("bad.xlsx")))
@@ -335,13 +301,14 @@ void TestExcelJoinTask::badSourcesEndTheirRowsRed()
 
 void TestExcelJoinTask::stopKeepsWhatWasJoined()
 {
-    Run run;
-    auto *task = new StoppingJoinTask;
-    task->stopAfter = path("rows2.xlsx");
-    QVERIFY(run.recorder.runToEnd(prepare(run, task, way(2, path("stopped.xlsx")),
-                                          {path("rows1.xlsx"), path("rows2.xlsx"), path("b.xlsx"), path("a.xlsx")})));
+    // A stop asked for once the second source has been joined.
+    auto *task = new ExcelJoinTask;
+    stopAtStep(task, StepItemEnd, 2);
+    const StepRecorder *rec = run(task, way(2, path("stopped.xlsx")),
+                                  {path("rows1.xlsx"), path("rows2.xlsx"), path("b.xlsx"), path("a.xlsx")});
+    QVERIFY(rec->ended());
     // The second file is joined to its end, the third never starts.
-    QCOMPARE(run.recorder.rowEnds().size(), 2);
+    QCOMPARE(rec->rowEnds().size(), 2);
     const QList<SheetContent> out = m_probe.read(path("stopped.xlsx"));
     QCOMPARE(out.size(), 1);
     QCOMPARE(out[0].rows, grid("a", 1, 10, 2) + grid("b", 1, 5, 2) + grid("c", 1, 8, 2));
@@ -365,36 +332,32 @@ void TestExcelJoinTask::refusedOutputs()
     QFETCH(QString, output);
     QFETCH(QString, message);
     QFile::link(path("b.xlsx"), path("link.xlsx"));
-    const QByteArray before = digest(path("a.xlsx"));
+    const QByteArray before = fileDigest(path("a.xlsx"));
     LogCapture log;
-    Run run;
-    QVERIFY(run.recorder.runToEnd(prepare(run, new ExcelJoinTask, way(2, output), {path("a.xlsx"), path("b.xlsx")})));
-    QCOMPARE(run.recorder.codes(), (QList<int>{10001, 10002}));
-    QCOMPARE(run.recorder.steps.last().result, -1);
-    QCOMPARE(run.recorder.steps.last().message, message);
+    const StepRecorder *rec = run(new ExcelJoinTask, way(2, output), {path("a.xlsx"), path("b.xlsx")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, message);
     // Refused before any office starts; the sources stay as they were.
     QCOMPARE(log.indexOf(QStringLiteral("启动excel进程。")), -1);
-    QCOMPARE(digest(path("a.xlsx")), before);
+    QCOMPARE(fileDigest(path("a.xlsx")), before);
     QVERIFY(QFileInfo(path("link.xlsx")).isSymLink());
 }
 
 void TestExcelJoinTask::unsavableOutputKeepsTheOldFile()
 {
     // The office has no workbook format for .txt: the save fails.
-    QFile old(path("old.txt"));
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("keep me");
-    old.close();
+    QVERIFY(writeBytes(path("old.txt"), "keep me"));
     LogCapture log;
-    Run run;
-    QVERIFY(run.recorder.runToEnd(prepare(run, new ExcelJoinTask, way(2, path("old.txt")), {path("a.xlsx")})));
-    QCOMPARE(run.recorder.rowEnds().size(), 1);
-    QCOMPARE(run.recorder.rowEnds()[0].result, 0);
-    QCOMPARE(run.recorder.steps.last().result, -1);
-    QCOMPARE(run.recorder.steps.last().message, QStringLiteral("保存合并后的文件失败：%1").arg(path("old.txt")));
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("keep me"));
-    QCOMPARE(leftoverTemporaries(m_dir.path()), QStringList());
+    const StepRecorder *rec = run(new ExcelJoinTask, way(2, path("old.txt")), {path("a.xlsx")});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->rowEnds().size(), 1);
+    QCOMPARE(rec->rowEnds()[0].result, 0);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("保存合并后的文件失败：%1").arg(path("old.txt")));
+    QCOMPARE(fileBytes(path("old.txt")), QByteArray("keep me"));
+    QCOMPARE(leftovers(m_dir.path()), QStringList());
     QCOMPARE(log.indexOf(QStringLiteral("生成合并后的文件：")), -1);
     QCOMPARE(log.lines().filter(QStringLiteral("停止excel进程。")).size(), 1);
 }

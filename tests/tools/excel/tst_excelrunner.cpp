@@ -2,12 +2,10 @@
 // a workbook split by rows and its parts joined back downwards.
 
 #include "exceltestutil.h"
+#include "support/runnerdriver.h"
 
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,7 +22,10 @@ private slots:
     void failedRowExitsWithOne();
 
 private:
-    int run(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines);
+    int run(const QString &key, const QJsonObject &section, const QStringList &files, QStringList *lines)
+    {
+        return runJobRunner(m_dir.path(), key, section, files, lines);
+    }
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
@@ -43,24 +44,6 @@ void TestExcelRunner::cleanupTestCase()
 {
     m_probe.stop();
     QCOMPARE(officeChildren(), QList<qint64>());
-}
-
-int TestExcelRunner::run(const QString &key, const QJsonObject &section, const QStringList &files,
-                         QStringList *lines)
-{
-    const QString json = path(key + QStringLiteral(".json"));
-    QFile f(json);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    f.write(QJsonDocument(section).toJson());
-    f.close();
-    QProcess p;
-    p.start(qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run"),
-            QStringList{key, json} + files);
-    if (!p.waitForFinished(120000))
-        return -1;
-    *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 void TestExcelRunner::splitAndJoinBack()

@@ -5,13 +5,12 @@
 
 #include "exceltestutil.h"
 #include "office/comapartmentguard.h"
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
+#include "support/testfiles.h"
 #include "task/taskmetatypes.h"
 #include "tools/excel/excelsplittask.h"
 #include "tools/excel/excelsplitworker.h"
-#include "ui/filetreeitem.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,14 +19,6 @@
 using namespace exceltest;
 
 namespace {
-
-QByteArray digest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
-}
 
 // X a value, e an empty cell.
 QStringList pattern(const QString &prefix, const QString &cells)
@@ -59,18 +50,13 @@ private slots:
     void refusedFolders();
 
 private:
-    struct Run
-    {
-        StepRecorder recorder;
-        QList<QTreeWidgetItem *> rows;
-        ~Run() { qDeleteAll(rows); }
-    };
     QString path(const QString &name) const { return m_dir.filePath(name); }
-    bool runJob(Run &run, const CfgExcelSplit &cfg, const QStringList &files, bool stopFirst = false);
+    StepRecorder *runJob(JobDriver &jobs, const CfgExcelSplit &cfg, const QStringList &files, bool stopFirst = false);
 
     QTemporaryDir m_dir;
     WorkbookProbe m_probe;
-    Run m_main;
+    JobDriver m_main;
+    const StepRecorder *m_mainSteps = nullptr;
     QStringList m_log;
 };
 
@@ -108,7 +94,8 @@ void TestExcelSplitTask::initTestCase()
     cfg.SplitByEmptyColumn = true;
     cfg.EmptyColumnNum = 2;
     LogCapture log;
-    QVERIFY(runJob(m_main, cfg, {path("in/book.xlsx"), path("in/gaps.xlsx")}));
+    m_mainSteps = runJob(m_main, cfg, {path("in/book.xlsx"), path("in/gaps.xlsx")});
+    QVERIFY(m_mainSteps->ended());
     m_log = log.lines();
 }
 
@@ -118,19 +105,14 @@ void TestExcelSplitTask::cleanupTestCase()
     QCOMPARE(officeChildren(), QList<qint64>());
 }
 
-bool TestExcelSplitTask::runJob(Run &run, const CfgExcelSplit &cfg, const QStringList &files, bool stopFirst)
+StepRecorder *TestExcelSplitTask::runJob(JobDriver &jobs, const CfgExcelSplit &cfg, const QStringList &files,
+                                         bool stopFirst)
 {
-    for (const QString &f : files) {
-        auto *row = new FileTreeItem;
-        row->setFile(f);
-        run.rows << row;
-    }
     auto *task = new ExcelSplitTask;
     task->cfg = cfg;
-    task->setTaskItems(run.rows);
     if (stopFirst)
         task->stopFlag.set(1);
-    return run.recorder.runToEnd(task);
+    return jobs.run(task, files);
 }
 
 void TestExcelSplitTask::partsOfEveryWay_data()
@@ -214,8 +196,8 @@ void TestExcelSplitTask::noOtherParts()
 
 void TestExcelSplitTask::stepsAndLog()
 {
-    QCOMPARE(m_main.recorder.codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
-    for (const RecordedStep &s : m_main.recorder.steps)
+    QCOMPARE(m_mainSteps->codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
+    for (const RecordedStep &s : m_mainSteps->steps)
         QVERIFY2(s.result == 0, qPrintable(s.message));
     // One instance per source, the ways in their fixed order.
     QCOMPARE(m_log.filter(QStringLiteral("启动excel进程。")).size(), 2);
@@ -288,16 +270,17 @@ void TestExcelSplitTask::failingRowsEndRed()
     QVERIFY(m_probe.makeWorkbook(path("fail/two.T1.xlsx"), {{"Z", grid("z", 1, 1, 1)}}));
     // The office keeps no workbook in this format: its parts cannot be saved.
     QVERIFY(writeFlatWorkbook(path("fail/flat.fods"), {{"F", grid("f", 1, 1, 1)}}));
-    const QByteArray kept = digest(path("fail/two.T1.xlsx"));
+    const QByteArray kept = fileDigest(path("fail/two.T1.xlsx"));
 
     CfgExcelSplit cfg;
     cfg.Path = path("fail");
     cfg.SplitBySheet = true;
     cfg.SheetNum = 1;
-    Run run;
-    QVERIFY(runJob(run, cfg, {path("fail/missing.xlsx"), path("fail/flat.fods"), path("fail/two.xlsx"),
-                              path("fail/two.T1.xlsx")}));
-    const QList<RecordedStep> ends = run.recorder.rowEnds();
+    JobDriver jobs;
+    const StepRecorder *rec = runJob(jobs, cfg, {path("fail/missing.xlsx"), path("fail/flat.fods"),
+                                                 path("fail/two.xlsx"), path("fail/two.T1.xlsx")});
+    QVERIFY(rec->ended());
+    const QList<RecordedStep> ends = rec->rowEnds();
     QCOMPARE(ends.size(), 4);
     QCOMPARE(ends[0].result, -1);
     QCOMPARE(ends[0].message, QStringLiteral("打开源文件失败：%1").arg(path("fail/missing.xlsx")));
@@ -307,14 +290,14 @@ void TestExcelSplitTask::failingRowsEndRed()
     QCOMPARE(ends[2].message, QStringLiteral("分割文件不能覆盖源文件：%1").arg(path("fail/two.T1.xlsx")));
     // Each row starts again from success.
     QCOMPARE(ends[3].result, 0);
-    QCOMPARE(run.recorder.steps.last().result, -1);
-    QCOMPARE(run.recorder.steps.last().message, QStringLiteral("有3个文件没有分割成功。"));
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("有3个文件没有分割成功。"));
 
-    QCOMPARE(digest(path("fail/two.T1.xlsx")), kept);
+    QCOMPARE(fileDigest(path("fail/two.T1.xlsx")), kept);
     QVERIFY(QFile::exists(path("fail/two.T2.xlsx")));
     QVERIFY(QFile::exists(path("fail/two.T1.Z.xlsx")));
     QVERIFY(!QFile::exists(path("fail/flat.F.fods")));
-    QCOMPARE(leftoverTemporaries(path("fail")), QStringList());
+    QCOMPARE(leftovers(path("fail")), QStringList());
 }
 
 void TestExcelSplitTask::refusedFolders_data()
@@ -347,11 +330,12 @@ void TestExcelSplitTask::refusedFolders()
     cfg.SplitByLine = true;
     cfg.LineNum = 1;
     LogCapture log;
-    Run run;
-    QVERIFY(runJob(run, cfg, rows ? QStringList{path("in/book.xlsx")} : QStringList(), stopFirst));
-    QCOMPARE(run.recorder.codes(), (QList<int>{10001, 10002}));
-    QCOMPARE(run.recorder.steps.last().result, result);
-    QCOMPARE(run.recorder.steps.last().message, message);
+    JobDriver jobs;
+    const StepRecorder *rec = runJob(jobs, cfg, rows ? QStringList{path("in/book.xlsx")} : QStringList(), stopFirst);
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
+    QCOMPARE(rec->steps.last().result, result);
+    QCOMPARE(rec->steps.last().message, message);
     QCOMPARE(log.indexOf(QStringLiteral("启动excel进程。")), -1);
 }
 

@@ -1,6 +1,6 @@
 #include "tools/text/strictdecoder.h"
 
-#include <cstring>
+#include "tools/text/utf8scan.h"
 
 namespace {
 
@@ -10,43 +10,6 @@ qint64 countBytes(const QByteArray &hay, const QByteArray &needle)
     for (int at = hay.indexOf(needle); at >= 0; at = hay.indexOf(needle, at + needle.size()))
         ++n;
     return n;
-}
-
-// Length of the well-formed UTF-8 character at p (1 to 4); 0 when the bytes
-// end before it does, valid so far; -1 when it is not well-formed (overlong
-// forms, surrogates and values beyond U+10FFFF included, as Qt's decoder has it).
-int utf8Character(const uchar *p, qint64 available)
-{
-    const uchar lead = p[0];
-    if (lead < 0x80)
-        return 1;
-    int length = 0;
-    uchar low = 0x80;
-    uchar high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return -1;
-    }
-    if (available >= 2 && (p[1] < low || p[1] > high))
-        return -1;
-    for (qint64 i = 2; i < length && i < available; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return -1;
-    }
-    return available >= length ? length : 0;
 }
 
 int utf8Length(uchar lead)
@@ -127,62 +90,27 @@ bool StrictDecoder::check(const char *data, qint64 size)
         return false;
     const auto *p = reinterpret_cast<const uchar *>(data);
     const uchar *end = p + size;
+    const auto faultOf = [](Utf8Scan::Fault f) { return f == Utf8Scan::Fault::NulChar ? Fault::NulChar : Fault::BadBytes; };
     if (!m_carry.isEmpty()) {
         const qint64 take = qMin<qint64>(utf8Length(uchar(m_carry.at(0))) - m_carry.size(), size);
         m_carry.append(data, int(take));
         p += take;
-        const int r = utf8Character(reinterpret_cast<const uchar *>(m_carry.constData()), m_carry.size());
-        if (r < 0) {
-            setFault(Fault::BadBytes);
+        const Utf8Scan carried = scanUtf8(reinterpret_cast<const uchar *>(m_carry.constData()), m_carry.size());
+        if (carried.fault != Utf8Scan::Fault::None) {
+            setFault(faultOf(carried.fault));
             return false;
         }
-        if (r == 0)
+        if (carried.tail < m_carry.size())
             return true;
         m_carry.clear();
     }
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highs = 0x8080808080808080ULL;
-    while (p < end) {
-        // Plain ASCII goes eight bytes at a time.
-        while (end - p >= 8) {
-            quint64 word;
-            memcpy(&word, p, 8);
-            if (word & highs)
-                break;
-            if ((word - ones) & ~word & highs) {
-                setFault(Fault::NulChar);
-                return false;
-            }
-            p += 8;
-        }
-        if (p == end)
-            break;
-        const uchar lead = *p;
-        if (lead < 0x80) {
-            if (lead == 0) {
-                setFault(Fault::NulChar);
-                return false;
-            }
-            ++p;
-            continue;
-        }
-        // Most of CJK text: three bytes whose lead allows any continuation.
-        if (end - p >= 3 && ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF)
-            && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            p += 3;
-            continue;
-        }
-        const int r = utf8Character(p, end - p);
-        if (r < 0) {
-            setFault(Fault::BadBytes);
-            return false;
-        }
-        if (r == 0) {
-            m_carry = QByteArray(reinterpret_cast<const char *>(p), int(end - p));
-            break;
-        }
-        p += r;
+    const Utf8Scan scan = scanUtf8(p, end - p, utf8ScanSlices(end - p));
+    if (scan.fault != Utf8Scan::Fault::None) {
+        setFault(faultOf(scan.fault));
+        return false;
     }
+    if (p + scan.tail < end)
+        m_carry = QByteArray(reinterpret_cast<const char *>(p + scan.tail), int(end - p - scan.tail));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "util/pathutil.h"
 
 #include <QTextCodec>
+#include <QThread>
 
 TextJoinIo::TextJoinIo() = default;
 
@@ -27,6 +28,11 @@ qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
     return 0;
 }
 
+void TextJoinIo::expectInputs(const QStringList &paths)
+{
+    m_lookahead = std::make_unique<EncodingLookahead>(paths, QThread::idealThreadCount());
+}
+
 qint32 TextJoinIo::openInput(const QString &path)
 {
     closeInput();
@@ -34,7 +40,10 @@ qint32 TextJoinIo::openInput(const QString &path)
     if (!m_input.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法打开文件：%1（%2）").arg(nativeSeparators(path), m_input.errorString()));
     m_encoding = EncodingInfo();
-    if (detectFileEncoding(m_encoding, path, kDetectionLimit) != 0) {
+    qint32 detected = 0;
+    if (!m_lookahead || !m_lookahead->take(path, m_encoding, detected))
+        detected = detectFileEncoding(m_encoding, path, kDetectionLimit);
+    if (detected != 0) {
         m_input.close();
         return fail(QStringLiteral("无法读取文件：%1").arg(nativeSeparators(path)));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/text/encodinginfo.h"
+#include "tools/text/encodinglookahead.h"
 #include "tools/text/strictdecoder.h"
 #include "tools/text/textencoding.h"
 #include "tools/text/textoutput.h"
@@ -25,6 +26,9 @@ public:
 
     /// Starts the joined file (a temporary file beside it). 0, or -1.
     qint32 openOutput(const QString &path, const QString &codecName);
+    /// The sources that will be opened, in order: their character sets are
+    /// detected ahead while the ones before them are copied.
+    void expectInputs(const QStringList &paths);
     /// Opens a source and detects its character set from a sample. 0, or -1.
     qint32 openInput(const QString &path);
     /// Copies the rest of the source; what was copied (characters, or bytes
@@ -56,4 +60,5 @@ private:
     EncodingInfo m_encoding;
     TextEncoding m_textEncoding;
     QString m_error;
+    std::unique_ptr<EncodingLookahead> m_lookahead; // last: gone first, while the rest still stands
 };

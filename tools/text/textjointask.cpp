@@ -47,6 +47,7 @@ void TextJoinTask::doWork()
         endWith(io.errorString());
         return;
     }
+    io.expectInputs(sources);
     if (config.FileHeadAddText && io.writeText(config.FileHeadText) < 0) {
         endWith(io.errorString());
         return;

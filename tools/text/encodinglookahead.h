@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tools/text/encodinginfo.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <future>
+
+/// Detects the character sets of files that are to be read one after
+/// another, a few files ahead on threads of its own, so that detection of the
+/// next files runs while the current one is copied. Gone, it waits for the
+/// detections it started.
+class EncodingLookahead
+{
+public:
+    /// Starts on the first paths; depth files are looked at ahead at once.
+    explicit EncodingLookahead(const QStringList &paths, int depth);
+    ~EncodingLookahead();
+    EncodingLookahead(const EncodingLookahead &) = delete;
+    EncodingLookahead &operator=(const EncodingLookahead &) = delete;
+
+    /// detectFileEncoding of the next path, when path is the next one; false
+    /// (and nothing taken) when it is not, so the caller detects it itself.
+    bool take(const QString &path, EncodingInfo &info, qint32 &result);
+
+private:
+    struct Detection
+    {
+        qint32 result = -1;
+        EncodingInfo info;
+    };
+    struct Pending
+    {
+        QString path;
+        std::future<Detection> detection;
+    };
+
+    void fill();
+
+    QStringList m_paths;
+    int m_next = 0; // the first path not started yet
+    int m_depth;
+    std::deque<Pending> m_pending;
+};

@@ -2,10 +2,10 @@
 
 // Small fixtures shared by the byte-level split and join tests.
 
+#include "support/testfiles.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QStringList>
 #include <QVector>
 
@@ -21,30 +21,6 @@ inline QByteArray patternBytes(qint64 size, quint32 seed = 7)
         words[i] = x ^ (x >> 29);
     }
     return QByteArray(reinterpret_cast<const char *>(words.constData()), int(size));
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-/// Temporary files of staged outputs left anywhere below folder.
-inline QStringList leftovers(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, {QStringLiteral(".tessellon-*")}, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
 }
 
 /// File names in folder, sorted, hidden ones included.

@@ -73,8 +73,8 @@ void TestByteCopier::copiesRanges()
     const QByteArray source = patternBytes(inOffset + length + 100, 3);
     const QString in = m_dir.filePath(QStringLiteral("in"));
     const QString out = m_dir.filePath(QStringLiteral("out"));
-    QVERIFY(writeFile(in, source));
-    QVERIFY(writeFile(out, QByteArray(int(outOffset), 'z')));
+    QVERIFY(writeBytes(in, source));
+    QVERIFY(writeBytes(out, QByteArray(int(outOffset), 'z')));
 
     ByteCopier copier(kernel);
     qint64 copied = -1;
@@ -84,7 +84,7 @@ void TestByteCopier::copiesRanges()
         QCOMPARE(copier.copy(i.fd, inOffset, o.fd, outOffset, length, &copied), ByteCopier::Done);
     }
     QCOMPARE(copied, length);
-    const QByteArray got = readFile(out);
+    const QByteArray got = fileBytes(out);
     QCOMPARE(got.size(), int(outOffset + length));
     QCOMPARE(got.left(int(outOffset)), QByteArray(int(outOffset), 'z'));
     QVERIFY(got.mid(int(outOffset)) == source.mid(int(inOffset), int(length)));
@@ -102,8 +102,8 @@ void TestByteCopier::sourceEndsEarly()
     QFETCH(bool, kernel);
     const QString in = m_dir.filePath(QStringLiteral("short"));
     const QString out = m_dir.filePath(QStringLiteral("short.out"));
-    QVERIFY(writeFile(in, patternBytes(1000)));
-    QVERIFY(writeFile(out, QByteArray()));
+    QVERIFY(writeBytes(in, patternBytes(1000)));
+    QVERIFY(writeBytes(out, QByteArray()));
     ByteCopier copier(kernel);
     qint64 copied = -1;
     Fd i(in, O_RDONLY);
@@ -131,8 +131,8 @@ void TestByteCopier::failures()
     QFETCH(int, status);
     const QString in = m_dir.filePath(QStringLiteral("f.in"));
     const QString out = m_dir.filePath(QStringLiteral("f.out"));
-    QVERIFY(writeFile(in, patternBytes(4096)));
-    QVERIFY(writeFile(out, QByteArray()));
+    QVERIFY(writeBytes(in, patternBytes(4096)));
+    QVERIFY(writeBytes(out, QByteArray()));
     // A descriptor opened the wrong way round fails every read or write.
     Fd i(in, badSource ? O_WRONLY : O_RDONLY);
     Fd o(out, badSource ? O_WRONLY : O_RDONLY);
@@ -151,8 +151,8 @@ void TestByteCopier::acrossFileSystems()
     const QByteArray source = patternBytes(3 * 1024 * 1024 + 5, 9);
     const QString in = m_dir.filePath(QStringLiteral("cross.in"));
     const QString out = shm.filePath(QStringLiteral("cross.out"));
-    QVERIFY(writeFile(in, source));
-    QVERIFY(writeFile(out, QByteArray()));
+    QVERIFY(writeBytes(in, source));
+    QVERIFY(writeBytes(out, QByteArray()));
     ByteCopier copier;
     qint64 copied = -1;
     {
@@ -161,7 +161,7 @@ void TestByteCopier::acrossFileSystems()
         QCOMPARE(copier.copy(i.fd, 0, o.fd, 0, source.size(), &copied), ByteCopier::Done);
     }
     QCOMPARE(copied, qint64(source.size()));
-    QVERIFY(readFile(out) == source);
+    QVERIFY(fileBytes(out) == source);
 }
 
 QTEST_APPLESS_MAIN(TestByteCopier)

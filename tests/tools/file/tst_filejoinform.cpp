@@ -1,5 +1,5 @@
 #include "filetestutil.h"
-#include "formtestutil.h"
+#include "support/formdriver.h"
 
 #include "config/cfgstore.h"
 #include "task/taskmetatypes.h"
@@ -19,7 +19,6 @@
 #include <memory>
 
 using namespace filetest;
-using namespace formtest;
 
 class TestFileJoinForm : public QObject
 {
@@ -50,16 +49,9 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *w = m_form->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qWarning("no child %s", name);
-        return w;
+        return ::child<T>(m_form.get(), name);
     }
     void makeForm() { m_form = std::make_unique<FileJoinForm>(); }
-    void waitForIdle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("btStartJoin")->isEnabled(), 60000);
-    }
     /// The part files a split by count would write for bytes, in folder.
     QStringList writeParts(const QString &folder, const QString &name, const QByteArray &bytes, int count);
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -103,7 +95,7 @@ QStringList TestFileJoinForm::writeParts(const QString &folder, const QString &n
                                        .arg(name)
                                        .arg(count, 2, 10, QLatin1Char('0'))
                                        .arg(i + 1, 2, 10, QLatin1Char('0'));
-        writeFile(p, bytes.mid(qMin(i * size, bytes.size()), size));
+        writeBytes(p, bytes.mid(qMin(i * size, bytes.size()), size));
         paths << p;
     }
     return paths;
@@ -200,8 +192,8 @@ void TestFileJoinForm::choosingSomethingElse()
 void TestFileJoinForm::plainFilesAppend()
 {
     const QStringList parts = writeParts(path(QStringLiteral("p")), QStringLiteral("a"), "abcdef", 2);
-    QVERIFY(writeFile(path(QStringLiteral("x")), "x"));
-    QVERIFY(writeFile(path(QStringLiteral("y")), "yy"));
+    QVERIFY(writeBytes(path(QStringLiteral("x")), "x"));
+    QVERIFY(writeBytes(path(QStringLiteral("y")), "yy"));
     makeForm();
     m_form->addPartFiles({parts.last()});
     const QString joined = child<QLineEdit>("lePath")->text();
@@ -236,18 +228,16 @@ void TestFileJoinForm::startNeedsJoinedFile_data()
 void TestFileJoinForm::startNeedsJoinedFile()
 {
     QFETCH(QString, text);
-    QVERIFY(writeFile(path(QStringLiteral("x")), "x"));
+    QVERIFY(writeBytes(path(QStringLiteral("x")), "x"));
     CfgStore::instance()->fileJoin.joinFiles = QStringList{QStringLiteral("untouched")};
     makeForm();
     m_form->addPlainFiles({path(QStringLiteral("x"))});
     child<QLineEdit>("lePath")->setText(text);
-    SeenBox box;
-    answerNextBox(&box);
-    child<QPushButton>("btStartJoin")->click();
+    const SeenBox box = clickAnsweringBox(child<QPushButton>("btStartJoin"));
     QVERIFY(box.seen);
     QCOMPARE(box.title, QStringLiteral("提示"));
     QCOMPARE(box.text, QStringLiteral("请选择合并后的新文件！"));
-    QVERIFY(box.standardOk);
+    QCOMPARE(box.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(child<QPushButton>("btStartJoin")->isEnabled());
     QVERIFY(!child<QPushButton>("btStopJoin")->isEnabled());
     QCOMPARE(CfgStore::instance()->fileJoin.joinFiles, QStringList{QStringLiteral("untouched")});
@@ -262,13 +252,13 @@ void TestFileJoinForm::joinsFromStart()
     m_form->addPartFiles({parts.at(1)});
     child<QPushButton>("btStartJoin")->click();
     QVERIFY(child<QPushButton>("btStopJoin")->isEnabled());
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartJoin")));
     QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("完成。"));
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(list()->topLevelItem(i)->text(2), QStringLiteral("完成"));
         QCOMPARE(list()->topLevelItem(i)->foreground(2).color(), QColor(Qt::black));
     }
-    QVERIFY(readFile(path(QStringLiteral("parts/data.bin"))) == bytes);
+    QVERIFY(fileBytes(path(QStringLiteral("parts/data.bin"))) == bytes);
     QCOMPARE(CfgStore::instance()->fileJoin.joinFiles, parts);
     QCOMPARE(CfgStore::instance()->fileJoin.Path, path(QStringLiteral("parts/data.bin")));
 }
@@ -280,7 +270,7 @@ void TestFileJoinForm::missingPartFailsClearly()
     makeForm();
     m_form->addPartFiles({parts.at(0)});
     child<QPushButton>("btStartJoin")->click();
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartJoin")));
     QCOMPARE(list()->topLevelItem(3)->text(2), QStringLiteral("错误：缺少分块文件"));
     QCOMPARE(list()->topLevelItem(3)->foreground(2).color(), QColor(Qt::red));
     QVERIFY(list()->topLevelItem(0)->text(2).isEmpty());
@@ -290,8 +280,8 @@ void TestFileJoinForm::missingPartFailsClearly()
 
 void TestFileJoinForm::plainFilesInListOrder()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a")), "first "));
-    QVERIFY(writeFile(path(QStringLiteral("b")), "second"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "first "));
+    QVERIFY(writeBytes(path(QStringLiteral("b")), "second"));
     makeForm();
     m_form->addPlainFiles({path(QStringLiteral("a")), path(QStringLiteral("b"))});
     // The user moves the second row to the top.
@@ -299,9 +289,9 @@ void TestFileJoinForm::plainFilesInListOrder()
     list()->slot_atTop();
     m_form->setJoinedFile(path(QStringLiteral("joined/w")));
     child<QPushButton>("btStartJoin")->click();
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartJoin")));
     QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("完成。"));
-    QCOMPARE(readFile(path(QStringLiteral("joined/w"))), QByteArray("secondfirst "));
+    QCOMPARE(fileBytes(path(QStringLiteral("joined/w"))), QByteArray("secondfirst "));
 }
 
 void TestFileJoinForm::addingWhileJoinRuns()
@@ -323,9 +313,9 @@ void TestFileJoinForm::addingWhileJoinRuns()
     QVERIFY(&m_form->partSet() == second);
     QCOMPARE(list()->topLevelItemCount(), 3);
 
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartJoin")));
     QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("完成。"));
-    QVERIFY(readFile(path(QStringLiteral("big/big.bin"))) == bytes);
+    QVERIFY(fileBytes(path(QStringLiteral("big/big.bin"))) == bytes);
     // The old rows' steps changed nothing in the new list.
     for (int i = 0; i < 3; ++i)
         QVERIFY(list()->topLevelItem(i)->text(2).isEmpty());
@@ -337,15 +327,15 @@ void TestFileJoinForm::addingWhileJoinRuns()
     m_form->addPlainFiles({path(QStringLiteral("other/o.02-02.part"))});
     QVERIFY(&m_form->partSet() != third);
     QCOMPARE(m_form->partSet().parts.size(), size_t(4));
-    waitForIdle();
-    QCOMPARE(readFile(path(QStringLiteral("again/o"))), QByteArray("123456") + bytes.left(8388609));
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartJoin")));
+    QCOMPARE(fileBytes(path(QStringLiteral("again/o"))), QByteArray("123456") + bytes.left(8388609));
 }
 
 void TestFileJoinForm::destroyedWhileJoinRuns()
 {
     const QByteArray bytes = patternBytes(24 * 1048576, 9);
     const QStringList parts = writeParts(path(QStringLiteral("big")), QStringLiteral("big.bin"), bytes, 3);
-    QVERIFY(writeFile(path(QStringLiteral("big/big.bin")), "old"));
+    QVERIFY(writeBytes(path(QStringLiteral("big/big.bin")), "old"));
     makeForm();
     m_form->addPartFiles({parts.last()});
     child<QPushButton>("btStartJoin")->click();
@@ -353,13 +343,13 @@ void TestFileJoinForm::destroyedWhileJoinRuns()
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     // Stopped or done, never half-written.
-    const QByteArray now = readFile(path(QStringLiteral("big/big.bin")));
+    const QByteArray now = fileBytes(path(QStringLiteral("big/big.bin")));
     QVERIFY(now == "old" || now == bytes);
 }
 
 void TestFileJoinForm::closingSavesOptions()
 {
-    QVERIFY(writeFile(path(QStringLiteral("x")), "x"));
+    QVERIFY(writeBytes(path(QStringLiteral("x")), "x"));
     makeForm();
     m_form->addPlainFiles({path(QStringLiteral("x"))});
     child<QLineEdit>("lePath")->setText(QStringLiteral("/typed/whole"));

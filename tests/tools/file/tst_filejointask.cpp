@@ -1,5 +1,5 @@
 #include "filetestutil.h"
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
@@ -54,8 +54,7 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<BinFileTreeItem>> m_rows;
-    std::unique_ptr<StepRecorder> m_recorder;
+    JobDriver m_jobs;
 };
 
 void TestFileJoinTask::initTestCase()
@@ -72,24 +71,21 @@ void TestFileJoinTask::init()
 void TestFileJoinTask::cleanup()
 {
     QVERIFY(leftovers(m_dir->path()).isEmpty());
-    m_recorder.reset();
-    m_rows.clear();
+    m_jobs.reset();
     m_dir.reset();
 }
 
 void TestFileJoinTask::split(const QString &source, const QString &folder, int way, const QString &setting)
 {
-    FileTreeItem row;
-    row.setFile(source);
     auto *task = new FileSplitTask;
     task->cfg.Path = folder;
     task->cfg.SplitWay = way;
     task->cfg.PartNum = setting.toInt();
     task->cfg.PartSize = setting;
-    task->setTaskItems({&row});
-    StepRecorder rec;
-    QVERIFY(rec.runToEnd(task));
-    QCOMPARE(rec.rowEnds().front().result, 0);
+    JobDriver jobs;
+    const StepRecorder *rec = jobs.run(task, {source});
+    QVERIFY(rec->ended());
+    QCOMPARE(rec->rowEnds().front().result, 0);
 }
 
 std::shared_ptr<FileEntireInfo> TestFileJoinTask::setFromPart(const QString &partPath)
@@ -105,37 +101,24 @@ std::shared_ptr<FileEntireInfo> TestFileJoinTask::setFromPart(const QString &par
 StepRecorder *TestFileJoinTask::join(const std::shared_ptr<FileEntireInfo> &set, const QString &joinedPath, int stopAt)
 {
     set->setEntireFilePath(joinedPath);
-    QList<QTreeWidgetItem *> rows;
+    std::vector<std::unique_ptr<QTreeWidgetItem>> rows;
     for (const auto &part : set->parts) {
-        m_rows.push_back(std::make_unique<BinFileTreeItem>());
-        BinFileTreeItem *row = m_rows.back().get();
+        auto row = std::make_unique<BinFileTreeItem>();
         row->ownsPart = false;
         row->part = part.get();
         row->ownsEntire = false;
         row->entire = set.get();
         row->entireHold = set;
         row->setText(0, part->partFilePath());
-        rows << row;
+        rows.push_back(std::move(row));
     }
     auto *task = new FileJoinTask;
     task->setJoinedFile(set->dir, set->name);
-    task->taskId = 1;
-    task->setTaskItems(rows);
     if (stopAt < 0)
         task->stopFlag.set(1);
-    if (stopAt > 0) {
-        // On the job's thread, as the row of that number begins.
-        StopFlag flag = task->stopFlag;
-        int begun = 0;
-        connect(task, &TaskObject::taskStep, task, [flag, begun, stopAt](TaskObject &step) mutable {
-            if (step.stepCode == StepItemBegin && ++begun == stopAt)
-                flag.set(1);
-        }, Qt::DirectConnection);
-    }
-    m_recorder = std::make_unique<StepRecorder>();
-    if (!m_recorder->runToEnd(task))
-        qWarning("the join did not end");
-    return m_recorder.get();
+    if (stopAt > 0)
+        stopAtStep(task, StepItemBegin, stopAt);
+    return m_jobs.runRows(task, std::move(rows));
 }
 
 StepRecorder *TestFileJoinTask::joinPlain(const QStringList &files, const QString &joinedPath)
@@ -170,7 +153,7 @@ void TestFileJoinTask::roundTrip()
     QFETCH(int, partCount);
 
     const QByteArray bytes = patternBytes(size, 5);
-    QVERIFY(writeFile(path(QStringLiteral("data.bin")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("data.bin")), bytes));
     const QString parts = path(QStringLiteral("parts"));
     split(path(QStringLiteral("data.bin")), parts, way, setting);
     const QStringList names = namesIn(parts);
@@ -193,45 +176,45 @@ void TestFileJoinTask::roundTrip()
         QCOMPARE(s.result, 0);
     QCOMPARE(rec->steps.last().code, int(StepTaskEnd));
     QCOMPARE(rec->steps.last().result, 0);
-    QVERIFY(readFile(joined) == bytes);
+    QVERIFY(fileBytes(joined) == bytes);
 }
 
 void TestFileJoinTask::plainFilesInListOrder()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a")), "AAA"));
-    QVERIFY(writeFile(path(QStringLiteral("b")), ""));
-    QVERIFY(writeFile(path(QStringLiteral("c")), "C"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "AAA"));
+    QVERIFY(writeBytes(path(QStringLiteral("b")), ""));
+    QVERIFY(writeBytes(path(QStringLiteral("c")), "C"));
     StepRecorder *rec = joinPlain({path(QStringLiteral("c")), path(QStringLiteral("a")), path(QStringLiteral("b")),
                                    path(QStringLiteral("a"))},
                                   path(QStringLiteral("whole")));
     QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepItemBegin, StepItemEnd, StepItemBegin, StepItemEnd,
                                        StepItemBegin, StepItemEnd, StepItemBegin, StepItemEnd, StepTaskEnd}));
     QCOMPARE(rec->steps.last().result, 0);
-    QCOMPARE(readFile(path(QStringLiteral("whole"))), QByteArray("CAAAAAA"));
+    QCOMPARE(fileBytes(path(QStringLiteral("whole"))), QByteArray("CAAAAAA"));
 }
 
 void TestFileJoinTask::missingPartWritesNothing()
 {
-    QVERIFY(writeFile(path(QStringLiteral("data.zip")), patternBytes(50)));
+    QVERIFY(writeBytes(path(QStringLiteral("data.zip")), patternBytes(50)));
     split(path(QStringLiteral("data.zip")), path(QStringLiteral("p")), 1, QStringLiteral("5"));
     QVERIFY(QFile::remove(path(QStringLiteral("p/data.zip.05-04.part"))));
-    QVERIFY(writeFile(path(QStringLiteral("data.zip.old")), "old bytes"));
+    QVERIFY(writeBytes(path(QStringLiteral("data.zip.old")), "old bytes"));
 
     auto set = setFromPart(path(QStringLiteral("p/data.zip.05-03.part")));
     StepRecorder *rec = join(set, path(QStringLiteral("data.zip.old")));
     // Only the missing row is marked; nothing is joined.
     QCOMPARE(rec->rowEnds().size(), 1);
-    QCOMPARE(rec->rowEnds().front().row, static_cast<QTreeWidgetItem *>(m_rows.at(3).get()));
+    QCOMPARE(rec->rowEnds().front().row, m_jobs.row(3));
     QCOMPARE(rec->rowEnds().front().result, -8);
     QCOMPARE(rec->rowEnds().front().message, QStringLiteral("缺少分块文件"));
     QCOMPARE(rec->steps.last().result, -8);
     QCOMPARE(rec->steps.last().message, QStringLiteral("缺少分块文件：data.zip.05-04.part"));
-    QCOMPARE(readFile(path(QStringLiteral("data.zip.old"))), QByteArray("old bytes"));
+    QCOMPARE(fileBytes(path(QStringLiteral("data.zip.old"))), QByteArray("old bytes"));
 }
 
 void TestFileJoinTask::rowTakenOutOfASet()
 {
-    QVERIFY(writeFile(path(QStringLiteral("d")), patternBytes(30)));
+    QVERIFY(writeBytes(path(QStringLiteral("d")), patternBytes(30)));
     split(path(QStringLiteral("d")), path(QStringLiteral("p")), 1, QStringLiteral("3"));
     auto set = setFromPart(path(QStringLiteral("p/d.03-01.part")));
     set->parts.erase(set->parts.begin() + 1);
@@ -259,17 +242,17 @@ void TestFileJoinTask::partOfWrongSize()
     QFETCH(QByteArray, content);
     QFETCH(int, blamed);
     // 46 bytes in 5: 10, 10, 10, 10, 6.
-    QVERIFY(writeFile(path(QStringLiteral("d")), patternBytes(46)));
+    QVERIFY(writeBytes(path(QStringLiteral("d")), patternBytes(46)));
     split(path(QStringLiteral("d")), path(QStringLiteral("p")), 1, QStringLiteral("5"));
     if (damaged == 5)
-        QVERIFY(writeFile(path(QStringLiteral("p/d.05-04.part")), QByteArray(4, 'w')));
+        QVERIFY(writeBytes(path(QStringLiteral("p/d.05-04.part")), QByteArray(4, 'w')));
     const QString part = path(QStringLiteral("p/d.05-0%1.part").arg(damaged));
-    QVERIFY(writeFile(part, content));
+    QVERIFY(writeBytes(part, content));
 
     auto set = setFromPart(part);
     StepRecorder *rec = join(set, path(QStringLiteral("whole")));
     QCOMPARE(rec->rowEnds().size(), 1);
-    QCOMPARE(rec->rowEnds().front().row, static_cast<QTreeWidgetItem *>(m_rows.at(blamed - 1).get()));
+    QCOMPARE(rec->rowEnds().front().row, m_jobs.row(blamed - 1));
     QCOMPARE(rec->rowEnds().front().result, -9);
     QCOMPARE(rec->steps.last().message, QStringLiteral("分块文件的大小与同组分块不符：d.05-0%1.part").arg(blamed));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("whole"))));
@@ -286,8 +269,8 @@ void TestFileJoinTask::joinedFileIsAnInput_data()
 void TestFileJoinTask::joinedFileIsAnInput()
 {
     QFETCH(QString, how);
-    QVERIFY(writeFile(path(QStringLiteral("a")), "first"));
-    QVERIFY(writeFile(path(QStringLiteral("b")), "second"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "first"));
+    QVERIFY(writeBytes(path(QStringLiteral("b")), "second"));
     QString joined = path(QStringLiteral("b"));
     if (how == QLatin1String("symbolic")) {
         joined = path(QStringLiteral("link"));
@@ -302,13 +285,13 @@ void TestFileJoinTask::joinedFileIsAnInput()
     QCOMPARE(rec->rowEnds().front().message, QStringLiteral("合并后的文件不能是要合并的文件"));
     QCOMPARE(rec->steps.last().result, -7);
     QCOMPARE(rec->steps.last().message, QStringLiteral("合并后的文件不能是要合并的文件：b"));
-    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("first"));
-    QCOMPARE(readFile(path(QStringLiteral("b"))), QByteArray("second"));
+    QCOMPARE(fileBytes(path(QStringLiteral("a"))), QByteArray("first"));
+    QCOMPARE(fileBytes(path(QStringLiteral("b"))), QByteArray("second"));
 }
 
 void TestFileJoinTask::missingPlainFile()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a")), "first"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "first"));
     StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("gone"))}, path(QStringLiteral("w")));
     QCOMPARE(rec->rowEnds().size(), 1);
     QCOMPARE(rec->rowEnds().front().result, -8);
@@ -318,7 +301,7 @@ void TestFileJoinTask::missingPlainFile()
 
 void TestFileJoinTask::unreadableRow()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a")), "first"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "first"));
     QVERIFY(QDir().mkpath(path(QStringLiteral("folder"))));
     StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("folder"))}, path(QStringLiteral("w")));
     QCOMPARE(rec->rowEnds().size(), 1);
@@ -338,10 +321,10 @@ void TestFileJoinTask::emptyList()
 
 void TestFileJoinTask::createsTheFolder()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a")), "xyz"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "xyz"));
     StepRecorder *rec = joinPlain({path(QStringLiteral("a"))}, path(QStringLiteral("new/deeper/w")));
     QCOMPARE(rec->steps.last().result, 0);
-    QCOMPARE(readFile(path(QStringLiteral("new/deeper/w"))), QByteArray("xyz"));
+    QCOMPARE(fileBytes(path(QStringLiteral("new/deeper/w"))), QByteArray("xyz"));
 }
 
 void TestFileJoinTask::folderProblems_data()
@@ -359,17 +342,16 @@ void TestFileJoinTask::folderProblems()
     QFETCH(QString, joined);
     QFETCH(int, code);
     QFETCH(QString, message);
-    QVERIFY(writeFile(path(QStringLiteral("a")), "xyz"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "xyz"));
     auto set = std::make_shared<FileEntireInfo>();
     set->addPlainFiles({path(QStringLiteral("a"))});
     joined.replace(QLatin1Char('@'), m_dir->path());
     set->setEntireFilePath(joined);
     // As a form hands it over, whatever setEntireFilePath made of the text.
     StepRecorder *rec = join(set, joined);
-    Q_UNUSED(rec);
-    QCOMPARE(m_recorder->steps.last().result, code);
-    QCOMPARE(m_recorder->steps.last().message, message);
-    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("xyz"));
+    QCOMPARE(rec->steps.last().result, code);
+    QCOMPARE(rec->steps.last().message, message);
+    QCOMPARE(fileBytes(path(QStringLiteral("a"))), QByteArray("xyz"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/w.bin")));
 }
 
@@ -388,17 +370,17 @@ void TestFileJoinTask::stopKeepsOldFile()
 {
     QFETCH(int, stopAt);
     QFETCH(QList<int>, codes);
-    QVERIFY(writeFile(path(QStringLiteral("a")), "111"));
-    QVERIFY(writeFile(path(QStringLiteral("b")), "222"));
-    QVERIFY(writeFile(path(QStringLiteral("c")), "333"));
-    QVERIFY(writeFile(path(QStringLiteral("w")), "old"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "111"));
+    QVERIFY(writeBytes(path(QStringLiteral("b")), "222"));
+    QVERIFY(writeBytes(path(QStringLiteral("c")), "333"));
+    QVERIFY(writeBytes(path(QStringLiteral("w")), "old"));
     auto set = std::make_shared<FileEntireInfo>();
     set->addPlainFiles({path(QStringLiteral("a")), path(QStringLiteral("b")), path(QStringLiteral("c"))});
     StepRecorder *rec = join(set, path(QStringLiteral("w")), stopAt);
     QCOMPARE(rec->codes(), codes);
     QCOMPARE(rec->steps.last().result, 1);
     QCOMPARE(rec->steps.last().message, QStringLiteral("手动中止任务。"));
-    QCOMPARE(readFile(path(QStringLiteral("w"))), QByteArray("old"));
+    QCOMPARE(fileBytes(path(QStringLiteral("w"))), QByteArray("old"));
 }
 
 QTEST_MAIN(TestFileJoinTask)

@@ -1,6 +1,8 @@
 #include "filetestutil.h"
+#include "support/runnerdriver.h"
 
-#include <QProcess>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,29 +21,20 @@ private slots:
     void failuresSetTheExitCode();
 
 private:
-    /// Exit code and printed lines of one run.
-    int run(const QString &key, const QByteArray &section, const QStringList &files, QStringList *lines);
+    /// Exit code and printed lines of one run on a section written as JSON
+    /// (-103 when it is not an object).
+    int run(const QString &key, const QByteArray &section, const QStringList &files, QStringList *lines)
+    {
+        const QJsonDocument json = QJsonDocument::fromJson(section);
+        return json.isObject() ? runJobRunner(m_dir.path(), key, json.object(), files, lines) : -103;
+    }
 
-    QString m_runner;
     QTemporaryDir m_dir;
 };
 
 void TestFileRunner::initTestCase()
 {
-    m_runner = qEnvironmentVariable("TESSELLON_BINARY_DIR") + QStringLiteral("/tessellon-run");
-    QVERIFY2(QFileInfo(m_runner).isExecutable(), qPrintable(m_runner));
-}
-
-int TestFileRunner::run(const QString &key, const QByteArray &section, const QStringList &files, QStringList *lines)
-{
-    const QString json = m_dir.filePath(QStringLiteral("section.json"));
-    writeFile(json, section);
-    QProcess p;
-    p.start(m_runner, QStringList{key, json} + files);
-    if (!p.waitForFinished(120000))
-        return -1;
-    *lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    QVERIFY2(!jobRunnerPath().isEmpty(), "the job runner is not built");
 }
 
 void TestFileRunner::splitAndJoinBack_data()
@@ -61,7 +54,7 @@ void TestFileRunner::splitAndJoinBack()
     QFETCH(QStringList, parts);
     const QByteArray bytes = patternBytes(12000, 6);
     const QString source = m_dir.filePath(QStringLiteral("data.bin"));
-    QVERIFY(writeFile(source, bytes));
+    QVERIFY(writeBytes(source, bytes));
     const QString out = m_dir.filePath(QStringLiteral("out-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
 
     QStringList lines;
@@ -77,7 +70,7 @@ void TestFileRunner::splitAndJoinBack()
     QCOMPARE(run(QStringLiteral("fileJoin"), R"({"Path": ")" + joined.toUtf8() + "\"}", partPaths, &lines), 0);
     QCOMPARE(lines.size(), 2 + 2 * parts.size());
     QCOMPARE(lines.last(), QStringLiteral("10002\t0\t"));
-    QVERIFY(readFile(joined) == bytes);
+    QVERIFY(fileBytes(joined) == bytes);
 }
 
 void TestFileRunner::failuresSetTheExitCode_data()
@@ -99,12 +92,12 @@ void TestFileRunner::failuresSetTheExitCode()
     QFETCH(QByteArray, section);
     QFETCH(QString, lastLine);
     const QString input = m_dir.filePath(QStringLiteral("in.txt"));
-    QVERIFY(writeFile(input, "keep me"));
+    QVERIFY(writeBytes(input, "keep me"));
     section.replace('@', m_dir.path().toUtf8());
     QStringList lines;
     QCOMPARE(run(key, section, {input}, &lines), 1);
     QCOMPARE(lines.last(), lastLine);
-    QCOMPARE(readFile(input), QByteArray("keep me"));
+    QCOMPARE(fileBytes(input), QByteArray("keep me"));
 }
 
 QTEST_GUILESS_MAIN(TestFileRunner)

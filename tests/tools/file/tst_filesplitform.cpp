@@ -1,5 +1,5 @@
 #include "filetestutil.h"
-#include "formtestutil.h"
+#include "support/formdriver.h"
 
 #include "config/cfgstore.h"
 #include "task/taskmetatypes.h"
@@ -48,16 +48,9 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *w = m_form->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qWarning("no child %s", name);
-        return w;
+        return ::child<T>(m_form.get(), name);
     }
     void makeForm() { m_form = std::make_unique<FileSplitForm>(); }
-    void waitForIdle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>("btStartSplit")->isEnabled(), 60000);
-    }
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -180,9 +173,9 @@ void TestFileSplitForm::methodEnablesItsInput()
 
 void TestFileSplitForm::choosingFiles()
 {
-    QVERIFY(writeFile(path(QStringLiteral("one/a.bin")), "12345"));
-    QVERIFY(writeFile(path(QStringLiteral("one/b.bin")), ""));
-    QVERIFY(writeFile(path(QStringLiteral("two/c.bin")), "xy"));
+    QVERIFY(writeBytes(path(QStringLiteral("one/a.bin")), "12345"));
+    QVERIFY(writeBytes(path(QStringLiteral("one/b.bin")), ""));
+    QVERIFY(writeBytes(path(QStringLiteral("two/c.bin")), "xy"));
     makeForm();
     auto *list = child<XFileListWidget>("twFiles");
     m_form->setSourceFiles({path(QStringLiteral("one/a.bin")), path(QStringLiteral("one/b.bin"))});
@@ -220,8 +213,8 @@ void TestFileSplitForm::splitsFromStart()
 {
     const QByteArray first = patternBytes(12000, 1);
     const QByteArray second = patternBytes(7, 2);
-    QVERIFY(writeFile(path(QStringLiteral("data.bin")), first));
-    QVERIFY(writeFile(path(QStringLiteral("small.bin")), second));
+    QVERIFY(writeBytes(path(QStringLiteral("data.bin")), first));
+    QVERIFY(writeBytes(path(QStringLiteral("small.bin")), second));
     makeForm();
     m_form->setSourceFiles({path(QStringLiteral("data.bin")), path(QStringLiteral("small.bin"))});
     m_form->setOutputFolder(path(QStringLiteral("parts")));
@@ -229,7 +222,7 @@ void TestFileSplitForm::splitsFromStart()
     child<QPushButton>("btStartSplit")->click();
     QVERIFY(!child<QPushButton>("btStartSplit")->isEnabled());
     QVERIFY(child<QPushButton>("btStopSplit")->isEnabled());
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartSplit")));
     QVERIFY(!child<QPushButton>("btStopSplit")->isEnabled());
 
     QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("完成。"));
@@ -240,7 +233,7 @@ void TestFileSplitForm::splitsFromStart()
     }
     QCOMPARE(namesIn(path(QStringLiteral("parts"))),
              QStringList({"data.bin.03-01.part", "data.bin.03-02.part", "data.bin.03-03.part", "small.bin.01-01.part"}));
-    QVERIFY(readFile(path(QStringLiteral("parts/small.bin.01-01.part"))) == second);
+    QVERIFY(fileBytes(path(QStringLiteral("parts/small.bin.01-01.part"))) == second);
 
     const CfgFileSplit &cfg = CfgStore::instance()->fileSplit;
     QCOMPARE(cfg.splitFiles, list->rowPaths());
@@ -251,14 +244,14 @@ void TestFileSplitForm::splitsFromStart()
 
 void TestFileSplitForm::failedRowIsRed()
 {
-    QVERIFY(writeFile(path(QStringLiteral("good")), "abcd"));
+    QVERIFY(writeBytes(path(QStringLiteral("good")), "abcd"));
     makeForm();
     child<QRadioButton>("rbWithFileNum")->click();
     child<QSpinBox>("sbFileCount")->setValue(2);
     m_form->setSourceFiles({path(QStringLiteral("gone")), path(QStringLiteral("good"))});
     m_form->setOutputFolder(path(QStringLiteral("parts")));
     child<QPushButton>("btStartSplit")->click();
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartSplit")));
     auto *list = child<XFileListWidget>("twFiles");
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("错误：无法打开要分割的文件"));
     QCOMPARE(list->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
@@ -273,7 +266,7 @@ void TestFileSplitForm::failedRowIsRed()
     child<XComboBox>("cbFileSize")->setEditText(QStringLiteral("5 TB"));
     m_form->setSourceFiles({path(QStringLiteral("good"))});
     child<QPushButton>("btStartSplit")->click();
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartSplit")));
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("错误：不支持的大小单位：TB（可用 B、KB、MB、GB）"));
     QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("错误：不支持的大小单位：TB（可用 B、KB、MB、GB）"));
 }
@@ -282,13 +275,13 @@ void TestFileSplitForm::startWithEmptyList()
 {
     makeForm();
     child<QPushButton>("btStartSplit")->click();
-    waitForIdle();
+    QVERIFY(waitUntilIdle(child<QPushButton>("btStartSplit")));
     QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("完成。"));
 }
 
 void TestFileSplitForm::stopFreesTheButtons()
 {
-    QVERIFY(writeFile(path(QStringLiteral("s")), patternBytes(1000)));
+    QVERIFY(writeBytes(path(QStringLiteral("s")), patternBytes(1000)));
     makeForm();
     m_form->setSourceFiles({path(QStringLiteral("s"))});
     m_form->setOutputFolder(path(QStringLiteral("parts")));

@@ -1,16 +1,14 @@
 #include "filetestutil.h"
-#include "support/steprecorder.h"
+#include "support/jobdriver.h"
 
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
 #include "tools/file/filesplittask.h"
-#include "ui/filetreeitem.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
-#include <vector>
 
 using namespace filetest;
 
@@ -69,8 +67,7 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::vector<std::unique_ptr<FileTreeItem>> m_rows;
-    std::unique_ptr<StepRecorder> m_recorder;
+    JobDriver m_jobs;
 };
 
 void TestFileSplitTask::initTestCase()
@@ -87,38 +84,20 @@ void TestFileSplitTask::init()
 void TestFileSplitTask::cleanup()
 {
     QVERIFY(leftovers(m_dir->path()).isEmpty());
-    m_recorder.reset();
-    m_rows.clear();
+    m_jobs.reset();
     m_dir.reset();
 }
 
 StepRecorder *TestFileSplitTask::run(const CfgFileSplit &cfg, const QStringList &files, bool stopAtFirstRow,
                                      bool stopAtOnce)
 {
-    QList<QTreeWidgetItem *> rows;
-    for (const QString &f : files) {
-        m_rows.push_back(std::make_unique<FileTreeItem>());
-        m_rows.back()->setFile(f);
-        rows << m_rows.back().get();
-    }
     auto *task = new FileSplitTask;
     task->cfg = cfg;
-    task->taskId = 1;
-    task->setTaskItems(rows);
     if (stopAtOnce)
         task->stopFlag.set(1);
-    if (stopAtFirstRow) {
-        // Runs on the job's thread, before the job looks at the flag again.
-        StopFlag flag = task->stopFlag;
-        connect(task, &TaskObject::taskStep, task, [flag](TaskObject &step) mutable {
-            if (step.stepCode == StepItemBegin)
-                flag.set(1);
-        }, Qt::DirectConnection);
-    }
-    m_recorder = std::make_unique<StepRecorder>();
-    if (!m_recorder->runToEnd(task))
-        qWarning("the split did not end");
-    return m_recorder.get();
+    if (stopAtFirstRow)
+        stopAtStep(task, StepItemBegin);
+    return m_jobs.run(task, files);
 }
 
 void TestFileSplitTask::writesNamedParts_data()
@@ -169,14 +148,14 @@ void TestFileSplitTask::writesNamedParts()
     QFETCH(SizeList, sizes);
 
     const QByteArray bytes = patternBytes(size);
-    QVERIFY(writeFile(path(name), bytes));
+    QVERIFY(writeBytes(path(name), bytes));
     const QString out = path(QStringLiteral("out/deeper"));
     const CfgFileSplit cfg = way == 1 ? byCount(out, setting.toInt()) : bySize(out, setting);
     StepRecorder *rec = run(cfg, {path(name)});
 
     QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepItemBegin, StepItemEnd, StepTaskEnd}));
     QCOMPARE(rec->rowEnds().front().result, 0);
-    QCOMPARE(rec->rowEnds().front().row, static_cast<QTreeWidgetItem *>(m_rows.front().get()));
+    QCOMPARE(rec->rowEnds().front().row, m_jobs.row(0));
     QCOMPARE(rec->steps.last().result, 0);
 
     QStringList expected = parts;
@@ -184,12 +163,12 @@ void TestFileSplitTask::writesNamedParts()
     QCOMPARE(namesIn(out), expected);
     QByteArray joined;
     for (int i = 0; i < parts.size(); ++i) {
-        const QByteArray part = readFile(out + QLatin1Char('/') + parts.at(i));
+        const QByteArray part = fileBytes(out + QLatin1Char('/') + parts.at(i));
         QCOMPARE(qint64(part.size()), sizes.at(i));
         joined += part;
     }
     QVERIFY(joined == bytes);
-    QVERIFY(readFile(path(name)) == bytes);
+    QVERIFY(fileBytes(path(name)) == bytes);
 }
 
 void TestFileSplitTask::refusesNonsense_data()
@@ -218,7 +197,7 @@ void TestFileSplitTask::refusesNonsense()
     QFETCH(QString, size);
     QFETCH(QString, message);
 
-    QVERIFY(writeFile(path(QStringLiteral("src")), patternBytes(200000)));
+    QVERIFY(writeBytes(path(QStringLiteral("src")), patternBytes(200000)));
     CfgFileSplit cfg;
     cfg.Path = path(QStringLiteral("out"));
     cfg.SplitWay = way;
@@ -234,8 +213,8 @@ void TestFileSplitTask::refusesNonsense()
 
 void TestFileSplitTask::emptyFolderText()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a")), "abc"));
-    QVERIFY(writeFile(path(QStringLiteral("b")), "def"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "abc"));
+    QVERIFY(writeBytes(path(QStringLiteral("b")), "def"));
     StepRecorder *rec = run(byCount(QString(), 2), {path(QStringLiteral("a")), path(QStringLiteral("b"))});
     QCOMPARE(rec->rowEnds().size(), 2);
     for (const RecordedStep &s : rec->rowEnds()) {
@@ -248,11 +227,11 @@ void TestFileSplitTask::emptyFolderText()
 
 void TestFileSplitTask::folderCannotBeMade()
 {
-    QVERIFY(writeFile(path(QStringLiteral("a")), "abc"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "abc"));
     StepRecorder *rec = run(byCount(path(QStringLiteral("a/below")), 2), {path(QStringLiteral("a"))});
     QCOMPARE(rec->rowEnds().front().result, -2);
     QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法创建保存文件的目录"));
-    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("abc"));
+    QCOMPARE(fileBytes(path(QStringLiteral("a"))), QByteArray("abc"));
 }
 
 void TestFileSplitTask::folderTakesNoFiles()
@@ -260,17 +239,17 @@ void TestFileSplitTask::folderTakesNoFiles()
     // A folder that exists but takes no new file, whoever runs the test.
     if (!QFileInfo(QStringLiteral("/proc/self")).isDir())
         QSKIP("no /proc here");
-    QVERIFY(writeFile(path(QStringLiteral("a")), "abcdef"));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), "abcdef"));
     StepRecorder *rec = run(byCount(QStringLiteral("/proc/self"), 2), {path(QStringLiteral("a"))});
     QCOMPARE(rec->rowEnds().front().result, -4);
     QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法写入分块的文件数据"));
     QCOMPARE(rec->steps.last().result, -4);
-    QCOMPARE(readFile(path(QStringLiteral("a"))), QByteArray("abcdef"));
+    QCOMPARE(fileBytes(path(QStringLiteral("a"))), QByteArray("abcdef"));
 }
 
 void TestFileSplitTask::unreadableSourceFailsItsRowOnly()
 {
-    QVERIFY(writeFile(path(QStringLiteral("good")), "0123456789"));
+    QVERIFY(writeBytes(path(QStringLiteral("good")), "0123456789"));
     QVERIFY(QDir().mkpath(path(QStringLiteral("folder"))));
     const QString out = path(QStringLiteral("out"));
     StepRecorder *rec = run(byCount(out, 2), {path(QStringLiteral("missing")), path(QStringLiteral("folder")),
@@ -287,7 +266,7 @@ void TestFileSplitTask::unreadableSourceFailsItsRowOnly()
 void TestFileSplitTask::partThatCannotBeWrittenFailsRow()
 {
     const QByteArray bytes = patternBytes(9);
-    QVERIFY(writeFile(path(QStringLiteral("s")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("s")), bytes));
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out + QStringLiteral("/s.03-02.part/inside")));
     StepRecorder *rec = run(byCount(out, 3), {path(QStringLiteral("s"))});
@@ -295,50 +274,50 @@ void TestFileSplitTask::partThatCannotBeWrittenFailsRow()
     QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法写入分块的文件数据"));
     QCOMPARE(rec->steps.last().result, -4);
     // The other parts are written all the same, and what stood in the way stays.
-    QCOMPARE(readFile(out + QStringLiteral("/s.03-01.part")), bytes.mid(0, 3));
-    QCOMPARE(readFile(out + QStringLiteral("/s.03-03.part")), bytes.mid(6, 3));
+    QCOMPARE(fileBytes(out + QStringLiteral("/s.03-01.part")), bytes.mid(0, 3));
+    QCOMPARE(fileBytes(out + QStringLiteral("/s.03-03.part")), bytes.mid(6, 3));
     QVERIFY(QFileInfo(out + QStringLiteral("/s.03-02.part/inside")).isDir());
 }
 
 void TestFileSplitTask::existingPartIsReplaced()
 {
     const QByteArray bytes = patternBytes(6);
-    QVERIFY(writeFile(path(QStringLiteral("s")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("s")), bytes));
     const QString out = path(QStringLiteral("out"));
-    QVERIFY(writeFile(out + QStringLiteral("/s.02-01.part"), QByteArray(100, 'x')));
+    QVERIFY(writeBytes(out + QStringLiteral("/s.02-01.part"), QByteArray(100, 'x')));
     StepRecorder *rec = run(byCount(out, 2), {path(QStringLiteral("s"))});
     QCOMPARE(rec->rowEnds().front().result, 0);
-    QCOMPARE(readFile(out + QStringLiteral("/s.02-01.part")), bytes.left(3));
+    QCOMPARE(fileBytes(out + QStringLiteral("/s.02-01.part")), bytes.left(3));
 }
 
 void TestFileSplitTask::neverReplacesASource()
 {
     // A part name that leads to the source itself.
     const QByteArray bytes = patternBytes(10);
-    QVERIFY(writeFile(path(QStringLiteral("s")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("s")), bytes));
     const QString out = path(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     QVERIFY(QFile::link(path(QStringLiteral("s")), out + QStringLiteral("/s.02-02.part")));
     StepRecorder *rec = run(byCount(out, 2), {path(QStringLiteral("s"))});
     QCOMPARE(rec->rowEnds().front().result, -5);
     QCOMPARE(rec->rowEnds().front().message, QStringLiteral("分块文件会覆盖要分割的文件：s.02-02.part"));
-    QVERIFY(readFile(path(QStringLiteral("s"))) == bytes);
+    QVERIFY(fileBytes(path(QStringLiteral("s"))) == bytes);
     QCOMPARE(namesIn(out), QStringList({"s.02-02.part"}));
 
     // A later row's source under the name of an earlier row's part.
     const QByteArray second = patternBytes(8, 11);
-    QVERIFY(writeFile(path(QStringLiteral("t")), bytes));
-    QVERIFY(writeFile(path(QStringLiteral("t.02-01.part")), second));
+    QVERIFY(writeBytes(path(QStringLiteral("t")), bytes));
+    QVERIFY(writeBytes(path(QStringLiteral("t.02-01.part")), second));
     rec = run(byCount(path(QString()), 2), {path(QStringLiteral("t")), path(QStringLiteral("t.02-01.part"))});
     QCOMPARE(rec->rowEnds().at(0).result, -5);
     QCOMPARE(rec->rowEnds().at(1).result, 0);
-    QVERIFY(readFile(path(QStringLiteral("t.02-01.part"))) == second);
-    QVERIFY(readFile(path(QStringLiteral("t.02-01.part.02-01.part"))) == second.left(4));
+    QVERIFY(fileBytes(path(QStringLiteral("t.02-01.part"))) == second);
+    QVERIFY(fileBytes(path(QStringLiteral("t.02-01.part.02-01.part"))) == second.left(4));
 }
 
 void TestFileSplitTask::stopBeforeFirstRow()
 {
-    QVERIFY(writeFile(path(QStringLiteral("s")), "abcdef"));
+    QVERIFY(writeBytes(path(QStringLiteral("s")), "abcdef"));
     StepRecorder *rec = run(byCount(path(QStringLiteral("out")), 2), {path(QStringLiteral("s"))}, false, true);
     QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepTaskEnd}));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
@@ -346,8 +325,8 @@ void TestFileSplitTask::stopBeforeFirstRow()
 
 void TestFileSplitTask::stopBetweenParts()
 {
-    QVERIFY(writeFile(path(QStringLiteral("s")), "abcdef"));
-    QVERIFY(writeFile(path(QStringLiteral("u")), "ghijkl"));
+    QVERIFY(writeBytes(path(QStringLiteral("s")), "abcdef"));
+    QVERIFY(writeBytes(path(QStringLiteral("u")), "ghijkl"));
     const QString out = path(QStringLiteral("out"));
     StepRecorder *rec = run(byCount(out, 3), {path(QStringLiteral("s")), path(QStringLiteral("u"))}, true);
     // The flag came up as the first row began: no part of it, no next row.

@@ -126,7 +126,7 @@ void TestPartSet::planByPartCount()
     QFETCH(SizeList, offsets);
 
     const QString source = m_dir.filePath(QStringLiteral("count.bin"));
-    QVERIFY(writeFile(source, patternBytes(fileSize)));
+    QVERIFY(writeBytes(source, patternBytes(fileSize)));
     FileEntireInfo plan;
     QCOMPARE(plan.planByPartCount(source, m_dir.path(), n), result);
     QCOMPARE(plan.parts.size(), size_t(sizes.size()));
@@ -162,7 +162,7 @@ void TestPartSet::planByPartSize()
     QFETCH(SizeList, sizes);
 
     const QString source = m_dir.filePath(QStringLiteral("size.bin"));
-    QVERIFY(writeFile(source, patternBytes(fileSize)));
+    QVERIFY(writeBytes(source, patternBytes(fileSize)));
     FileEntireInfo plan;
     QCOMPARE(plan.planByPartSize(source, m_dir.path(), partBytes), result);
     if (result != 0) {
@@ -181,7 +181,7 @@ void TestPartSet::planByPartSize()
 void TestPartSet::planFields()
 {
     const QString source = m_dir.filePath(QStringLiteral("data.zip"));
-    QVERIFY(writeFile(source, patternBytes(7)));
+    QVERIFY(writeBytes(source, patternBytes(7)));
     FileEntireInfo plan;
     QCOMPARE(plan.planByPartCount(source, QStringLiteral("/out/folder"), 5), 0);
     QCOMPARE(plan.name, QStringLiteral("data.zip"));
@@ -213,7 +213,7 @@ void TestPartSet::planFields()
 void TestPartSet::planBySizeText()
 {
     const QString source = m_dir.filePath(QStringLiteral("t.bin"));
-    QVERIFY(writeFile(source, patternBytes(12000)));
+    QVERIFY(writeBytes(source, patternBytes(12000)));
     FileEntireInfo plan;
     QCOMPARE(plan.planByPartSizeText(source, m_dir.path(), QStringLiteral(" 5 KB ")), 0);
     QCOMPARE(plan.partSize, Q_INT64_C(5120));
@@ -228,8 +228,8 @@ void TestPartSet::planBySizeText()
 void TestPartSet::loadFromPartFiles()
 {
     const QString folder = m_dir.filePath(QStringLiteral("load"));
-    QVERIFY(writeFile(folder + QStringLiteral("/a.05-02.part"), "xx"));
-    QVERIFY(writeFile(folder + QStringLiteral("/a.05-05.part"), "y"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/a.05-02.part"), "xx"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/a.05-05.part"), "y"));
 
     FileEntireInfo set;
     QCOMPARE(set.loadFromPartFiles({folder + QStringLiteral("/a.5-1.part")}), 0);
@@ -316,7 +316,7 @@ void TestPartSet::addPlainFilesAfterSet()
 void TestPartSet::refreshAndEntirePath()
 {
     const QString folder = m_dir.filePath(QStringLiteral("refresh"));
-    QVERIFY(writeFile(folder + QStringLiteral("/one"), "12345"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/one"), "12345"));
     FileEntireInfo set;
     set.addPlainFiles({folder + QStringLiteral("/one")});
     QCOMPARE(set.refreshParts(), 0);
@@ -329,7 +329,7 @@ void TestPartSet::refreshAndEntirePath()
     QCOMPARE(set.parts.front()->entireName, QStringLiteral("whole.bin"));
     QCOMPARE(set.refreshEntireFile(), -1);
     QCOMPARE(set.size, Q_INT64_C(0));
-    QVERIFY(writeFile(folder + QStringLiteral("/whole.bin"), "abc"));
+    QVERIFY(writeBytes(folder + QStringLiteral("/whole.bin"), "abc"));
     QCOMPARE(set.refreshEntireFile(), 0);
     QCOMPARE(set.size, Q_INT64_C(3));
 }

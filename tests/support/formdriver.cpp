@@ -7,10 +7,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -56,6 +58,38 @@ SeenBox clickAnsweringBox(QAbstractButton *button)
     // A box that never showed is not looked for in later tests.
     pending->waiting = false;
     return pending->seen;
+}
+
+QString refusedStart(QWidget *form, const QString &message, const char *start, const char *stop)
+{
+    auto *startButton = child<QAbstractButton>(form, start);
+    const SeenBox box = clickAnsweringBox(startButton);
+    if (!box.seen)
+        return QStringLiteral("no information box");
+    QStringList differences;
+    if (box.title != QStringLiteral("提示"))
+        differences << QStringLiteral("title: ") + box.title;
+    if (box.text != message)
+        differences << QStringLiteral("text: ") + box.text;
+    if (box.buttons != QStringList{QStringLiteral("确定")})
+        differences << QStringLiteral("buttons: ") + box.buttons.join(QStringLiteral(", "));
+    if (!startButton->isEnabled())
+        differences << QStringLiteral("Start disabled");
+    if (child<QAbstractButton>(form, stop)->isEnabled())
+        differences << QStringLiteral("Stop enabled");
+    const QString info = child<QLabel>(form, "lbInfo")->text();
+    if (!info.isEmpty())
+        differences << QStringLiteral("status line: ") + info;
+    return differences.join(QStringLiteral("; "));
+}
+
+void keepFormSettingsIn(const QString &folder)
+{
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    QCoreApplication::setOrganizationName(QStringLiteral("korvanet"));
+    QCoreApplication::setApplicationName(QStringLiteral("tessellon"));
 }
 
 void onNextModal(std::function<void(QWidget *)> handler)

@@ -25,6 +25,17 @@ struct SeenBox
 /// (nothing is seen when none shows within a few seconds).
 SeenBox clickAnsweringBox(QAbstractButton *button);
 
+/// Clicks the form's Start where its checks should refuse to start. Empty
+/// when an information box "提示" said message with the one button "确定"
+/// and Start stayed enabled, Stop disabled and the status line empty; else
+/// what differed.
+QString refusedStart(QWidget *form, const QString &message, const char *start = "btStart",
+                     const char *stop = "btStop");
+
+/// Keeps the forms' window settings in folder, under the program's names,
+/// and has them open Qt's own file dialogs.
+void keepFormSettingsIn(const QString &folder);
+
 /// Runs handler on the next modal dialog once it is up, and again now and
 /// then for as long as that dialog stays open (a file dialog still loading
 /// its folder may not take the first answer).

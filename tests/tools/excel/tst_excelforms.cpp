@@ -68,11 +68,7 @@ private:
 void TestExcelForms::initTestCase()
 {
     registerTaskMetaTypes();
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("korvanet"));
-    QCoreApplication::setApplicationName(QStringLiteral("tessellon"));
+    keepFormSettingsIn(m_settings.path());
     QVERIFY(m_dir.isValid());
     QString error;
     QVERIFY2(m_probe.start(&error), qPrintable(error));
@@ -235,15 +231,9 @@ void TestExcelForms::joinStartChecks()
         child<QPushButton>(&form, "btAddFile")->click();
     }
     child<QLineEdit>(&form, "leEntireFile")->setText(output);
-    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStartJoin"));
-    QVERIFY(box.seen);
-    QCOMPARE(box.title, QStringLiteral("提示"));
-    QCOMPARE(box.text, message);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
-    // A failed check stores nothing and starts nothing.
+    QCOMPARE(refusedStart(&form, message, "btStartJoin", "btStopJoin"), QString());
+    // A failed check stores nothing.
     QCOMPARE(CfgStore::instance()->excelJoin.EntireFile, QString());
-    QVERIFY(child<QPushButton>(&form, "btStartJoin")->isEnabled());
-    QVERIFY(!child<QPushButton>(&form, "btStopJoin")->isEnabled());
 }
 
 void TestExcelForms::joinDialogs()

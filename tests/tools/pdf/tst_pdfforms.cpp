@@ -125,15 +125,8 @@ void TstPdfForms::splitChecks()
     child<QLineEdit>(&form, "lePath")->setText(folder ? m_dir->path() : QString());
     cfg.SpecialStr = QStringLiteral("unchanged");
 
-    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStart"));
-    QVERIFY(box.seen);
-    QCOMPARE(box.title, QStringLiteral("提示"));
-    QCOMPARE(box.text, message);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
-    // Nothing started, nothing stored.
-    QVERIFY(child<QPushButton>(&form, "btStart")->isEnabled());
-    QVERIFY(!child<QPushButton>(&form, "btStop")->isEnabled());
-    QVERIFY(child<QLabel>(&form, "lbInfo")->text().isEmpty());
+    QCOMPARE(refusedStart(&form, message), QString());
+    // Nothing stored.
     QCOMPARE(cfg.SpecialStr, QStringLiteral("unchanged"));
     QVERIFY(cfg.splitFiles.isEmpty());
 }
@@ -353,12 +346,7 @@ void TstPdfForms::joinChecks()
     child<QLineEdit>(&form, "leFile")->setText(output ? path(QStringLiteral("out.pdf")) : QString());
     child<QCheckBox>(&form, "cbWholePage")->setChecked(whole);
 
-    const SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStart"));
-    QVERIFY(box.seen);
-    QCOMPARE(box.title, QStringLiteral("提示"));
-    QCOMPARE(box.text, message);
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
-    QVERIFY(child<QPushButton>(&form, "btStart")->isEnabled());
+    QCOMPARE(refusedStart(&form, message), QString());
     QVERIFY(CfgStore::instance()->pdfJoin.joinFiles.isEmpty());
 }
 

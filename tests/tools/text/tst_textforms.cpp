@@ -61,11 +61,7 @@ private:
 void TestTextForms::initTestCase()
 {
     registerTaskMetaTypes();
-    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("korvanet"));
-    QCoreApplication::setApplicationName(QStringLiteral("tessellon"));
+    keepFormSettingsIn(m_settings.path());
 }
 
 void TestTextForms::init()
@@ -292,18 +288,12 @@ void TestTextForms::joinStartChecks()
 {
     TextJoinForm form;
     child<QLineEdit>(&form, "leEntireFile")->setText(QStringLiteral("   "));
-    SeenBox box = clickAnsweringBox(child<QPushButton>(&form, "btStartJoin"));
-    QVERIFY(box.seen);
-    QCOMPARE(box.title, QStringLiteral("提示"));
-    QCOMPARE(box.text, QStringLiteral("请选择合并后的新文件！"));
-    QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+    QCOMPARE(refusedStart(&form, QStringLiteral("请选择合并后的新文件！"), "btStartJoin", "btStopJoin"), QString());
 
     child<QLineEdit>(&form, "leEntireFile")->setText(QStringLiteral("/tmp/joined.txt"));
-    box = clickAnsweringBox(child<QPushButton>(&form, "btStartJoin"));
-    QCOMPARE(box.text, QStringLiteral("请添加要合并的！"));
-    // A failed check stores nothing and starts nothing.
+    QCOMPARE(refusedStart(&form, QStringLiteral("请添加要合并的！"), "btStartJoin", "btStopJoin"), QString());
+    // A failed check stores nothing.
     QCOMPARE(CfgStore::instance()->textJoin.EntireFile, QString());
-    QVERIFY(child<QPushButton>(&form, "btStartJoin")->isEnabled());
 }
 
 void TestTextForms::joinAddReplacesTheList()

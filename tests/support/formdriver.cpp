@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -80,6 +81,24 @@ QString refusedStart(QWidget *form, const QString &message, const char *start, c
     const QString info = child<QLabel>(form, "lbInfo")->text();
     if (!info.isEmpty())
         differences << QStringLiteral("status line: ") + info;
+    return differences.join(QStringLiteral("; "));
+}
+
+QString fileListDifferences(QWidget *form)
+{
+    auto *list = child<XFileListWidget>(form, "twFiles");
+    QStringList differences;
+    if (list->selectionMode() != QAbstractItemView::ExtendedSelection)
+        differences << QStringLiteral("selection mode %1").arg(list->selectionMode());
+    if (list->columnWidth(0) != 400 || list->header()->sectionSize(0) != 400)
+        differences << QStringLiteral("first column %1 wide").arg(list->columnWidth(0));
+    if (list->header()->sectionsMovable())
+        differences << QStringLiteral("sections movable");
+    const QStringList headers{QStringLiteral("文件"), QStringLiteral("大小（字节）"), QStringLiteral("状态")};
+    for (int i = 0; i < headers.size(); ++i) {
+        if (list->headerItem()->text(i) != headers.at(i))
+            differences << QStringLiteral("header %1: %2").arg(i).arg(list->headerItem()->text(i));
+    }
     return differences.join(QStringLiteral("; "));
 }
 

@@ -32,6 +32,11 @@ SeenBox clickAnsweringBox(QAbstractButton *button);
 QString refusedStart(QWidget *form, const QString &message, const char *start = "btStart",
                      const char *stop = "btStop");
 
+/// How the form's file list differs from the one every form builds (extended
+/// selection, a first column 400 wide, fixed sections, the headers "文件",
+/// "大小（字节）" and "状态"); empty when it does not.
+QString fileListDifferences(QWidget *form);
+
 /// Keeps the forms' window settings in folder, under the program's names,
 /// and has them open Qt's own file dialogs.
 void keepFormSettingsIn(const QString &folder);

@@ -11,10 +11,8 @@
 #include "tools/excel/excelsplitform.h"
 #include "ui/xfilelistwidget.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,13 +101,7 @@ void TestExcelForms::joinAsBuilt()
     QCOMPARE(form.objectName(), QStringLiteral("ExcelJoinForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("暮岚excel表格合并"));
     QCOMPARE(form.font().family(), QStringLiteral("微软雅黑"));
-    auto *list = child<XFileListWidget>(&form, "twFiles");
-    QCOMPARE(list->headerItem()->text(0), QStringLiteral("文件"));
-    QCOMPARE(list->headerItem()->text(1), QStringLiteral("大小（字节）"));
-    QCOMPARE(list->headerItem()->text(2), QStringLiteral("状态"));
-    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(list->header()->sectionSize(0), 400);
-    QVERIFY(!list->header()->sectionsMovable());
+    QCOMPARE(fileListDifferences(&form), QString());
     QCOMPARE(child<QPushButton>(&form, "btAddFile")->text(), QStringLiteral("添加要合并的文件"));
     QCOMPARE(child<QLabel>(&form, "lb1")->text(), QStringLiteral("请选择合并后的新文件："));
     QCOMPARE(child<QPushButton>(&form, "btSelEntireFile")->text(), QStringLiteral("选择合并后的文件"));
@@ -314,10 +306,7 @@ void TestExcelForms::splitAsBuilt()
     ExcelSplitForm form;
     QCOMPARE(form.objectName(), QStringLiteral("ExcelSplitForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("暮岚excel表格分割"));
-    auto *list = child<XFileListWidget>(&form, "twFiles");
-    QCOMPARE(list->header()->sectionSize(0), 400);
-    QVERIFY(!list->header()->sectionsMovable());
-    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(fileListDifferences(&form), QString());
     QCOMPARE(child<QPushButton>(&form, "btSelFile")->text(), QStringLiteral("添加分割的文件"));
     QCOMPARE(child<QLabel>(&form, "lb2")->text(), QStringLiteral("新文件保存目录："));
     QCOMPARE(child<QPushButton>(&form, "btSelPath")->text(), QStringLiteral("选择保存的目录"));

@@ -7,7 +7,6 @@
 #include "tools/file/filejoinform.h"
 #include "ui/xfilelistwidget.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,12 +107,7 @@ void TestFileJoinForm::layout()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("暮岚通用文件合并"));
     QCOMPARE(m_form->size(), QSize(607, 424));
     QCOMPARE(m_form->font().family(), QStringLiteral("微软雅黑"));
-    QCOMPARE(list()->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(list()->columnWidth(0), 400);
-    QVERIFY(!list()->header()->sectionsMovable());
-    QCOMPARE(list()->headerItem()->text(0), QStringLiteral("文件"));
-    QCOMPARE(list()->headerItem()->text(1), QStringLiteral("大小（字节）"));
-    QCOMPARE(list()->headerItem()->text(2), QStringLiteral("状态"));
+    QCOMPARE(fileListDifferences(m_form.get()), QString());
     QCOMPARE(child<QLabel>("label")->text(), QStringLiteral("添加文件：不进行文件名的格式判断，按顺序执行数据合并。"));
     QCOMPARE(child<QPushButton>("btAddNormalFile")->text(), QStringLiteral("添加要合并的文件"));
     QCOMPARE(child<QLabel>("label_2")->text(), QStringLiteral("选择块文件：进行文件名的格式判断，推算出所需要的块。"));

@@ -8,7 +8,6 @@
 #include "ui/xfilelistwidget.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,12 +91,7 @@ void TestFileSplitForm::layout()
 
     auto *list = child<XFileListWidget>("twFiles");
     QVERIFY(list);
-    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(list->columnWidth(0), 400);
-    QVERIFY(!list->header()->sectionsMovable());
-    QCOMPARE(list->headerItem()->text(0), QStringLiteral("文件"));
-    QCOMPARE(list->headerItem()->text(1), QStringLiteral("大小（字节）"));
-    QCOMPARE(list->headerItem()->text(2), QStringLiteral("状态"));
+    QCOMPARE(fileListDifferences(m_form.get()), QString());
 
     QCOMPARE(child<QPushButton>("btSelFile")->text(), QStringLiteral("添加分割的文件"));
     QCOMPARE(child<QLabel>("lb2")->text(), QStringLiteral("新文件保存目录："));

@@ -18,7 +18,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -172,10 +171,7 @@ void TstWordForms::splitLoadsItsOptions()
     QCOMPARE(form.font().family(), QStringLiteral("微软雅黑"));
     QCOMPARE(form.font().pointSize(), 10);
     auto *list = child<XFileListWidget>(&form, "twFiles");
-    QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QVERIFY(!list->header()->sectionsMovable());
-    QCOMPARE(list->columnWidth(0), 400);
-    QCOMPARE(list->headerItem()->text(1), QStringLiteral("大小（字节）"));
+    QCOMPARE(fileListDifferences(&form), QString());
     // The list and the folder start empty.
     QCOMPARE(list->topLevelItemCount(), 0);
     QVERIFY(child<QLineEdit>(&form, "lePath")->text().isEmpty());

@@ -2,6 +2,7 @@
 // option mapping, the enabling rules, the add handlers and real runs.
 
 #include "support/formdriver.h"
+#include "support/pageformchecks.h"
 #include "support/testfiles.h"
 #include "tarnivel/pdffixtures.h"
 
@@ -134,56 +135,29 @@ void TstPdfForms::splitChecks()
 void TstPdfForms::splitLoadsItsOptions()
 {
     CfgPdfSplit &cfg = CfgStore::instance()->pdfSplit;
-    cfg.SavePath = m_dir->path();
-    cfg.splitFiles = QStringList{QStringLiteral("/somewhere/old.pdf")};
-    cfg.WholePage = true;
-    cfg.EachPage = false;
-    cfg.GapPage = true;
-    cfg.EachCount = 0;
-    cfg.GapCount = 20000;
-    cfg.SpecialStr = QStringLiteral("1-3");
+    setWholePageOptionsToLoad(cfg, m_dir->path(), QStringLiteral("/somewhere/old.pdf"));
     cfg.InPage = false;
     cfg.VerticalSplit = true;
     cfg.HorizontalSplit = true;
     cfg.VerticalCount = 3;
     cfg.HorizontalCount = -4;
-    cfg.FileHasPassword = true;
-    cfg.FilePassword = QStringLiteral("pw");
     PdfSplitForm form;
 
     QCOMPARE(form.objectName(), QStringLiteral("PdfSplitForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("PDF文档分割"));
     QCOMPARE(form.size(), QSize(606, 471));
-    // The list and the folder start empty.
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 0);
-    QVERIFY(child<QLineEdit>(&form, "lePath")->text().isEmpty());
-    QVERIFY(child<QGroupBox>(&form, "gbWholePage")->isChecked());
-    QVERIFY(!child<QRadioButton>(&form, "rbEachPage")->isChecked());
-    QVERIFY(child<QRadioButton>(&form, "rbGapPage")->isChecked());
-    QVERIFY(!child<QRadioButton>(&form, "rbSpecialPage")->isChecked());
-    QCOMPARE(child<QSpinBox>(&form, "sbEachCount")->value(), 1);
-    QCOMPARE(child<QSpinBox>(&form, "sbGapCount")->value(), 9999);
     QCOMPARE(child<QSpinBox>(&form, "sbHorizontalCount")->value(), 1);
-    QCOMPARE(child<QLineEdit>(&form, "leSpecialStr")->text(), QStringLiteral("1-3"));
-    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
-    QVERIFY(child<QSpinBox>(&form, "sbGapCount")->isEnabled());
-    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
     QVERIFY(!child<QGroupBox>(&form, "gbInPage")->isChecked());
     QVERIFY(!child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
     QVERIFY(!child<QSpinBox>(&form, "sbHorizontalCount")->isEnabled());
-    QVERIFY(child<QLineEdit>(&form, "leFilePassword")->isEnabled());
-    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->echoMode(), QLineEdit::Password);
-    child<QCheckBox>(&form, "cbFileHasPassword")->setChecked(false);
-    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+    checkWholePageOptionsShown(&form);
+    if (QTest::currentTestFailed())
+        return;
 
     // Saving stores the widgets, the clamped counts included.
     form.close();
-    QCOMPARE(cfg.GapCount, 9999);
-    QCOMPARE(cfg.EachCount, 1);
     QCOMPARE(cfg.HorizontalCount, 1);
-    QVERIFY(cfg.SavePath.isEmpty());
-    QVERIFY(cfg.splitFiles.isEmpty());
-    QVERIFY(!cfg.FileHasPassword);
+    checkWholePageOptionsStored(cfg);
 }
 
 void TstPdfForms::splitGroupsRestoreTheirInputs()
@@ -196,27 +170,16 @@ void TstPdfForms::splitGroupsRestoreTheirInputs()
     cfg.VerticalSplit = true;
     cfg.HorizontalSplit = true;
     PdfSplitForm form;
-    auto *whole = child<QGroupBox>(&form, "gbWholePage");
-    auto *inPage = child<QGroupBox>(&form, "gbInPage");
-    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
     QVERIFY(!child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
+    checkWholePageGroupRestoresItsInput(&form);
+    if (QTest::currentTestFailed())
+        return;
 
     // As a click on the group's check box does it.
-    whole->setChecked(true);
-    QVERIFY(QMetaObject::invokeMethod(&form, "on_gbWholePage_clicked", Q_ARG(bool, true)));
-    QVERIFY(child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
-    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
-    QVERIFY(!child<QSpinBox>(&form, "sbGapCount")->isEnabled());
-
-    inPage->setChecked(true);
+    child<QGroupBox>(&form, "gbInPage")->setChecked(true);
     QVERIFY(QMetaObject::invokeMethod(&form, "on_gbInPage_clicked", Q_ARG(bool, true)));
     QVERIFY(child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
     QVERIFY(child<QSpinBox>(&form, "sbHorizontalCount")->isEnabled());
-
-    // Choosing another way moves the enabled input with it.
-    child<QRadioButton>(&form, "rbEachPage")->setChecked(true);
-    QVERIFY(child<QSpinBox>(&form, "sbEachCount")->isEnabled());
-    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
     child<QCheckBox>(&form, "cbVerticalSplit")->setChecked(false);
     QVERIFY(!child<QSpinBox>(&form, "sbVerticalCount")->isEnabled());
 }
@@ -226,20 +189,7 @@ void TstPdfForms::splitAddFilesFillsTheFolderOnce()
     const QString a = document(QStringLiteral("a.pdf"), 1);
     QVERIFY(QDir().mkpath(path(QStringLiteral("other"))));
     PdfSplitForm form;
-    form.addFiles({a, a});
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
-    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_dir->path());
-    QCOMPARE(CfgStore::instance()->pdfSplit.LastPath, m_dir->path());
-
-    form.setOutputFolder(path(QStringLiteral("other")));
-    QCOMPARE(CfgStore::instance()->pdfSplit.LastPath, path(QStringLiteral("other")));
-    form.addFiles({a});
-    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), path(QStringLiteral("other")));
-    QCOMPARE(CfgStore::instance()->pdfSplit.LastPath, path(QStringLiteral("other")));
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 3);
-    form.addFiles({});
-    form.setOutputFolder(QString());
-    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), path(QStringLiteral("other")));
+    checkAddFilesFillsTheFolderOnce(&form, CfgStore::instance()->pdfSplit, a, path(QStringLiteral("other")));
 }
 
 void TstPdfForms::splitAddFilesSkipsTheRootForTheFolder()
@@ -384,17 +334,7 @@ void TstPdfForms::joinAddFilesAndOutput()
     const QString sub = path(QStringLiteral("sub"));
     QVERIFY(QDir().mkpath(sub));
     PdfJoinForm form;
-    form.addFiles({a});
-    QCOMPARE(CfgStore::instance()->pdfJoin.LastPath, m_dir->path());
-    CfgStore::instance()->pdfJoin.LastPath = sub;
-    form.addFiles({a});
-    QCOMPARE(CfgStore::instance()->pdfJoin.LastPath, sub);
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
-    form.setOutputFile(path(QStringLiteral("x/joined.pdf")));
-    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.pdf")));
-    QCOMPARE(CfgStore::instance()->pdfJoin.LastPath, path(QStringLiteral("x")));
-    form.setOutputFile(QString());
-    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.pdf")));
+    checkJoinAddFilesAndOutput(&form, CfgStore::instance()->pdfJoin, a, m_dir->path(), sub, QStringLiteral("pdf"));
 }
 
 void TstPdfForms::joinRunsEndToEnd()

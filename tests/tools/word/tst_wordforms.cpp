@@ -6,6 +6,7 @@
 
 #include "office/officetestsupport.h"
 #include "support/formdriver.h"
+#include "support/pageformchecks.h"
 #include "support/testfiles.h"
 
 #include "app/toolcatalog.h"
@@ -154,55 +155,24 @@ void TstWordForms::splitChecks()
 void TstWordForms::splitLoadsItsOptions()
 {
     CfgWordSplit &cfg = CfgStore::instance()->wordSplit;
-    cfg.SavePath = m_dir->path();
-    cfg.splitFiles = QStringList{QStringLiteral("/somewhere/old.docx")};
-    cfg.WholePage = true;
-    cfg.EachPage = false;
-    cfg.GapPage = true;
-    cfg.EachCount = 0;
-    cfg.GapCount = 20000;
-    cfg.SpecialStr = QStringLiteral("1-3");
-    cfg.FileHasPassword = true;
-    cfg.FilePassword = QStringLiteral("pw");
+    setWholePageOptionsToLoad(cfg, m_dir->path(), QStringLiteral("/somewhere/old.docx"));
     WordSplitForm form;
 
     QCOMPARE(form.objectName(), QStringLiteral("WordSplitForm"));
     QCOMPARE(form.size(), QSize(599, 425));
     QCOMPARE(form.font().family(), QStringLiteral("微软雅黑"));
     QCOMPARE(form.font().pointSize(), 10);
-    auto *list = child<XFileListWidget>(&form, "twFiles");
     QCOMPARE(fileListDifferences(&form), QString());
-    // The list and the folder start empty.
-    QCOMPARE(list->topLevelItemCount(), 0);
-    QVERIFY(child<QLineEdit>(&form, "lePath")->text().isEmpty());
-    QVERIFY(child<QGroupBox>(&form, "gbWholePage")->isChecked());
-    QVERIFY(!child<QRadioButton>(&form, "rbEachPage")->isChecked());
-    QVERIFY(child<QRadioButton>(&form, "rbGapPage")->isChecked());
-    QVERIFY(!child<QRadioButton>(&form, "rbSpecialPage")->isChecked());
-    QCOMPARE(child<QSpinBox>(&form, "sbEachCount")->value(), 1);
-    QCOMPARE(child<QSpinBox>(&form, "sbGapCount")->value(), 9999);
-    QCOMPARE(child<QLineEdit>(&form, "leSpecialStr")->text(), QStringLiteral("1-3"));
-    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
-    QVERIFY(child<QSpinBox>(&form, "sbGapCount")->isEnabled());
-    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
-    QVERIFY(child<QLineEdit>(&form, "leFilePassword")->isEnabled());
-    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->echoMode(), QLineEdit::Password);
-    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->text(), QStringLiteral("pw"));
     QCOMPARE(child<QPushButton>(&form, "btStart")->text(), QStringLiteral("开始分割"));
     QCOMPARE(child<QPushButton>(&form, "btStop")->text(), QStringLiteral("中止分割"));
     QVERIFY(!child<QPushButton>(&form, "btStop")->isEnabled());
-    child<QCheckBox>(&form, "cbFileHasPassword")->setChecked(false);
-    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
+    checkWholePageOptionsShown(&form);
+    if (QTest::currentTestFailed())
+        return;
 
     // Closing stores the widgets, the clamped counts included.
     form.close();
-    QCOMPARE(cfg.GapCount, 9999);
-    QCOMPARE(cfg.EachCount, 1);
-    QVERIFY(cfg.SavePath.isEmpty());
-    QVERIFY(cfg.splitFiles.isEmpty());
-    QVERIFY(!cfg.FileHasPassword);
-    QVERIFY(cfg.GapPage);
-    QVERIFY(!cfg.EachPage);
+    checkWholePageOptionsStored(cfg);
 }
 
 void TstWordForms::splitGroupRestoresTheWayInput()
@@ -212,20 +182,7 @@ void TstWordForms::splitGroupRestoresTheWayInput()
     cfg.EachPage = false;
     cfg.SpecialPage = true;
     WordSplitForm form;
-    auto *whole = child<QGroupBox>(&form, "gbWholePage");
-    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
-
-    // As a click on the group's check box does it.
-    whole->setChecked(true);
-    QVERIFY(QMetaObject::invokeMethod(&form, "on_gbWholePage_clicked", Q_ARG(bool, true)));
-    QVERIFY(child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
-    QVERIFY(!child<QSpinBox>(&form, "sbEachCount")->isEnabled());
-    QVERIFY(!child<QSpinBox>(&form, "sbGapCount")->isEnabled());
-
-    // Choosing another way moves the enabled input with it.
-    child<QRadioButton>(&form, "rbEachPage")->setChecked(true);
-    QVERIFY(child<QSpinBox>(&form, "sbEachCount")->isEnabled());
-    QVERIFY(!child<QLineEdit>(&form, "leSpecialStr")->isEnabled());
+    checkWholePageGroupRestoresItsInput(&form);
 }
 
 void TstWordForms::splitAddFilesFillsTheFolderOnce()
@@ -233,20 +190,7 @@ void TstWordForms::splitAddFilesFillsTheFolderOnce()
     const QString a = src(QStringLiteral("a.docx"));
     CfgStore::instance()->wordSplit.SavePath = path(QStringLiteral("stored"));
     WordSplitForm form;
-    form.addFiles({a, a});
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
-    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_fixtures.path());
-    QCOMPARE(CfgStore::instance()->wordSplit.LastPath, m_fixtures.path());
-
-    form.setOutputFolder(m_dir->path());
-    QCOMPARE(CfgStore::instance()->wordSplit.LastPath, m_dir->path());
-    form.addFiles({a});
-    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_dir->path());
-    QCOMPARE(CfgStore::instance()->wordSplit.LastPath, m_dir->path());
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 3);
-    form.addFiles({});
-    form.setOutputFolder(QString());
-    QCOMPARE(child<QLineEdit>(&form, "lePath")->text(), m_dir->path());
+    checkAddFilesFillsTheFolderOnce(&form, CfgStore::instance()->wordSplit, a, m_dir->path());
 }
 
 void TstWordForms::splitRunsEndToEnd()
@@ -350,17 +294,7 @@ void TstWordForms::joinAddFilesAndOutput()
     const QString a = src(QStringLiteral("a.docx"));
     const QString sub = path(QStringLiteral("sub"));
     WordJoinForm form;
-    form.addFiles({a});
-    QCOMPARE(CfgStore::instance()->wordJoin.LastPath, m_fixtures.path());
-    CfgStore::instance()->wordJoin.LastPath = sub;
-    form.addFiles({a});
-    QCOMPARE(CfgStore::instance()->wordJoin.LastPath, sub);
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rowPaths(), (QStringList{a, a}));
-    form.setOutputFile(path(QStringLiteral("x/joined.docx")));
-    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.docx")));
-    QCOMPARE(CfgStore::instance()->wordJoin.LastPath, path(QStringLiteral("x")));
-    form.setOutputFile(QString());
-    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), path(QStringLiteral("x/joined.docx")));
+    checkJoinAddFilesAndOutput(&form, CfgStore::instance()->wordJoin, a, m_dir->path(), sub, QStringLiteral("docx"));
 }
 
 void TstWordForms::joinRunsInListOrder()

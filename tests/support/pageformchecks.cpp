@@ -1,0 +1,44 @@
+#include "support/pageformchecks.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+
+void checkWholePageOptionsShown(PageSplitForm *form)
+{
+    QCOMPARE(child<XFileListWidget>(form, "twFiles")->topLevelItemCount(), 0);
+    QVERIFY(child<QLineEdit>(form, "lePath")->text().isEmpty());
+    QVERIFY(child<QGroupBox>(form, "gbWholePage")->isChecked());
+    QVERIFY(!child<QRadioButton>(form, "rbEachPage")->isChecked());
+    QVERIFY(child<QRadioButton>(form, "rbGapPage")->isChecked());
+    QVERIFY(!child<QRadioButton>(form, "rbSpecialPage")->isChecked());
+    QCOMPARE(child<QSpinBox>(form, "sbEachCount")->value(), 1);
+    QCOMPARE(child<QSpinBox>(form, "sbGapCount")->value(), 9999);
+    QCOMPARE(child<QLineEdit>(form, "leSpecialStr")->text(), QStringLiteral("1-3"));
+    QVERIFY(!child<QSpinBox>(form, "sbEachCount")->isEnabled());
+    QVERIFY(child<QSpinBox>(form, "sbGapCount")->isEnabled());
+    QVERIFY(!child<QLineEdit>(form, "leSpecialStr")->isEnabled());
+    QVERIFY(child<QLineEdit>(form, "leFilePassword")->isEnabled());
+    QCOMPARE(child<QLineEdit>(form, "leFilePassword")->echoMode(), QLineEdit::Password);
+    QCOMPARE(child<QLineEdit>(form, "leFilePassword")->text(), QStringLiteral("pw"));
+    child<QCheckBox>(form, "cbFileHasPassword")->setChecked(false);
+    QVERIFY(!child<QLineEdit>(form, "leFilePassword")->isEnabled());
+}
+
+void checkWholePageGroupRestoresItsInput(PageSplitForm *form)
+{
+    QVERIFY(!child<QLineEdit>(form, "leSpecialStr")->isEnabled());
+
+    // As a click on the group's check box does it.
+    child<QGroupBox>(form, "gbWholePage")->setChecked(true);
+    QVERIFY(QMetaObject::invokeMethod(form, "on_gbWholePage_clicked", Q_ARG(bool, true)));
+    QVERIFY(child<QLineEdit>(form, "leSpecialStr")->isEnabled());
+    QVERIFY(!child<QSpinBox>(form, "sbEachCount")->isEnabled());
+    QVERIFY(!child<QSpinBox>(form, "sbGapCount")->isEnabled());
+
+    // Choosing another way moves the enabled input with it.
+    child<QRadioButton>(form, "rbEachPage")->setChecked(true);
+    QVERIFY(child<QSpinBox>(form, "sbEachCount")->isEnabled());
+    QVERIFY(!child<QLineEdit>(form, "leSpecialStr")->isEnabled());
+}

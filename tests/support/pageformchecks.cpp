@@ -42,3 +42,31 @@ void checkWholePageGroupRestoresItsInput(PageSplitForm *form)
     QVERIFY(child<QSpinBox>(form, "sbEachCount")->isEnabled());
     QVERIFY(!child<QLineEdit>(form, "leSpecialStr")->isEnabled());
 }
+
+QString refusedSplitStart(PageSplitForm *form, const QStringList &files, const QString &folder,
+                          const QString &message)
+{
+    if (!files.isEmpty())
+        form->addFiles(files);
+    child<QLineEdit>(form, "lePath")->setText(folder);
+    return refusedStart(form, message);
+}
+
+QString refusedJoinStart(PageJoinForm *form, const QStringList &files, const QString &output, bool wholePage,
+                         const QString &message)
+{
+    if (!files.isEmpty())
+        form->addFiles(files);
+    child<QLineEdit>(form, "leFile")->setText(output);
+    child<QCheckBox>(form, "cbWholePage")->setChecked(wholePage);
+    return refusedStart(form, message);
+}
+
+void checkJoinOptionsShown(PageJoinForm *form, const QString &output)
+{
+    QCOMPARE(child<QLineEdit>(form, "leFile")->text(), output);
+    QCOMPARE(child<XFileListWidget>(form, "twFiles")->topLevelItemCount(), 0);
+    QVERIFY(child<QCheckBox>(form, "cbWholePage")->isChecked());
+    QVERIFY(!child<QLineEdit>(form, "leFilePassword")->isEnabled());
+    QCOMPARE(child<QLineEdit>(form, "leFilePassword")->text(), QStringLiteral("kept"));
+}

@@ -78,6 +78,39 @@ void checkAddFilesFillsTheFolderOnce(PageSplitForm *form, const Cfg &cfg, const 
     QCOMPARE(child<QLineEdit>(form, "lePath")->text(), other);
 }
 
+/// Gives a split form the files and the folder of a Start its checks should
+/// refuse, then clicks Start: refusedStart's differences.
+QString refusedSplitStart(PageSplitForm *form, const QStringList &files, const QString &folder,
+                          const QString &message);
+/// The same for a join form with its output and whole-page way.
+QString refusedJoinStart(PageJoinForm *form, const QStringList &files, const QString &output, bool wholePage,
+                         const QString &message);
+
+/// Sets the join options the loading tests start from: an output, a stored
+/// file list, the whole-page way, and a password kept though not wanted.
+template <class Cfg>
+void setJoinOptionsToLoad(Cfg &cfg, const QString &output, const QString &oldFile)
+{
+    cfg.SaveFilePath = output;
+    cfg.joinFiles = QStringList{oldFile};
+    cfg.WholePage = true;
+    cfg.FileHasPassword = false;
+    cfg.FilePassword = QStringLiteral("kept");
+}
+
+/// What a join form shows of those options: the output, an empty list, the
+/// way, and the password kept in its disabled field.
+void checkJoinOptionsShown(PageJoinForm *form, const QString &output);
+
+/// What the section holds once that form is closed: no file list, the
+/// password as it was.
+template <class Cfg>
+void checkJoinOptionsStored(const Cfg &cfg)
+{
+    QVERIFY(cfg.joinFiles.isEmpty());
+    QCOMPARE(cfg.FilePassword, QStringLiteral("kept"));
+}
+
 /// Adding file to a join form sets "LastPath" to its folder; once the test
 /// moves "LastPath" to sub, another add leaves it there. Choosing the output
 /// folder/x/joined.<extension> shows it and sets "LastPath" to its folder;

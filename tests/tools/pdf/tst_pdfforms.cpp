@@ -121,12 +121,10 @@ void TstPdfForms::splitChecks()
     cfg.InPage = inPage;
     cfg.VerticalSplit = inPageWay;
     PdfSplitForm form;
-    if (rows)
-        form.addFiles({document(QStringLiteral("doc.pdf"), 2)});
-    child<QLineEdit>(&form, "lePath")->setText(folder ? m_dir->path() : QString());
     cfg.SpecialStr = QStringLiteral("unchanged");
-
-    QCOMPARE(refusedStart(&form, message), QString());
+    QCOMPARE(refusedSplitStart(&form, rows ? QStringList{document(QStringLiteral("doc.pdf"), 2)} : QStringList(),
+                               folder ? m_dir->path() : QString(), message),
+             QString());
     // Nothing stored.
     QCOMPARE(cfg.SpecialStr, QStringLiteral("unchanged"));
     QVERIFY(cfg.splitFiles.isEmpty());
@@ -291,41 +289,31 @@ void TstPdfForms::joinChecks()
     QFETCH(bool, whole);
     QFETCH(QString, message);
     PdfJoinForm form;
-    if (rows)
-        form.addFiles({document(QStringLiteral("a.pdf"), 1)});
-    child<QLineEdit>(&form, "leFile")->setText(output ? path(QStringLiteral("out.pdf")) : QString());
-    child<QCheckBox>(&form, "cbWholePage")->setChecked(whole);
-
-    QCOMPARE(refusedStart(&form, message), QString());
+    QCOMPARE(refusedJoinStart(&form, rows ? QStringList{document(QStringLiteral("a.pdf"), 1)} : QStringList(),
+                              output ? path(QStringLiteral("out.pdf")) : QString(), whole, message),
+             QString());
     QVERIFY(CfgStore::instance()->pdfJoin.joinFiles.isEmpty());
 }
 
 void TstPdfForms::joinLoadsAndSavesItsOptions()
 {
     CfgPdfJoin &cfg = CfgStore::instance()->pdfJoin;
-    cfg.SaveFilePath = QStringLiteral("/some/where/joined.pdf");
-    cfg.joinFiles = QStringList{QStringLiteral("/old.pdf")};
-    cfg.WholePage = true;
+    setJoinOptionsToLoad(cfg, QStringLiteral("/some/where/joined.pdf"), QStringLiteral("/old.pdf"));
     cfg.InPage = true;
     cfg.VerticalJoin = true;
     cfg.FirstRow = 7;
-    cfg.FileHasPassword = false;
-    cfg.FilePassword = QStringLiteral("kept");
     PdfJoinForm form;
     QCOMPARE(form.objectName(), QStringLiteral("PdfJoinForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("PDF文档合并"));
     QCOMPARE(form.size(), QSize(700, 436));
-    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), QStringLiteral("/some/where/joined.pdf"));
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 0);
-    QVERIFY(child<QCheckBox>(&form, "cbWholePage")->isChecked());
-    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
-    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->text(), QStringLiteral("kept"));
+    checkJoinOptionsShown(&form, QStringLiteral("/some/where/joined.pdf"));
+    if (QTest::currentTestFailed())
+        return;
     form.close();
     QVERIFY(!cfg.InPage);
     QVERIFY(cfg.VerticalJoin);
     QCOMPARE(cfg.FirstRow, 7);
-    QVERIFY(cfg.joinFiles.isEmpty());
-    QCOMPARE(cfg.FilePassword, QStringLiteral("kept"));
+    checkJoinOptionsStored(cfg);
 }
 
 void TstPdfForms::joinAddFilesAndOutput()

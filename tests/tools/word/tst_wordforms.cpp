@@ -141,12 +141,10 @@ void TstWordForms::splitChecks()
     cfg.WholePage = whole;
     cfg.EachPage = way;
     WordSplitForm form;
-    if (rows)
-        form.addFiles({src(QStringLiteral("two.docx"))});
-    child<QLineEdit>(&form, "lePath")->setText(folder ? m_dir->path() : QString());
     cfg.SpecialStr = QStringLiteral("unchanged");
-
-    QCOMPARE(refusedStart(&form, message), QString());
+    QCOMPARE(refusedSplitStart(&form, rows ? QStringList{src(QStringLiteral("two.docx"))} : QStringList(),
+                               folder ? m_dir->path() : QString(), message),
+             QString());
     // Nothing stored.
     QCOMPARE(cfg.SpecialStr, QStringLiteral("unchanged"));
     QVERIFY(cfg.splitFiles.isEmpty());
@@ -251,31 +249,22 @@ void TstWordForms::joinChecks()
     QFETCH(bool, whole);
     QFETCH(QString, message);
     WordJoinForm form;
-    if (rows)
-        form.addFiles({src(QStringLiteral("a.docx"))});
-    child<QLineEdit>(&form, "leFile")->setText(output ? path(QStringLiteral("out.docx")) : QString());
-    child<QCheckBox>(&form, "cbWholePage")->setChecked(whole);
-
-    QCOMPARE(refusedStart(&form, message), QString());
+    QCOMPARE(refusedJoinStart(&form, rows ? QStringList{src(QStringLiteral("a.docx"))} : QStringList(),
+                              output ? path(QStringLiteral("out.docx")) : QString(), whole, message),
+             QString());
     QVERIFY(CfgStore::instance()->wordJoin.joinFiles.isEmpty());
 }
 
 void TstWordForms::joinLoadsAndSavesItsOptions()
 {
     CfgWordJoin &cfg = CfgStore::instance()->wordJoin;
-    cfg.SaveFilePath = QStringLiteral("/some/where/joined.docx");
-    cfg.joinFiles = QStringList{QStringLiteral("/old.docx")};
-    cfg.WholePage = true;
-    cfg.FileHasPassword = false;
-    cfg.FilePassword = QStringLiteral("kept");
+    setJoinOptionsToLoad(cfg, QStringLiteral("/some/where/joined.docx"), QStringLiteral("/old.docx"));
     WordJoinForm form;
     QCOMPARE(form.objectName(), QStringLiteral("WordJoinForm"));
     QCOMPARE(form.size(), QSize(597, 457));
-    QCOMPARE(child<QLineEdit>(&form, "leFile")->text(), QStringLiteral("/some/where/joined.docx"));
-    QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItemCount(), 0);
-    QVERIFY(child<QCheckBox>(&form, "cbWholePage")->isChecked());
-    QVERIFY(!child<QLineEdit>(&form, "leFilePassword")->isEnabled());
-    QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->text(), QStringLiteral("kept"));
+    checkJoinOptionsShown(&form, QStringLiteral("/some/where/joined.docx"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(child<QLineEdit>(&form, "leFilePassword")->echoMode(), QLineEdit::Password);
     QCOMPARE(child<QPushButton>(&form, "btStart")->text(), QStringLiteral("开始合并"));
     QCOMPARE(child<QPushButton>(&form, "btStop")->text(), QStringLiteral("中止合并"));
@@ -285,8 +274,7 @@ void TstWordForms::joinLoadsAndSavesItsOptions()
     form.close();
     QVERIFY(!cfg.WholePage);
     QVERIFY(cfg.FileHasPassword);
-    QVERIFY(cfg.joinFiles.isEmpty());
-    QCOMPARE(cfg.FilePassword, QStringLiteral("kept"));
+    checkJoinOptionsStored(cfg);
 }
 
 void TstWordForms::joinAddFilesAndOutput()

@@ -52,13 +52,27 @@ QString refusedSplitStart(PageSplitForm *form, const QStringList &files, const Q
     return refusedStart(form, message);
 }
 
-QString refusedJoinStart(PageJoinForm *form, const QStringList &files, const QString &output, bool wholePage,
-                         const QString &message)
+void addRefusedJoinRows(const QString &noWayMessage)
 {
-    if (!files.isEmpty())
-        form->addFiles(files);
-    child<QLineEdit>(form, "leFile")->setText(output);
-    child<QCheckBox>(form, "cbWholePage")->setChecked(wholePage);
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("output");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no document") << false << true << true << QStringLiteral("请选择要合并的文件。");
+    QTest::newRow("no output") << true << false << true << QStringLiteral("请选择合并后的新文件。");
+    QTest::newRow("no way") << true << true << false << noWayMessage;
+}
+
+QString refusedJoinStartOfRow(PageJoinForm *form, const QString &file, const QString &output)
+{
+    const bool rows = *static_cast<bool *>(QTest::qData("rows", qMetaTypeId<bool>()));
+    const bool hasOutput = *static_cast<bool *>(QTest::qData("output", qMetaTypeId<bool>()));
+    const bool whole = *static_cast<bool *>(QTest::qData("whole", qMetaTypeId<bool>()));
+    const QString message = *static_cast<QString *>(QTest::qData("message", qMetaTypeId<QString>()));
+    if (rows)
+        form->addFiles({file});
+    child<QLineEdit>(form, "leFile")->setText(hasOutput ? output : QString());
+    child<QCheckBox>(form, "cbWholePage")->setChecked(whole);
     return refusedStart(form, message);
 }
 

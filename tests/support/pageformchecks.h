@@ -82,9 +82,14 @@ void checkAddFilesFillsTheFolderOnce(PageSplitForm *form, const Cfg &cfg, const 
 /// refuse, then clicks Start: refusedStart's differences.
 QString refusedSplitStart(PageSplitForm *form, const QStringList &files, const QString &folder,
                           const QString &message);
-/// The same for a join form with its output and whole-page way.
-QString refusedJoinStart(PageJoinForm *form, const QStringList &files, const QString &output, bool wholePage,
-                         const QString &message);
+/// The rows of a join form's table of refused Starts (columns rows, output,
+/// whole, message): no document, no output, and no way, which each form
+/// words its own way.
+void addRefusedJoinRows(const QString &noWayMessage);
+/// Runs the current row of that table on a join form: file added when the
+/// row has rows, output typed when it has one, the whole-page way set; then
+/// refusedStart's differences.
+QString refusedJoinStartOfRow(PageJoinForm *form, const QString &file, const QString &output);
 
 /// Sets the join options the loading tests start from: an output, a stored
 /// file list, the whole-page way, and a password kept though not wanted.
@@ -92,10 +97,10 @@ template <class Cfg>
 void setJoinOptionsToLoad(Cfg &cfg, const QString &output, const QString &oldFile)
 {
     cfg.SaveFilePath = output;
+    cfg.FilePassword = QStringLiteral("kept");
+    cfg.FileHasPassword = false;
     cfg.joinFiles = QStringList{oldFile};
     cfg.WholePage = true;
-    cfg.FileHasPassword = false;
-    cfg.FilePassword = QStringLiteral("kept");
 }
 
 /// What a join form shows of those options: the output, an empty list, the

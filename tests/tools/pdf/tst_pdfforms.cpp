@@ -273,24 +273,13 @@ void TstPdfForms::splitKeepsAStoredPasswordItCannotOpen()
 
 void TstPdfForms::joinChecks_data()
 {
-    QTest::addColumn<bool>("rows");
-    QTest::addColumn<bool>("output");
-    QTest::addColumn<bool>("whole");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("no document") << false << true << true << "请选择要合并的文件。";
-    QTest::newRow("no output") << true << false << true << "请选择合并后的新文件。";
-    QTest::newRow("no way") << true << true << false << "请选择一种合并方式。";
+    addRefusedJoinRows(QStringLiteral("请选择一种合并方式。"));
 }
 
 void TstPdfForms::joinChecks()
 {
-    QFETCH(bool, rows);
-    QFETCH(bool, output);
-    QFETCH(bool, whole);
-    QFETCH(QString, message);
     PdfJoinForm form;
-    QCOMPARE(refusedJoinStart(&form, rows ? QStringList{document(QStringLiteral("a.pdf"), 1)} : QStringList(),
-                              output ? path(QStringLiteral("out.pdf")) : QString(), whole, message),
+    QCOMPARE(refusedJoinStartOfRow(&form, document(QStringLiteral("a.pdf"), 1), path(QStringLiteral("out.pdf"))),
              QString());
     QVERIFY(CfgStore::instance()->pdfJoin.joinFiles.isEmpty());
 }

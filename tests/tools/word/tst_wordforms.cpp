@@ -233,25 +233,13 @@ void TstWordForms::splitEmptyPageListReachesTheJob()
 
 void TstWordForms::joinChecks_data()
 {
-    QTest::addColumn<bool>("rows");
-    QTest::addColumn<bool>("output");
-    QTest::addColumn<bool>("whole");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("no document") << false << true << true << "请选择要合并的文件。";
-    QTest::newRow("no output") << true << false << true << "请选择合并后的新文件。";
-    QTest::newRow("no way") << true << true << false << "请选择合并方式。";
+    addRefusedJoinRows(QStringLiteral("请选择合并方式。"));
 }
 
 void TstWordForms::joinChecks()
 {
-    QFETCH(bool, rows);
-    QFETCH(bool, output);
-    QFETCH(bool, whole);
-    QFETCH(QString, message);
     WordJoinForm form;
-    QCOMPARE(refusedJoinStart(&form, rows ? QStringList{src(QStringLiteral("a.docx"))} : QStringList(),
-                              output ? path(QStringLiteral("out.docx")) : QString(), whole, message),
-             QString());
+    QCOMPARE(refusedJoinStartOfRow(&form, src(QStringLiteral("a.docx")), path(QStringLiteral("out.docx"))), QString());
     QVERIFY(CfgStore::instance()->wordJoin.joinFiles.isEmpty());
 }
 

@@ -1,8 +1,7 @@
 #include "filetestutil.h"
-#include "support/formdriver.h"
+#include "formtestbase.h"
 
 #include "config/cfgstore.h"
-#include "task/taskmetatypes.h"
 #include "tools/file/fileentireinfo.h"
 #include "tools/file/filejoinform.h"
 #include "ui/xfilelistwidget.h"
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -19,7 +17,7 @@
 
 using namespace filetest;
 
-class TestFileJoinForm : public QObject
+class TestFileJoinForm : public FormTestBase<FileJoinForm>
 {
     Q_OBJECT
 
@@ -45,43 +43,24 @@ private slots:
     void closingSavesOptions();
 
 private:
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return ::child<T>(m_form.get(), name);
-    }
-    void makeForm() { m_form = std::make_unique<FileJoinForm>(); }
     /// The part files a split by count would write for bytes, in folder.
     QStringList writeParts(const QString &folder, const QString &name, const QByteArray &bytes, int count);
-    QString path(const QString &name) const { return m_dir->filePath(name); }
     XFileListWidget *list() const { return child<XFileListWidget>("twFiles"); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FileJoinForm> m_form;
 };
 
 void TestFileJoinForm::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("korvanet-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("tessellon-test"));
-    registerTaskMetaTypes();
+    prepareRun();
 }
 
 void TestFileJoinForm::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    CfgStore::instance(1);
+    QVERIFY(prepareTest());
 }
 
 void TestFileJoinForm::cleanup()
 {
-    m_form.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    QVERIFY(leftovers(m_dir->path()).isEmpty());
-    m_dir.reset();
+    QVERIFY(finishTest());
 }
 
 QStringList TestFileJoinForm::writeParts(const QString &folder, const QString &name, const QByteArray &bytes,

@@ -1,8 +1,7 @@
 #include "filetestutil.h"
-#include "support/formdriver.h"
+#include "formtestbase.h"
 
 #include "config/cfgstore.h"
-#include "task/taskmetatypes.h"
 #include "tools/file/filesplitform.h"
 #include "ui/xcombobox.h"
 #include "ui/xfilelistwidget.h"
@@ -13,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -22,7 +20,7 @@
 
 using namespace filetest;
 
-class TestFileSplitForm : public QObject
+class TestFileSplitForm : public FormTestBase<FileSplitForm>
 {
     Q_OBJECT
 
@@ -43,41 +41,21 @@ private slots:
     void stopFreesTheButtons();
     void closingSavesOptions();
 
-private:
-    template <typename T>
-    T *child(const char *name) const
-    {
-        return ::child<T>(m_form.get(), name);
-    }
-    void makeForm() { m_form = std::make_unique<FileSplitForm>(); }
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<FileSplitForm> m_form;
 };
 
 void TestFileSplitForm::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("korvanet-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("tessellon-test"));
-    registerTaskMetaTypes();
+    prepareRun();
 }
 
 void TestFileSplitForm::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    CfgStore::instance(1);
+    QVERIFY(prepareTest());
 }
 
 void TestFileSplitForm::cleanup()
 {
-    m_form.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    QVERIFY(leftovers(m_dir->path()).isEmpty());
-    m_dir.reset();
+    QVERIFY(finishTest());
 }
 
 void TestFileSplitForm::layout()

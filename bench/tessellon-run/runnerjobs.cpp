@@ -31,12 +31,28 @@ QList<QTreeWidgetItem *> fileRows(const QStringList &files)
 
 namespace {
 
-RunnerJob makeFileSplit(const QJsonObject &section, const QStringList &files)
+// Paths as a form's rows show them: the PDF and Word jobs read their files
+// from the section, as the form saves them from its rows.
+QStringList rowPaths(const QList<QTreeWidgetItem *> &rows)
 {
-    auto *task = new FileSplitTask;
-    task->cfg.readJson(section);
-    task->cfg.splitFiles = files;
-    return {task, fileRows(files), nullptr};
+    QStringList paths;
+    for (QTreeWidgetItem *row : rows)
+        paths << row->text(0);
+    return paths;
+}
+
+enum class ListFrom { Files, Rows };
+
+// A job whose section comes from the JSON and whose file list is set from
+// the files, as a form does when it saves.
+template<typename Task, typename Cfg, Cfg Task::*config, QStringList Cfg::*list, ListFrom from>
+RunnerJob makeJob(const QJsonObject &section, const QStringList &files)
+{
+    auto *task = new Task;
+    (task->*config).readJson(section);
+    const QList<QTreeWidgetItem *> rows = fileRows(files);
+    (task->*config).*list = from == ListFrom::Rows ? rowPaths(rows) : files;
+    return {task, rows, nullptr};
 }
 
 // The joined file is the section's "Path"; the files, in the given order,
@@ -68,82 +84,14 @@ RunnerJob makeFileJoin(const QJsonObject &section, const QStringList &files)
     return {task, rows, set};
 }
 
-RunnerJob makeTextSplit(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new TextSplitTask;
-    task->config.readJson(section);
-    task->config.splitFiles = files;
-    return {task, fileRows(files), nullptr};
-}
 
-RunnerJob makeTextJoin(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new TextJoinTask;
-    task->config.readJson(section);
-    task->config.joinFiles = files;
-    return {task, fileRows(files), nullptr};
-}
 
-// The PDF jobs read their paths from the section, as the form saves them from its rows.
-QStringList rowPaths(const QList<QTreeWidgetItem *> &rows)
-{
-    QStringList paths;
-    for (QTreeWidgetItem *row : rows)
-        paths << row->text(0);
-    return paths;
-}
 
-RunnerJob makePdfSplit(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new PdfSplitTask;
-    task->cfg.readJson(section);
-    const QList<QTreeWidgetItem *> rows = fileRows(files);
-    task->cfg.splitFiles = rowPaths(rows);
-    return {task, rows, nullptr};
-}
 
-RunnerJob makePdfJoin(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new PdfJoinTask;
-    task->cfg.readJson(section);
-    const QList<QTreeWidgetItem *> rows = fileRows(files);
-    task->cfg.joinFiles = rowPaths(rows);
-    return {task, rows, nullptr};
-}
 
-RunnerJob makeWordSplit(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new WordSplitTask;
-    task->cfg.readJson(section);
-    const QList<QTreeWidgetItem *> rows = fileRows(files);
-    task->cfg.splitFiles = rowPaths(rows);
-    return {task, rows, nullptr};
-}
 
-RunnerJob makeWordJoin(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new WordJoinTask;
-    task->cfg.readJson(section);
-    const QList<QTreeWidgetItem *> rows = fileRows(files);
-    task->cfg.joinFiles = rowPaths(rows);
-    return {task, rows, nullptr};
-}
 
-RunnerJob makeExcelSplit(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new ExcelSplitTask;
-    task->cfg.readJson(section);
-    task->cfg.splitFiles = files;
-    return {task, fileRows(files), nullptr};
-}
 
-RunnerJob makeExcelJoin(const QJsonObject &section, const QStringList &files)
-{
-    auto *task = new ExcelJoinTask;
-    task->cfg.readJson(section);
-    task->cfg.joinFiles = files;
-    return {task, fileRows(files), nullptr};
-}
 
 } // namespace
 
@@ -151,16 +99,25 @@ const QHash<QString, RunnerFactory> &runnerJobs()
 {
     // Each tool adds one line here when its job is in place.
     static const QHash<QString, RunnerFactory> jobs = {
-        {QStringLiteral("fileSplit"), &makeFileSplit},
+        {QStringLiteral("fileSplit"),
+         &makeJob<FileSplitTask, CfgFileSplit, &FileSplitTask::cfg, &CfgFileSplit::splitFiles, ListFrom::Files>},
         {QStringLiteral("fileJoin"), &makeFileJoin},
-        {QStringLiteral("textSplit"), &makeTextSplit},
-        {QStringLiteral("textJoin"), &makeTextJoin},
-        {QStringLiteral("pdfSplit"), &makePdfSplit},
-        {QStringLiteral("pdfJoin"), &makePdfJoin},
-        {QStringLiteral("excelSplit"), &makeExcelSplit},
-        {QStringLiteral("excelJoin"), &makeExcelJoin},
-        {QStringLiteral("wordSplit"), &makeWordSplit},
-        {QStringLiteral("wordJoin"), &makeWordJoin},
+        {QStringLiteral("textSplit"),
+         &makeJob<TextSplitTask, CfgTextSplit, &TextSplitTask::config, &CfgTextSplit::splitFiles, ListFrom::Files>},
+        {QStringLiteral("textJoin"),
+         &makeJob<TextJoinTask, CfgTextJoin, &TextJoinTask::config, &CfgTextJoin::joinFiles, ListFrom::Files>},
+        {QStringLiteral("pdfSplit"),
+         &makeJob<PdfSplitTask, CfgPdfSplit, &PdfSplitTask::cfg, &CfgPdfSplit::splitFiles, ListFrom::Rows>},
+        {QStringLiteral("pdfJoin"),
+         &makeJob<PdfJoinTask, CfgPdfJoin, &PdfJoinTask::cfg, &CfgPdfJoin::joinFiles, ListFrom::Rows>},
+        {QStringLiteral("excelSplit"),
+         &makeJob<ExcelSplitTask, CfgExcelSplit, &ExcelSplitTask::cfg, &CfgExcelSplit::splitFiles, ListFrom::Files>},
+        {QStringLiteral("excelJoin"),
+         &makeJob<ExcelJoinTask, CfgExcelJoin, &ExcelJoinTask::cfg, &CfgExcelJoin::joinFiles, ListFrom::Files>},
+        {QStringLiteral("wordSplit"),
+         &makeJob<WordSplitTask, CfgWordSplit, &WordSplitTask::cfg, &CfgWordSplit::splitFiles, ListFrom::Rows>},
+        {QStringLiteral("wordJoin"),
+         &makeJob<WordJoinTask, CfgWordJoin, &WordJoinTask::cfg, &CfgWordJoin::joinFiles, ListFrom::Rows>},
     };
     return jobs;
 }

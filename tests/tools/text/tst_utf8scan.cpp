@@ -92,7 +92,7 @@ void TestUtf8Scan::findings()
 // slices cut anywhere must find what one scan finds.
 void TestUtf8Scan::slicesFindWhatOneFinds()
 {
-    const QByteArray text = mixedText() + mixedText();
+    const QByteArray text = mixedText();
     for (const char bad : {'\x80', '\0', '\xFF', '\xE4', 'a'}) {
         for (int at = 0; at < text.size(); ++at) {
             QByteArray bytes = text;

@@ -16,26 +16,9 @@
 # holding tessellon-run and tess-excel-benchgen.
 set -euo pipefail
 
-build=$(cd "${1:?usage: run-excel-bench.sh BUILD_DIR [WORK_DIR]}" && pwd)
-work=${2:-$(mktemp -d)}
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-runner=$build/tessellon-run
-gen=$build/tess-excel-benchgen
-for tool in "$runner" "$gen"; do
-    [ -x "$tool" ] || { echo "missing $tool: build the tree first" >&2; exit 2; }
-done
-soffice=/usr/lib/libreoffice/program/soffice
-[ -x "$soffice" ] || { echo "LibreOffice is not installed" >&2; exit 2; }
-
-"$gen" "$work/in" 2>/dev/null
+. "$(dirname "$0")/../office/officebench.sh" run-excel-bench.sh tess-excel-benchgen xlsx "$@"
 inputs=("$work"/in/join*.xlsx)
 big=$work/in/big.xlsx
-repeat=${REPEAT:-3}
-
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
 # The job's own log, with times since the runner started: the instance start
 # runs from entering the apartment to "启动excel进程。", its end from the
@@ -51,33 +34,8 @@ instance_share() {
         END { printf "%.3f %.3f %.3f", start, stop, total }' "$1"
 }
 
-# best NAME OUTPUT_DIR -- COMMAND...: fastest of REPEAT runs into an empty
-# folder; the log of that run is kept as NAME.log.
-declare -A secs
-best() {
-    local name=$1 out=$2; shift 3
-    secs[$name]=
-    for ((i = 0; i < repeat; ++i)); do
-        rm -rf "$out"; mkdir -p "$out"
-        local t0 t1 t
-        t0=$(now)
-        QT_MESSAGE_PATTERN="%{time process} %{message}" "$@" >"$work/$name.out" 2>"$work/$name.try" || {
-            echo "$name failed:" >&2; tail -5 "$work/$name.try" "$work/$name.out" >&2; exit 1; }
-        t1=$(now)
-        t=$(elapsed "$t0" "$t1")
-        if [ -z "${secs[$name]}" ] || less "$t" "${secs[$name]}"; then
-            secs[$name]=$t
-            mv "$work/$name.try" "$work/$name.log"
-        fi
-    done
-}
-
-json() { printf '%s' "$2" > "$work/$1.json"; echo "$work/$1.json"; }
-
-profile="file://$work/soffice-profile"
-convert() { "$soffice" --headless --norestore "-env:UserInstallation=$profile" --convert-to xlsx --outdir "$@"; }
 # The office's first start in a new profile sets the profile up; not timed.
-convert "$work/warm" "${inputs[0]}" >/dev/null 2>&1 || true
+warm_up "${inputs[0]}"
 
 best ours_join "$work/joined" -- \
     "$runner" excelJoin "$(json join "{\"EntireFile\":\"$work/joined/joined.xlsx\",\"JoinWay\":2}")" "${inputs[@]}"
@@ -94,8 +52,6 @@ parts=$(find "$work/parts" -name '*.xlsx' | wc -l)
 [ "$parts" -eq 20 ] || { echo "expected 20 parts, found $parts" >&2; exit 1; }
 [ -s "$work/joined/joined.xlsx" ] || { echo "no joined workbook" >&2; exit 1; }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-per() { awk -v a="$1" -v n="$2" 'BEGIN { printf "%.3f", a / n }'; }
 share() {
     read -r start stop total < <(instance_share "$work/$1.log")
     printf 'instance start %.2f s + end %.2f s = %s%% of the job (%.2f s)' "$start" "$stop" \

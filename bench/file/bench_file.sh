@@ -17,29 +17,9 @@
 #                   mounted with "discard" slow for a while)
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/../.." && pwd)
-runner=${TESSELLON_RUN:-$top/build/tessellon-run}
 size_mb=${BENCH_SIZE_MB:-1024}
-rounds=${BENCH_ROUNDS:-3}
 settle=${BENCH_SETTLE:-2}
-
-[ -x "$runner" ] || { echo "no runner at $runner (set TESSELLON_RUN)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian package time)" >&2; exit 2; }
-
-if [ $# -ge 1 ]; then
-    mkdir -p "$1"
-    work=$(mktemp -d "$1/bench-file.XXXXXX")
-else
-    work=$(mktemp -d /tmp/bench-file.XXXXXX)
-fi
-trap 'rm -rf "$work"' EXIT
-
-need_kb=$(( size_mb * 1024 * 4 + 512 * 1024 ))
-free_kb=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
-if [ "$free_kb" -lt "$need_kb" ]; then
-    echo "not enough space in $work: $(( free_kb / 1024 )) MiB free, $(( need_kb / 1024 )) MiB needed" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../coreutilsbench.sh" bench-file $(( size_mb * 1024 * 4 + 512 * 1024 )) "$@"
 
 src=$work/data.bin
 echo "generating $size_mb MiB in $work ..."
@@ -55,20 +35,6 @@ JSON
 cat > "$work/join.json" <<JSON
 { "Path": "$work/joined/data.bin" }
 JSON
-
-# One measured run: seconds and peak resident KiB on one line.
-measure() {
-    local out=$work/time.txt
-    sync; sleep "$settle"; sync
-    /usr/bin/time -v -o "$out" "$@" > /dev/null
-    awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i] }
-                /Maximum resident set size/ { m = $2 }
-                END { printf "%.3f %d\n", s, m }' "$out"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-clean_outputs() { rm -rf "$work/ours" "$work/gnu" "$work/joined"; mkdir -p "$work/ours" "$work/gnu" "$work/joined"; }
 
 run_pair() {
     local label=$1 ours_cmd=$2 gnu_cmd=$3 prepare=$4

@@ -16,30 +16,10 @@
 #   BENCH_ROUNDS    runs of each command, the median is shown (default 3)
 set -euo pipefail
 
-top=$(cd "$(dirname "$0")/../.." && pwd)
-runner=${TESSELLON_RUN:-$top/build/tessellon-run}
 size_mb=${BENCH_SIZE_MB:-200}
-rounds=${BENCH_ROUNDS:-3}
 lines_per_part=100000
 lines_per_chapter=20000
-
-[ -x "$runner" ] || { echo "no runner at $runner (set TESSELLON_RUN)" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (Debian package time)" >&2; exit 2; }
-
-if [ $# -ge 1 ]; then
-    mkdir -p "$1"
-    work=$(mktemp -d "$1/bench-text.XXXXXX")
-else
-    work=$(mktemp -d /tmp/bench-text.XXXXXX)
-fi
-trap 'rm -rf "$work"' EXIT
-
-need_kb=$(( size_mb * 1024 * 4 + 256 * 1024 ))
-free_kb=$(df -Pk "$work" | awk 'NR == 2 { print $4 }')
-if [ "$free_kb" -lt "$need_kb" ]; then
-    echo "not enough space in $work: $(( free_kb / 1024 )) MiB free, $(( need_kb / 1024 )) MiB needed" >&2
-    exit 2
-fi
+. "$(dirname "$0")/../coreutilsbench.sh" bench-text $(( size_mb * 1024 * 4 + 256 * 1024 )) "$@"
 
 src=$work/book.txt
 echo "generating $size_mb MiB of text in $work ..."
@@ -75,20 +55,6 @@ JSON
 cat > "$work/join.json" <<JSON
 { "EntireFile": "$work/joined/book.txt" }
 JSON
-
-# One measured run: seconds and peak resident KiB on one line.
-measure() {
-    local out=$work/time.txt
-    sync
-    /usr/bin/time -v -o "$out" "$@" > /dev/null
-    awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i] }
-                /Maximum resident set size/ { m = $2 }
-                END { printf "%.3f %d\n", s, m }' "$out"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-clean_outputs() { rm -rf "$work/ours" "$work/gnu" "$work/joined"; mkdir -p "$work/ours" "$work/gnu" "$work/joined"; }
 
 # The parts of a folder in part order, put together, must give the source back.
 same_as_source() {

@@ -1,6 +1,5 @@
 #include "ui/pagejoinform.h"
 
-#include "ui/filetreeitem.h"
 #include "util/pathutil.h"
 
 #include <QFileDialog>
@@ -53,14 +52,9 @@ void PageJoinForm::on_btAddFile_clicked()
 
 void PageJoinForm::addFiles(const QStringList &chosen)
 {
-    for (const QString &chosenPath : chosen) {
-        const QString path = nativeSeparators(chosenPath);
-        auto *row = new FileTreeItem;
-        row->setFile(path);
-        m_w.files->addTopLevelItem(row);
-        if (lastPath().isEmpty())
-            lastPath() = dirOf(path);
-    }
+    m_w.files->addFiles(chosen);
+    for (int i = 0; i < chosen.size() && lastPath().isEmpty(); ++i)
+        lastPath() = dirOf(nativeSeparators(chosen.at(i)));
 }
 
 void PageJoinForm::on_btSelFile_clicked()

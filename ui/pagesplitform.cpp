@@ -1,6 +1,5 @@
 #include "ui/pagesplitform.h"
 
-#include "ui/filetreeitem.h"
 #include "util/pathutil.h"
 
 #include <QFileDialog>
@@ -84,16 +83,12 @@ void PageSplitForm::on_btAddFile_clicked()
 
 void PageSplitForm::addFiles(const QStringList &chosen)
 {
-    for (const QString &chosenPath : chosen) {
-        const QString path = nativeSeparators(chosenPath);
-        auto *row = new FileTreeItem;
-        row->setFile(path);
-        m_w.files->addTopLevelItem(row);
-        if (m_w.folder->text().isEmpty()) {
-            const QString folder = dirOf(path);
-            m_w.folder->setText(folder);
-            lastPath() = folder;
-        }
+    m_w.files->addFiles(chosen);
+    // A document at the root gives no folder: the next one may.
+    for (int i = 0; i < chosen.size() && m_w.folder->text().isEmpty(); ++i) {
+        const QString folder = dirOf(nativeSeparators(chosen.at(i)));
+        m_w.folder->setText(folder);
+        lastPath() = folder;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ui/xfilelistwidget.h"
 
 #include "task/rowkeeper.h"
+#include "ui/filetreeitem.h"
+#include "util/pathutil.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -61,6 +63,15 @@ void XFileListWidget::removeRow(QTreeWidgetItem *row)
     const int i = indexOfTopLevelItem(row);
     if (i >= 0)
         RowKeeper::discard(takeTopLevelItem(i));
+}
+
+void XFileListWidget::addFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        auto *row = new FileTreeItem;
+        row->setFile(nativeSeparators(path));
+        addTopLevelItem(row);
+    }
 }
 
 void XFileListWidget::clear()

@@ -21,6 +21,8 @@ public:
     QStringList rowPaths() const;
     /// Takes the row out of the list and lets it go.
     void removeRow(QTreeWidgetItem *row);
+    /// One file row for each path, at the end, shown in the platform's native form.
+    void addFiles(const QStringList &paths);
     QMenu *contextMenu() const { return m_menu; }
 
 signals:

@@ -21,6 +21,7 @@ private slots:
     void moves_data();
     void moves();
     void setFile();
+    void addFiles();
 
 private:
     static void fill(XFileListWidget &list, const QStringList &names);
@@ -185,6 +186,20 @@ void TestXFileListWidget::setFile()
     QCOMPARE(row.foreground(2).color(), QColor(Qt::black));
     QCOMPARE(missing.text(1), QStringLiteral("0"));
     QVERIFY(QFileInfo(missing.file()).isAbsolute());
+}
+
+// Rows go after those already there, in the order given, each a file row.
+void TestXFileListWidget::addFiles()
+{
+    QTemporaryDir dir;
+    const QStringList paths{dir.filePath(QStringLiteral("b.txt")), dir.filePath(QStringLiteral("a 文件.txt"))};
+    XFileListWidget list;
+    fill(list, {QStringLiteral("first")});
+    list.addFiles(paths);
+    list.addFiles({});
+    QCOMPARE(order(list), QStringList({QStringLiteral("first")}) + paths);
+    QVERIFY(dynamic_cast<FileTreeItem *>(list.topLevelItem(2)));
+    QCOMPARE(list.topLevelItem(2)->text(1), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestXFileListWidget)

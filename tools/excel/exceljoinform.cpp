@@ -3,7 +3,6 @@
 
 #include "config/cfgstore.h"
 #include "tools/excel/exceljointask.h"
-#include "ui/filetreeitem.h"
 #include "util/pathutil.h"
 
 #include <QFileDialog>
@@ -87,11 +86,7 @@ void ExcelJoinForm::on_btAddFile_clicked()
                                                             QStringLiteral("所有文件 (*.*)"));
     // The choice replaces the list, a cancelled one too.
     ui->twFiles->clear();
-    for (const QString &file : files) {
-        auto *row = new FileTreeItem;
-        row->setFile(nativeSeparators(file));
-        ui->twFiles->addTopLevelItem(row);
-    }
+    ui->twFiles->addFiles(files);
 }
 
 void ExcelJoinForm::on_btSelEntireFile_clicked()

@@ -3,7 +3,6 @@
 
 #include "config/cfgstore.h"
 #include "tools/excel/excelsplittask.h"
-#include "ui/filetreeitem.h"
 #include "util/pathutil.h"
 
 #include <QFileDialog>
@@ -97,11 +96,7 @@ void ExcelSplitForm::on_btSelFile_clicked()
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("请选择一个或多个要分割的文件"),
                                                             section().LastPath,
                                                             QStringLiteral("excel表格文件 (*.xls *.xlsx);;所有文件 (*.*)"));
-    for (const QString &file : files) {
-        auto *row = new FileTreeItem;
-        row->setFile(nativeSeparators(file));
-        ui->twFiles->addTopLevelItem(row);
-    }
+    ui->twFiles->addFiles(files);
     if (!files.isEmpty() && ui->lePath->text().isEmpty()) {
         const QString folder = nativeSeparators(dirOf(files.first()));
         ui->lePath->setText(folder);

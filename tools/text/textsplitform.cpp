@@ -3,7 +3,6 @@
 
 #include "config/cfgstore.h"
 #include "tools/text/textsplittask.h"
-#include "ui/filetreeitem.h"
 #include "util/pathutil.h"
 
 #include <QAction>
@@ -166,11 +165,7 @@ void TextSplitForm::on_btSelFile_clicked()
 {
     const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("请选择一个或多个要分割的文件"),
                                                             section().LastPath, QStringLiteral("所有文件 (*.*)"));
-    for (const QString &file : files) {
-        auto *row = new FileTreeItem;
-        row->setFile(nativeSeparators(file));
-        ui->twFiles->addTopLevelItem(row);
-    }
+    ui->twFiles->addFiles(files);
     if (!files.isEmpty() && ui->lePath->text().isEmpty()) {
         const QString folder = nativeSeparators(dirOf(files.first()));
         ui->lePath->setText(folder);

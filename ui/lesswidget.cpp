@@ -1,5 +1,6 @@
 #include "ui/lesswidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -110,6 +111,7 @@ bool LessWidget::event(QEvent *event)
         case QEvent::Hide:
             clearFrameCursor();
             m_drag = Drag();
+            m_movePending = false;
             break;
         default:
             break;
@@ -164,34 +166,54 @@ bool LessWidget::framePress(QMouseEvent *event)
     // a system move, say) must not swallow the next one.
     m_consumedButtons &= ~event->button();
     m_drag = Drag();
+    m_movePending = false;
 
     const FrameZone zone = hitTest(event->pos());
     if (zone == FrameZone::Client)
         return false;
     // Border and caption are the frame's: no child sees the press.
-    if (event->button() != Qt::LeftButton) {
-        m_consumedButtons |= event->button();
+    m_consumedButtons |= event->button();
+    if (event->button() != Qt::LeftButton)
+        return true;
+
+    if (zone == FrameZone::Caption) {
+        // Once the window system has the pointer, the window sees no more
+        // clicks: wait until the press turns out to be a drag.
+        m_movePending = true;
+        m_movePressGlobal = event->globalPos();
+        m_movePressGeometry = geometry();
         return true;
     }
-
-    QWindow *window = windowHandle();
-    bool started = false;
-    if (zone == FrameZone::Caption)
-        started = window->startSystemMove();
-    else
-        started = window->startSystemResize(frameZoneEdges(zone));
-    if (!started) {
+    if (!startSystemResize(frameZoneEdges(zone))) {
         m_drag.active = true;
         m_drag.zone = zone;
         m_drag.pressGlobal = event->globalPos();
         m_drag.startGeometry = geometry();
-        m_consumedButtons |= event->button();
     }
     return true;
 }
 
 bool LessWidget::frameMove(QMouseEvent *event)
 {
+    if (m_movePending) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            m_movePending = false;
+        } else {
+            const QPoint moved = event->globalPos() - m_movePressGlobal;
+            if (moved.manhattanLength() < QApplication::startDragDistance())
+                return true;
+            m_movePending = false;
+            if (!startSystemMove()) {
+                // Follow from the press, so the window keeps its place under the pointer.
+                m_drag.active = true;
+                m_drag.zone = FrameZone::Caption;
+                m_drag.pressGlobal = m_movePressGlobal;
+                m_drag.startGeometry = m_movePressGeometry;
+                dragTo(event->globalPos());
+            }
+            return true;
+        }
+    }
     if (m_drag.active) {
         if (event->buttons() & Qt::LeftButton) {
             dragTo(event->globalPos());
@@ -214,6 +236,8 @@ bool LessWidget::frameRelease(QMouseEvent *event)
 {
     const bool consumed = m_consumedButtons & event->button();
     m_consumedButtons &= ~event->button();
+    if (event->button() == Qt::LeftButton)
+        m_movePending = false;
     if (event->button() == Qt::LeftButton && m_drag.active) {
         dragTo(event->globalPos());
         m_drag = Drag();
@@ -229,9 +253,22 @@ bool LessWidget::frameDoubleClick(QMouseEvent *event)
     m_consumedButtons |= event->button();
     if (zone == FrameZone::Caption && event->button() == Qt::LeftButton) {
         m_drag = Drag();
+        m_movePending = false;
         onMaximize();
     }
     return true;
+}
+
+bool LessWidget::startSystemMove()
+{
+    QWindow *window = windowHandle();
+    return window && window->startSystemMove();
+}
+
+bool LessWidget::startSystemResize(Qt::Edges edges)
+{
+    QWindow *window = windowHandle();
+    return window && window->startSystemResize(edges);
 }
 
 void LessWidget::dragTo(const QPoint &globalPos)

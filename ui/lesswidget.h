@@ -13,10 +13,13 @@
 /// runs hooks on the first show, layout request and paint.
 ///
 /// The frame layer watches the window's own mouse events: a press in a
-/// border zone asks the window system to resize (startSystemResize), a press
-/// on the caption to move (startSystemMove), a double click on the caption
-/// maximises or restores; where the window system cannot do it (no window
-/// manager, the offscreen platform) the window follows the pointer itself.
+/// border zone asks the window system to resize (startSystemResize) at once;
+/// a press on the caption is held until the pointer moves past the drag
+/// distance and only then handed to the window system as a move
+/// (startSystemMove), so that a second click still reaches the window and a
+/// double click on the caption maximises or restores. Where the window
+/// system cannot move or resize (no window manager, the offscreen platform)
+/// the window follows the pointer itself.
 /// Over a border zone the pointer shows the matching resize cursor. While
 /// maximised or full screen there are no border zones and the contents
 /// margins are 0: a frameless window has no hidden frame to make up for.
@@ -63,6 +66,11 @@ protected:
     virtual void onFirstPaint(QEvent *event);
     virtual void onFirstPaintPosted(QEvent *event);
 
+    /// Hand the pressed pointer to the window system for a move or a resize;
+    /// false when it cannot. Tests stand in for the window manager here.
+    virtual bool startSystemMove();
+    virtual bool startSystemResize(Qt::Edges edges);
+
     /// 0 until the first such event, 1 while its posted event is pending, 2 after.
     qint32 firstShowState = 0;
     qint32 firstLayoutState = 0;
@@ -91,6 +99,10 @@ private:
         QRect startGeometry;
     };
     Drag m_drag;
+    // A caption press not yet handed on: a click, a double click or the start of a move.
+    bool m_movePending = false;
+    QPoint m_movePressGlobal;
+    QRect m_movePressGeometry;
     Qt::MouseButtons m_consumedButtons; // presses the frame took, so their releases are its too
     bool m_frameCursor = false;
 };

@@ -24,6 +24,12 @@ public:
 
     bool isCaption(const QPoint &pos) const override { return pos.y() < m_captionHeight; }
 
+    // When set, the probe plays a window manager that takes the pointer
+    // over: the window itself neither moves nor resizes then.
+    bool windowManager = false;
+    int systemMoves = 0;
+    QList<Qt::Edges> systemResizes;
+
     QStringList hooks;
     QPushButton *child = nullptr;
     qint32 showState() const { return firstShowState; }
@@ -41,6 +47,21 @@ protected:
     }
     void onFirstPaint(QEvent *e) override { record("paint", e, QEvent::Paint); }
     void onFirstPaintPosted(QEvent *e) override { record("paintPosted", e, QEvent::Type(FirstPaintPosted)); }
+
+    bool startSystemMove() override
+    {
+        if (!windowManager)
+            return LessWidget::startSystemMove();
+        ++systemMoves;
+        return true;
+    }
+    bool startSystemResize(Qt::Edges edges) override
+    {
+        if (!windowManager)
+            return LessWidget::startSystemResize(edges);
+        systemResizes << edges;
+        return true;
+    }
 
 private:
     void record(const char *name, QEvent *e, QEvent::Type expected)
@@ -95,6 +116,10 @@ private slots:
     void withoutFramelessChildGetsPress();
     void captionDragMoves();
     void captionDoubleClickMaximises();
+    void captionPressWaitsForDrag_data();
+    void captionPressWaitsForDrag();
+    void doubleClickUnderWindowManager();
+    void edgePressGoesToWindowManagerAtOnce();
     void clientPressReachesChild();
     void lostReleaseSwallowsNothing();
     void resizeCursorOverBorder();
@@ -304,6 +329,78 @@ void TstLessWidget::captionDoubleClickMaximises()
     QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(150, 100));
     QTest::qWait(20);
     QVERIFY(!w.isMaximized());
+}
+
+void TstLessWidget::captionPressWaitsForDrag_data()
+{
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<bool>("handedOn");
+
+    const int d = QApplication::startDragDistance();
+    QTest::newRow("click") << QPoint(0, 0) << false;
+    QTest::newRow("jitter") << QPoint(d / 2, 0) << false;
+    QTest::newRow("drag") << QPoint(d + 5, 3) << true;
+}
+
+void TstLessWidget::captionPressWaitsForDrag()
+{
+    QFETCH(QPoint, delta);
+    QFETCH(bool, handedOn);
+
+    ProbeWidget w(40);
+    w.windowManager = true;
+    w.installFrameless();
+    w.move(100, 100);
+    QWindow *window = shownWindow(w);
+    QVERIFY(window);
+    const QRect before = w.geometry();
+    const QPoint press(150, 20);
+
+    QTest::mousePress(window, Qt::LeftButton, {}, press);
+    // Nothing is handed on at the press itself.
+    QCOMPARE(w.systemMoves, 0);
+    const QPoint start = window->mapToGlobal(press);
+    QTest::mouseMove(window, local(window, start + delta));
+    QTest::mouseMove(window, local(window, start + delta + QPoint(1, 1)));
+    QCOMPARE(w.systemMoves, handedOn ? 1 : 0);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, local(window, start + delta));
+    // The window manager moves the window; the window does not move itself.
+    QCOMPARE(w.geometry(), before);
+    QVERIFY(w.systemResizes.isEmpty());
+}
+
+void TstLessWidget::doubleClickUnderWindowManager()
+{
+    ProbeWidget w(40);
+    w.windowManager = true;
+    w.installFrameless();
+    QWindow *window = shownWindow(w);
+    QVERIFY(window);
+    QSignalSpy pressed(w.child, &QPushButton::pressed);
+
+    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(150, 20));
+    QTRY_VERIFY(w.isMaximized());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(150, 20));
+    QTRY_VERIFY(!w.isMaximized());
+    QCOMPARE(w.systemMoves, 0);
+    QCOMPARE(pressed.count(), 0);
+}
+
+void TstLessWidget::edgePressGoesToWindowManagerAtOnce()
+{
+    ProbeWidget w(40);
+    w.windowManager = true;
+    w.installFrameless();
+    QWindow *window = shownWindow(w);
+    QVERIFY(window);
+    const QRect before = w.geometry();
+
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(2, 100));
+    QCOMPARE(w.systemResizes, QList<Qt::Edges>({Qt::LeftEdge}));
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(297, 197));
+    QCOMPARE(w.systemResizes.last(), Qt::Edges(Qt::RightEdge | Qt::BottomEdge));
+    QCOMPARE(w.systemMoves, 0);
+    QCOMPARE(w.geometry(), before);
 }
 
 void TstLessWidget::clientPressReachesChild()

@@ -2,11 +2,13 @@
 #include "ui_fileform.h"
 
 #include "app/aboutmedlg.h"
+#include "app/tabbarkeeper.h"
 #include "app/toolcatalog.h"
 
 #include <qtadvanceddocking/DockAreaWidget.h>
 #include <qtadvanceddocking/DockManager.h>
 #include <qtadvanceddocking/DockWidget.h>
+#include <qtadvanceddocking/DockWidgetTab.h>
 
 #include <QCloseEvent>
 #include <QHash>
@@ -85,9 +87,14 @@ void FileForm::addToolPage(QWidget *form, const QString &title)
     dock->setWidget(form, ads::CDockWidget::AutoScrollArea);
     dock->setFrameShape(QFrame::NoFrame);
     dock->setFeature(ads::CDockWidget::DockWidgetDeleteOnClose, true);
+    // Cut to two characters, a split tab and a join tab look alike ("文件…"):
+    // titles stay whole and the row of tabs scrolls instead.
+    dock->tabWidget()->setElideMode(Qt::ElideNone);
     ads::CDockAreaWidget *area = m_dockManager->addDockWidgetTab(ads::CenterDockWidgetArea, dock);
-    if (area)
+    if (area) {
         area->setFrameShape(QFrame::NoFrame);
+        TabBarKeeper::watch(area);
+    }
     connect(dock, &ads::CDockWidget::closed, this, &FileForm::onDockWidgetClose);
 }
 

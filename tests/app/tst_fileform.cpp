@@ -2,6 +2,8 @@
 #include "app/aboutmedlg.h"
 #include "app/toolcatalog.h"
 
+#include <qtadvanceddocking/DockAreaTabBar.h>
+#include <qtadvanceddocking/DockAreaTitleBar.h>
 #include <qtadvanceddocking/DockAreaWidget.h>
 #include <qtadvanceddocking/DockManager.h>
 #include <qtadvanceddocking/DockWidget.h>
@@ -85,6 +87,8 @@ private slots:
     void isCaption();
     void titleBarPressMovesWindow_data();
     void titleBarPressMovesWindow();
+    void captionDoubleClickMaximises();
+    void tenTabsStayReadable();
     void quitClosesWindow();
     void aboutIsModal();
 
@@ -434,6 +438,70 @@ void TstFileForm::titleBarPressMovesWindow()
         QTRY_COMPARE(form.pos(), before + QPoint(25, 12));
     else
         QCOMPARE(form.pos(), before);
+}
+
+void TstFileForm::captionDoubleClickMaximises()
+{
+    FileForm form;
+    form.installFrameless();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWindow *window = form.windowHandle();
+    const QPoint title = form.findChild<QWidget *>(QStringLiteral("lbTitle"))->geometry().center();
+    QVERIFY(form.isCaption(title));
+
+    QTest::mouseDClick(window, Qt::LeftButton, {}, title);
+    QTRY_VERIFY(form.isMaximized());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, title);
+    QTRY_VERIFY(!form.isMaximized());
+    QCOMPARE(form.size(), QSize(668, 503));
+
+    // On the logo a double click is not the caption's.
+    const QPoint logo = form.findChild<QWidget *>(QStringLiteral("lbLogo"))->geometry().center();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, logo);
+    QTest::qWait(20);
+    QVERIFY(!form.isMaximized());
+}
+
+void TstFileForm::tenTabsStayReadable()
+{
+    FileForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), QSize(668, 503));
+
+    const auto currentInView = [&](ads::CDockWidget *dock) {
+        ads::CDockWidgetTab *tab = dock->tabWidget();
+        ads::CDockAreaTabBar *bar = dock->dockAreaWidget()->titleBar()->tabBar();
+        const QRect shown(tab->mapTo(bar->viewport(), QPoint(0, 0)), tab->size());
+        return bar->viewport()->rect().contains(shown);
+    };
+
+    // Each newly opened tab is the current one and in view.
+    for (const ToolEntry &tool : toolCatalog()) {
+        findAction(form.mainMenu(), tool.text)->trigger();
+        ads::CDockWidget *dock = openTabs(form).last();
+        QTRY_VERIFY2(currentInView(dock), qPrintable(tool.text));
+        QVERIFY(dock->isCurrentTab());
+    }
+    const QList<ads::CDockWidget *> tabs = openTabs(form);
+    QCOMPARE(tabs.size(), 10);
+
+    // Every title is whole, so a split tab and a join tab differ.
+    for (ads::CDockWidget *dock : tabs) {
+        QVERIFY2(!dock->tabWidget()->isTitleElided(), qPrintable(dock->windowTitle()));
+        const QString shown = dock->tabWidget()->findChild<QLabel *>()->text();
+        QCOMPARE(shown, dock->windowTitle());
+    }
+
+    // Going back to the first tab and on to the last keeps the current one in view.
+    for (ads::CDockWidget *dock : {tabs.first(), tabs.at(4), tabs.last()}) {
+        dock->setAsCurrentTab();
+        QTRY_VERIFY2(currentInView(dock), qPrintable(dock->windowTitle()));
+    }
+    // So does a narrower window.
+    form.resize(560, 503);
+    QTRY_VERIFY(currentInView(tabs.last()));
 }
 
 void TstFileForm::quitClosesWindow()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -42,6 +43,20 @@ bool installTranslation(QTranslator &translator, const QStringList &uiLanguages)
     return false;
 }
 
+bool installQtTranslation(QTranslator &translator)
+{
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    // The interface is Chinese whatever the system's languages are.
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    for (const QString &catalog : {QStringLiteral("qtbase"), QStringLiteral("qt")}) {
+        if (translator.load(chinese, catalog, QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(&translator);
+            return true;
+        }
+    }
+    return false;
+}
+
 int runTessellon(int &argc, char **argv)
 {
     auto app = std::make_unique<QApplication>(argc, argv);
@@ -59,6 +74,8 @@ int runTessellon(int &argc, char **argv)
     CfgStore *store = CfgStore::instance(0);
     store->load(configFileName);
 
+    auto qtTranslator = std::make_unique<QTranslator>();
+    installQtTranslation(*qtTranslator);
     auto translator = std::make_unique<QTranslator>();
     installTranslation(*translator, QLocale::system().uiLanguages());
 
@@ -73,6 +90,7 @@ int runTessellon(int &argc, char **argv)
     // Forms still open go without a close event: they store nothing now.
     window.reset();
     translator.reset();
+    qtTranslator.reset();
     // QCoreApplication's destructor waits for every job of the global pool.
     app.reset();
     RowKeeper::purge();

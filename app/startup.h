@@ -20,3 +20,8 @@ QFont applicationFont();
 /// the interface languages, in their order, and installs it. False when
 /// none loads; nothing is installed then.
 bool installTranslation(QTranslator &translator, const QStringList &uiLanguages);
+
+/// Loads Qt's own Chinese texts (file dialogs, message box buttons, edit
+/// menus) from Qt's translations folder, so that they match the interface,
+/// and installs them. False when the translation is not installed.
+bool installQtTranslation(QTranslator &translator);

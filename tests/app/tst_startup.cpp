@@ -14,6 +14,7 @@
 #include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRunnable>
 #include <QSettings>
@@ -80,6 +81,8 @@ void inspectAndClose()
     note("taskObjectRef", QMetaType::type("TaskObject&") != QMetaType::UnknownType);
     note("fileTask", QMetaType::type("FileTask") != QMetaType::UnknownType);
     note("languageChanges", languageChanges);
+    note("qtCancel", QCoreApplication::translate("QPlatformTheme", "Cancel"));
+    note("qtFileName", QCoreApplication::translate("QFileDialog", "File &name:"));
 
     if (scenario == QLatin1String("job")) {
         QObject::connect(window, &QObject::destroyed, [] { windowGone = true; });
@@ -139,6 +142,7 @@ private slots:
     void storedSettingsAreUsed();
     void closeWaitsForRunningJob();
     void matchingTranslationIsInstalled();
+    void qtTranslationIsChinese();
 
 private:
     struct Session
@@ -256,7 +260,10 @@ void TstStartup::normalClose()
     QCOMPARE(s.facts.value("icon"), QStringLiteral("true"));
     QCOMPARE(s.facts.value("taskObjectRef"), QStringLiteral("true"));
     QCOMPARE(s.facts.value("fileTask"), QStringLiteral("true"));
-    QCOMPARE(s.facts.value("languageChanges"), QStringLiteral("0"));
+    // Qt's own translation is installed, whatever the system's languages.
+    QCOMPARE(s.facts.value("languageChanges"), QStringLiteral("1"));
+    QCOMPARE(s.facts.value("qtCancel"), QStringLiteral("取消"));
+    QVERIFY2(s.facts.value("qtFileName").contains(QStringLiteral("文件名")), qPrintable(s.facts.value("qtFileName")));
     QCOMPARE(s.facts.value("exit"), QStringLiteral("0"));
     QCOMPARE(s.facts.value("applicationGone"), QStringLiteral("true"));
     QCOMPARE(s.facts.value("storeReleased"), QStringLiteral("true"));
@@ -312,7 +319,24 @@ void TstStartup::matchingTranslationIsInstalled()
     const Session s = runSession(QStringLiteral("close"), dir.path(), "fr_FR");
     QVERIFY2(!s.crashed, qPrintable(s.err));
     QVERIFY2(s.exitCode == 0, qPrintable(s.err));
-    QCOMPARE(s.facts.value("languageChanges"), QStringLiteral("1"));
+    // Qt's own Chinese texts, then the matching translation of ours.
+    QCOMPARE(s.facts.value("languageChanges"), QStringLiteral("2"));
+    QCOMPARE(s.facts.value("qtCancel"), QStringLiteral("取消"));
+}
+
+void TstStartup::qtTranslationIsChinese()
+{
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    {
+        QTranslator translator;
+        QVERIFY2(installQtTranslation(translator),
+                 qPrintable(QLibraryInfo::location(QLibraryInfo::TranslationsPath)));
+        QCOMPARE(QFileInfo(translator.filePath()).fileName(), QStringLiteral("qtbase_zh_CN.qm"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    }
+    // Removed again with the translator.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 int main(int argc, char **argv)

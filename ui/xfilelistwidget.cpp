@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QHeaderView>
 #include <QMenu>
 
 XFileListWidget::XFileListWidget(QWidget *parent)
@@ -33,6 +34,18 @@ XFileListWidget::XFileListWidget(QWidget *parent)
         connect(a, &QAction::triggered, this, e.slot);
         m_menu->addAction(a);
     }
+}
+
+void XFileListWidget::showEvent(QShowEvent *event)
+{
+    // The forms name the columns after construction; at the first show the
+    // size column shrinks to its title, so the status column, which takes
+    // what the file and size columns leave, has room for an error message.
+    if (!m_columnsFitted && header()->count() > 2) {
+        m_columnsFitted = true;
+        header()->resizeSection(1, header()->sectionSizeHint(1));
+    }
+    QTreeWidget::showEvent(event);
 }
 
 XFileListWidget::~XFileListWidget()

@@ -46,9 +46,11 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void moveCurrent(int to);
 
     QMenu *m_menu = nullptr;
+    bool m_columnsFitted = false;
 };

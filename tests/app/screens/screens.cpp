@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPixmap>
 #include <QProcess>
@@ -51,7 +53,7 @@ void xdotool(const QStringList &args)
         QCoreApplication::processEvents();
 }
 
-void shoot(FileForm *window, const QString &name)
+void shoot(QWidget *window, const QString &name)
 {
     const QRect r = window->frameGeometry();
     const QPixmap pixmap = window->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
@@ -99,6 +101,20 @@ void drive()
         tabs.at(i)->setAsCurrentTab();
         wait(300);
         shoot(window, QStringLiteral("tab%1-%2").arg(i + 1, 2, 10, QLatin1Char('0')).arg(tools.at(i).key));
+    }
+
+    // Qt's own dialogs speak the interface's language.
+    {
+        QFileDialog dialog(window, QStringLiteral("请选择一个或多个要分割的文件"), QDir::tempPath(),
+                           QStringLiteral("所有文件 (*.*)"));
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        dialog.show();
+        wait(800);
+        auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+        report(lookIn && lookIn->text().contains(QStringLiteral("查找范围")),
+               QStringLiteral("file dialog in Chinese: %1").arg(lookIn ? lookIn->text() : QStringLiteral("no label")));
+        shoot(&dialog, QStringLiteral("filedialog"));
+        dialog.reject();
     }
 
     // Under the window manager: the caption's double click, drag and an edge's resize.

@@ -5,6 +5,30 @@
 #include <QTextCodec>
 #include <QThread>
 
+namespace {
+
+// Detection as the join reads a source: a sample that is UTF-8 holding more
+// than ASCII is UTF-8 whatever uchardet would name it (it takes some real
+// UTF-8 for a Latin or Greek charset); charset then says "UTF-8".
+qint32 detectJoinSource(EncodingInfo &info, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 n = qMax<qint64>(0, qMin<qint64>(kDetectionLimit, file.size()));
+    const QByteArray sample = file.read(n);
+    if (sample.size() != n)
+        return -1;
+    detectEncoding(info, sample, 0); // the mark and line ending only
+    if (info.bomKind == 0 && TextEncoding::isUtf8BeyondAscii(sample)) {
+        info.charset = QStringLiteral("UTF-8");
+        return 0;
+    }
+    return detectCharset(sample, info.charset, kDetectionLimit);
+}
+
+} // namespace
+
 TextJoinIo::TextJoinIo() = default;
 
 TextJoinIo::~TextJoinIo() = default;
@@ -30,7 +54,7 @@ qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
 
 void TextJoinIo::expectInputs(const QStringList &paths)
 {
-    m_lookahead = std::make_unique<EncodingLookahead>(paths, QThread::idealThreadCount());
+    m_lookahead = std::make_unique<EncodingLookahead>(paths, QThread::idealThreadCount(), detectJoinSource);
 }
 
 qint32 TextJoinIo::openInput(const QString &path)
@@ -42,7 +66,7 @@ qint32 TextJoinIo::openInput(const QString &path)
     m_encoding = EncodingInfo();
     qint32 detected = 0;
     if (!m_lookahead || !m_lookahead->take(path, m_encoding, detected))
-        detected = detectFileEncoding(m_encoding, path, kDetectionLimit);
+        detected = detectJoinSource(m_encoding, path);
     if (detected != 0) {
         m_input.close();
         return fail(QStringLiteral("无法读取文件：%1").arg(nativeSeparators(path)));
@@ -62,8 +86,14 @@ qint64 TextJoinIo::copyAll()
     if (!m_input.isOpen() || !m_decoder)
         return -1;
     const QString path = nativeSeparators(m_input.fileName());
-    // UTF-8 goes to the UTF-8 output as it stands, once checked like decoded text.
+    // UTF-8 goes to the UTF-8 output as it stands, once checked like decoded
+    // text: looked at where it lies mapped, then copied by the kernel.
     const bool asBytes = m_decoder->isUtf8() && m_outputIsUtf8;
+    if (asBytes) {
+        const qint64 copied = copyMappedUtf8();
+        if (copied != -2)
+            return copied;
+    }
     if (m_piece.size() != PieceBytes)
         m_piece.resize(int(PieceBytes));
     qint64 copied = 0;
@@ -101,6 +131,36 @@ qint64 TextJoinIo::copyAll()
     if (!m_decoder->finish())
         return fail(m_decoder->faultText() + QStringLiteral("：") + path);
     return copied;
+}
+
+qint64 TextJoinIo::copyMappedUtf8()
+{
+    constexpr qint64 windowBytes = qint64(64) << 20;
+    const QString path = nativeSeparators(m_input.fileName());
+    const qint64 size = m_input.size();
+    // The mark that detection found is not copied.
+    qint64 offset = qMin<qint64>(m_textEncoding.bomLength(), size);
+    const qint64 first = offset;
+    while (offset < size) {
+        const qint64 n = qMin(windowBytes, size - offset);
+        uchar *window = m_input.map(offset, n);
+        if (!window) {
+            if (offset > first)
+                return fail(QStringLiteral("读取文件失败：%1（%2）").arg(path, m_input.errorString()));
+            return -2; // not mappable: read it piece by piece
+        }
+        const bool checked = m_decoder->check(reinterpret_cast<const char *>(window), n);
+        m_input.unmap(window);
+        if (!checked)
+            break;
+        if (!m_output.copyRange(m_input.handle(), offset, n))
+            return fail(QStringLiteral("写入合并后的文件失败：%1（%2）")
+                            .arg(nativeSeparators(m_outputPath), m_output.errorString()));
+        offset += n;
+    }
+    if (!m_decoder->finish())
+        return fail(m_decoder->faultText() + QStringLiteral("：") + path);
+    return offset - first;
 }
 
 qint64 TextJoinIo::writeText(const QString &text)

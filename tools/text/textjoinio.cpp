@@ -54,7 +54,7 @@ qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
 
 void TextJoinIo::expectInputs(const QStringList &paths)
 {
-    m_lookahead = std::make_unique<EncodingLookahead>(paths, QThread::idealThreadCount(), detectJoinSource);
+    m_lookahead = std::make_unique<EncodingLookahead>(paths, qMin(4, QThread::idealThreadCount()), detectJoinSource);
 }
 
 qint32 TextJoinIo::openInput(const QString &path)
@@ -87,19 +87,16 @@ qint64 TextJoinIo::copyAll()
         return -1;
     const QString path = nativeSeparators(m_input.fileName());
     // UTF-8 goes to the UTF-8 output as it stands, once checked like decoded
-    // text: looked at where it lies mapped, then copied by the kernel.
+    // text, in pieces small enough to stay in the processor's cache between
+    // the check and the write.
     const bool asBytes = m_decoder->isUtf8() && m_outputIsUtf8;
-    if (asBytes) {
-        const qint64 copied = copyMappedUtf8();
-        if (copied != -2)
-            return copied;
-    }
+    const qint64 readBytes = asBytes ? qint64(1) << 20 : PieceBytes;
     if (m_piece.size() != PieceBytes)
         m_piece.resize(int(PieceBytes));
     qint64 copied = 0;
     bool first = true;
     for (;;) {
-        const qint64 got = m_input.read(m_piece.data(), PieceBytes);
+        const qint64 got = m_input.read(m_piece.data(), readBytes);
         if (got < 0)
             return fail(QStringLiteral("读取文件失败：%1（%2）").arg(path, m_input.errorString()));
         if (got == 0)
@@ -131,36 +128,6 @@ qint64 TextJoinIo::copyAll()
     if (!m_decoder->finish())
         return fail(m_decoder->faultText() + QStringLiteral("：") + path);
     return copied;
-}
-
-qint64 TextJoinIo::copyMappedUtf8()
-{
-    constexpr qint64 windowBytes = qint64(64) << 20;
-    const QString path = nativeSeparators(m_input.fileName());
-    const qint64 size = m_input.size();
-    // The mark that detection found is not copied.
-    qint64 offset = qMin<qint64>(m_textEncoding.bomLength(), size);
-    const qint64 first = offset;
-    while (offset < size) {
-        const qint64 n = qMin(windowBytes, size - offset);
-        uchar *window = m_input.map(offset, n);
-        if (!window) {
-            if (offset > first)
-                return fail(QStringLiteral("读取文件失败：%1（%2）").arg(path, m_input.errorString()));
-            return -2; // not mappable: read it piece by piece
-        }
-        const bool checked = m_decoder->check(reinterpret_cast<const char *>(window), n);
-        m_input.unmap(window);
-        if (!checked)
-            break;
-        if (!m_output.copyRange(m_input.handle(), offset, n))
-            return fail(QStringLiteral("写入合并后的文件失败：%1（%2）")
-                            .arg(nativeSeparators(m_outputPath), m_output.errorString()));
-        offset += n;
-    }
-    if (!m_decoder->finish())
-        return fail(m_decoder->faultText() + QStringLiteral("：") + path);
-    return offset - first;
 }
 
 qint64 TextJoinIo::writeText(const QString &text)

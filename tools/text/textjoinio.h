@@ -49,8 +49,6 @@ public:
 
 private:
     qint32 fail(const QString &message);
-    /// copyAll for UTF-8 into UTF-8; -2 when the source cannot be mapped.
-    qint64 copyMappedUtf8();
 
     TextOutput m_output;
     QString m_outputPath;

@@ -162,13 +162,14 @@ bool TextOutput::writeRaw(const char *data, qint64 size)
         return false;
     if (size <= 0)
         return true;
-    if (m_buffer.size() + size <= kBufferBytes) {
+    // Small pieces are gathered; a large one goes to the file as it is.
+    if (size < kBufferBytes / 4 && m_buffer.size() + size <= kBufferBytes) {
         m_buffer.append(data, int(size));
         return true;
     }
     if (!flush())
         return false;
-    if (size < kBufferBytes) {
+    if (size < kBufferBytes / 4) {
         m_buffer.append(data, int(size));
         return true;
     }

@@ -8,10 +8,9 @@
 #include <QDir>
 #include <QTextCodec>
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <new>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -127,10 +126,9 @@ struct TextSpan
             const void *hit = memmem(units + from, size_t(length - from), separator.data(), separator.size());
             return hit ? qint32(static_cast<const Unit *>(hit) - units) : -1;
         }
-        const Unit *end = units + length;
-        const Unit *hit = std::search(units + from, end, std::boyer_moore_horspool_searcher<const Unit *>(
-                                                              separator.data(), separator.data() + separator.size()));
-        return hit == end ? -1 : qint32(hit - units);
+        const QStringView text(reinterpret_cast<const QChar *>(units), length);
+        const QStringView sep(reinterpret_cast<const QChar *>(separator.data()), qsizetype(separator.size()));
+        return qint32(text.indexOf(sep, from, Qt::CaseSensitive));
     }
 };
 

@@ -10,8 +10,9 @@
 namespace {
 // Encoded a slice at a time, so a long piece never needs its whole encoding in memory.
 constexpr int kSliceChars = 1 << 20;
-// Bytes gathered before they go to the file.
-constexpr int kBufferBytes = 1 << 20;
+// Bytes gathered before they go to the file; as in a buffered file, a
+// write that fails is seen with the piece that made it, not at the end.
+constexpr int kBufferBytes = 64 << 10;
 
 // Writes all of size bytes to fd; errno is kept on failure.
 bool writeAll(int fd, const char *data, qint64 size)

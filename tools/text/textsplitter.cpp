@@ -420,9 +420,10 @@ qint32 TextSplitter::planParts(const Span &span, Writer writer)
     pos = 0;
     lastMatchLength = 0;
     for (qint32 n = 1; pos < textLength; ++n) {
-        if (n > MaxParts) {
+        // The byte-level split's bound: more parts are a typing slip.
+        if (n > MaxPartCount) {
             m_cuts.clear();
-            return fail(QStringLiteral("分块数量超过上限%1，没有分割，请加大分块大小。").arg(MaxParts));
+            return fail(QStringLiteral("分块数量超过上限%1，没有分割，请加大分块大小。").arg(MaxPartCount));
         }
         const qint32 before = pos;
         Cut cut{pos, pos};

@@ -66,9 +66,6 @@ public:
     /// Paths of the parts written so far, in order.
     const QStringList &partPaths() const { return m_partPaths; }
 
-    /// The most parts one source is split into, as with the byte-level split.
-    static constexpr qint32 MaxParts = 100000;
-
 private:
     enum class Writer { Chars, Lines, String, Regex };
     // The piece of part n: units from begin to end of the source.

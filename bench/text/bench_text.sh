@@ -6,7 +6,8 @@
 #   tessellon-run textJoin of 100 files                beside  cat > whole
 # Every output is checked against the source, byte for byte. Prints the
 # median wall time of each, the ratio (ours / coreutils; the target is at
-# most 1.5) and the peak resident memory of every command.
+# most 1.5) and the peak resident memory of every command, and the runner's
+# own start with no file, which every one of our times holds.
 #
 # usage: bench/text/bench_text.sh [FOLDER]
 #   FOLDER          where to work (default: a new folder under /tmp); it
@@ -108,6 +109,12 @@ run_pair "join 100 files / cat" \
     "cmp -s '$work/joined/book.txt' '$src' || { echo 'joined file differs' >&2; exit 1; }" \
     "cmp -s '$work/joined/book.txt' '$src' || { echo 'cat output differs' >&2; exit 1; }"
 
+start_t=()
+for (( r = 0; r < rounds; r++ )); do
+    line=$(measure "$runner" textSplit "$work/lines.json"); start_t+=("${line% *}")
+done
+
 echo
 printf '%-34s %8s %8s %7s %10s %10s\n' "$size_mb MiB UTF-8 text" "ours s" "gnu s" "ratio" "ours MiB" "gnu MiB"
 printf '%s\n' "${results[@]}"
+printf '%-34s %8.2f\n' "runner start, no file" "$(printf '%s\n' "${start_t[@]}" | median)"

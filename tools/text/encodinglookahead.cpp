@@ -2,10 +2,13 @@
 
 #include <system_error>
 
-EncodingLookahead::EncodingLookahead(const QStringList &paths, int depth)
+EncodingLookahead::EncodingLookahead(const QStringList &paths, int depth, Detector detector)
     : m_paths(paths)
     , m_depth(qMax(1, depth))
+    , m_detector(std::move(detector))
 {
+    if (!m_detector)
+        m_detector = [](EncodingInfo &info, const QString &path) { return detectFileEncoding(info, path, kDetectionLimit); };
     fill();
 }
 
@@ -24,9 +27,9 @@ void EncodingLookahead::fill()
         Pending p;
         p.path = path;
         try {
-            p.detection = std::async(std::launch::async, [path]() {
+            p.detection = std::async(std::launch::async, [this, path]() {
                 Detection d;
-                d.result = detectFileEncoding(d.info, path, kDetectionLimit);
+                d.result = detectNow(d.info, path);
                 return d;
             });
         } catch (const std::system_error &) {
@@ -49,4 +52,9 @@ bool EncodingLookahead::take(const QString &path, EncodingInfo &info, qint32 &re
     info = d.info;
     result = d.result;
     return true;
+}
+
+qint32 EncodingLookahead::detectNow(EncodingInfo &info, const QString &path) const
+{
+    return m_detector(info, path);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <future>
 
 /// Detects the character sets of files that are to be read one after
@@ -15,8 +16,11 @@
 class EncodingLookahead
 {
 public:
+    /// How one file is looked at: detectFileEncoding unless told otherwise.
+    using Detector = std::function<qint32(EncodingInfo &info, const QString &path)>;
+
     /// Starts on the first paths; depth files are looked at ahead at once.
-    explicit EncodingLookahead(const QStringList &paths, int depth);
+    explicit EncodingLookahead(const QStringList &paths, int depth, Detector detector = Detector());
     ~EncodingLookahead();
     EncodingLookahead(const EncodingLookahead &) = delete;
     EncodingLookahead &operator=(const EncodingLookahead &) = delete;
@@ -24,6 +28,8 @@ public:
     /// detectFileEncoding of the next path, when path is the next one; false
     /// (and nothing taken) when it is not, so the caller detects it itself.
     bool take(const QString &path, EncodingInfo &info, qint32 &result);
+    /// What the detector gives for a path, on the calling thread.
+    qint32 detectNow(EncodingInfo &info, const QString &path) const;
 
 private:
     struct Detection
@@ -42,5 +48,6 @@ private:
     QStringList m_paths;
     int m_next = 0; // the first path not started yet
     int m_depth;
+    Detector m_detector;
     std::deque<Pending> m_pending;
 };

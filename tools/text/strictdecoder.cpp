@@ -35,8 +35,9 @@ bool hasLoneSurrogate(const QString &text)
     return false;
 }
 
-StrictDecoder::StrictDecoder(QTextCodec *codec)
+StrictDecoder::StrictDecoder(QTextCodec *codec, LoneSurrogates loneSurrogates)
     : m_codec(codec)
+    , m_loneSurrogates(loneSurrogates)
 {
     // Byte-order marks are taken off by the caller; one inside the text stays.
     m_state.flags |= QTextCodec::IgnoreHeader;
@@ -69,6 +70,8 @@ bool StrictDecoder::decode(const char *data, qint64 size, QString &text)
             setFault(Fault::BadBytes);
         break;
     case Kind::Utf16:
+        if (m_loneSurrogates == LoneSurrogates::Refuse)
+            checkUtf16(text);
         break;
     case Kind::Utf32:
         // Units beyond U+10FFFF or in the surrogate range come out as lone surrogates.
@@ -114,6 +117,27 @@ bool StrictDecoder::check(const char *data, qint64 size)
     return true;
 }
 
+void StrictDecoder::checkUtf16(const QString &text)
+{
+    // A pair may be cut between two pieces: the low half then opens the next one.
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    if (m_highAtEnd && p < end) {
+        if (!p->isLowSurrogate()) {
+            setFault(Fault::LoneSurrogate);
+            return;
+        }
+        ++p;
+        m_highAtEnd = false;
+    }
+    if (p < end && end[-1].isHighSurrogate()) {
+        --end;
+        m_highAtEnd = true;
+    }
+    if (hasLoneSurrogate(QString::fromRawData(p, int(end - p))))
+        setFault(Fault::LoneSurrogate);
+}
+
 void StrictDecoder::checkOther(const char *data, qint64 size, const QString &text)
 {
     const QByteArray piece = QByteArray::fromRawData(data, int(size));
@@ -149,6 +173,8 @@ bool StrictDecoder::finish()
     case Kind::Utf32:
         if (m_state.remainingChars > 0 || !m_carry.isEmpty())
             setFault(Fault::CutOff);
+        else if (m_highAtEnd)
+            setFault(Fault::LoneSurrogate);
         break;
     case Kind::Other: {
         // The registry's converters keep a cut-off character to themselves; a
@@ -181,6 +207,8 @@ QString StrictDecoder::faultText() const
                               "可能是没有字节顺序标记的UTF-16文件").arg(name);
     case Fault::CutOff:
         return QStringLiteral("文件末尾的字符不完整（%1编码）").arg(name);
+    case Fault::LoneSurrogate:
+        return QStringLiteral("文件中有不成对的代理字符（%1编码），不能转换成其他编码").arg(name);
     }
     return QString();
 }

@@ -18,9 +18,14 @@ bool hasLoneSurrogate(const QString &text);
 class StrictDecoder
 {
 public:
-    enum class Fault { None, BadBytes, NulChar, CutOff };
+    enum class Fault { None, BadBytes, NulChar, CutOff, LoneSurrogate };
 
-    explicit StrictDecoder(QTextCodec *codec);
+    /// What a UTF-16 surrogate without its other half is: a fault where the
+    /// text goes into another encoding (it would come out as "?"), or kept
+    /// where it is written back in UTF-16 as it stood.
+    enum class LoneSurrogates { Refuse, Keep };
+
+    explicit StrictDecoder(QTextCodec *codec, LoneSurrogates loneSurrogates = LoneSurrogates::Refuse);
     StrictDecoder(const StrictDecoder &) = delete;
     StrictDecoder &operator=(const StrictDecoder &) = delete;
 
@@ -44,8 +49,12 @@ private:
     void checkOther(const char *data, qint64 size, const QString &text);
     void setFault(Fault fault);
 
+    void checkUtf16(const QString &text);
+
     QTextCodec *m_codec;
     QTextCodec::ConverterState m_state;
+    LoneSurrogates m_loneSurrogates;
+    bool m_highAtEnd = false; // the previous piece's text ended inside a surrogate pair
     Kind m_kind = Kind::Other;
     Fault m_fault = Fault::None;
 

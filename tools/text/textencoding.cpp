@@ -1,6 +1,10 @@
 #include "tools/text/textencoding.h"
 
+#include "tools/text/utf8scan.h"
+
 #include <QTextCodec>
+
+#include <cstring>
 
 namespace {
 
@@ -21,6 +25,24 @@ const MarkedEncoding kMarked[] = {
     {"UTF-32BE", 4, true},
     {"UTF-32LE", 4, true},
 };
+
+// Whether the bytes hold one beyond ASCII.
+bool hasNonAscii(const uchar *p, qint64 size)
+{
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    qint64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        if (word & highs)
+            return true;
+    }
+    for (; i < size; ++i) {
+        if (p[i] & 0x80)
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -54,6 +76,38 @@ TextEncoding TextEncoding::forSourceOrLocale(const EncodingInfo &info, QString *
         return e;
     }
     return forSource(info, error);
+}
+
+bool TextEncoding::isUtf8BeyondAscii(const QByteArray &bytes)
+{
+    const qint64 n = qMin<qint64>(bytes.size(), kDetectionLimit);
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const Utf8Scan scan = scanUtf8(p, n);
+    // A character cut off by the end of a sample is no fault.
+    const bool clean = scan.fault == Utf8Scan::Fault::None && (scan.tail == n || n == kDetectionLimit);
+    return clean && hasNonAscii(p, n);
+}
+
+TextEncoding TextEncoding::detect(EncodingInfo &info, const QByteArray &bytes, bool localeFallback, QString *error)
+{
+    // The mark and the line ending first; uchardet only if it is needed.
+    if (detectEncoding(info, bytes, 0) != 0) {
+        if (error)
+            *error = QStringLiteral("无法检测文件的字符编码");
+        return TextEncoding();
+    }
+    if (info.bomKind == 0 && isUtf8BeyondAscii(bytes)) {
+        TextEncoding e;
+        e.m_codec = QTextCodec::codecForMib(106);
+        e.m_utf8ByContent = true;
+        return e;
+    }
+    if (info.bomKind == 0 && detectCharset(bytes, info.charset, kDetectionLimit) != 0) {
+        if (error)
+            *error = QStringLiteral("无法检测文件的字符编码");
+        return TextEncoding();
+    }
+    return localeFallback ? forSourceOrLocale(info, error) : forSource(info, error);
 }
 
 QString TextEncoding::name() const

@@ -5,6 +5,30 @@
 #include <QTextCodec>
 #include <QThread>
 
+namespace {
+
+// Detection as the join reads a source: a sample that is UTF-8 holding more
+// than ASCII is UTF-8 whatever uchardet would name it (it takes some real
+// UTF-8 for a Latin or Greek charset); charset then says "UTF-8".
+qint32 detectJoinSource(EncodingInfo &info, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 n = qMax<qint64>(0, qMin<qint64>(kDetectionLimit, file.size()));
+    const QByteArray sample = file.read(n);
+    if (sample.size() != n)
+        return -1;
+    detectEncoding(info, sample, 0); // the mark and line ending only
+    if (info.bomKind == 0 && TextEncoding::isUtf8BeyondAscii(sample)) {
+        info.charset = QStringLiteral("UTF-8");
+        return 0;
+    }
+    return detectCharset(sample, info.charset, kDetectionLimit);
+}
+
+} // namespace
+
 TextJoinIo::TextJoinIo() = default;
 
 TextJoinIo::~TextJoinIo() = default;
@@ -30,7 +54,7 @@ qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
 
 void TextJoinIo::expectInputs(const QStringList &paths)
 {
-    m_lookahead = std::make_unique<EncodingLookahead>(paths, QThread::idealThreadCount());
+    m_lookahead = std::make_unique<EncodingLookahead>(paths, qMin(4, QThread::idealThreadCount()), detectJoinSource);
 }
 
 qint32 TextJoinIo::openInput(const QString &path)
@@ -42,7 +66,7 @@ qint32 TextJoinIo::openInput(const QString &path)
     m_encoding = EncodingInfo();
     qint32 detected = 0;
     if (!m_lookahead || !m_lookahead->take(path, m_encoding, detected))
-        detected = detectFileEncoding(m_encoding, path, kDetectionLimit);
+        detected = detectJoinSource(m_encoding, path);
     if (detected != 0) {
         m_input.close();
         return fail(QStringLiteral("无法读取文件：%1").arg(nativeSeparators(path)));
@@ -62,14 +86,17 @@ qint64 TextJoinIo::copyAll()
     if (!m_input.isOpen() || !m_decoder)
         return -1;
     const QString path = nativeSeparators(m_input.fileName());
-    // UTF-8 goes to the UTF-8 output as it stands, once checked like decoded text.
+    // UTF-8 goes to the UTF-8 output as it stands, once checked like decoded
+    // text, in pieces small enough to stay in the processor's cache between
+    // the check and the write.
     const bool asBytes = m_decoder->isUtf8() && m_outputIsUtf8;
+    const qint64 readBytes = asBytes ? qint64(1) << 20 : PieceBytes;
     if (m_piece.size() != PieceBytes)
         m_piece.resize(int(PieceBytes));
     qint64 copied = 0;
     bool first = true;
     for (;;) {
-        const qint64 got = m_input.read(m_piece.data(), PieceBytes);
+        const qint64 got = m_input.read(m_piece.data(), readBytes);
         if (got < 0)
             return fail(QStringLiteral("读取文件失败：%1（%2）").arg(path, m_input.errorString()));
         if (got == 0)

@@ -2,10 +2,35 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 // Encoded a slice at a time, so a long piece never needs its whole encoding in memory.
 constexpr int kSliceChars = 1 << 20;
+// Bytes gathered before they go to the file; as in a buffered file, a
+// write that fails is seen with the piece that made it, not at the end.
+constexpr int kBufferBytes = 64 << 10;
+
+// Writes all of size bytes to fd; errno is kept on failure.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
 } // namespace
 
 TextOutput::TextOutput() = default;
@@ -32,12 +57,29 @@ bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark
         m_error = output->errorString();
         return false;
     }
-    if (!m_file.open(output->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        m_error = m_file.errorString();
-        return false;
-    }
     m_output = std::move(output);
-    m_encoder.reset(codec->makeEncoder(QTextCodec::IgnoreHeader));
+    m_buffer.reserve(kBufferBytes);
+    // Qt's UTF-32 encoder leaves bytes it never wrote after characters
+    // beyond the Basic Multilingual Plane, so UTF-32 is encoded here.
+    switch (codec->mibEnum()) {
+    case 1018:
+        m_utf32 = Utf32::BigEndian;
+        break;
+    case 1019:
+        m_utf32 = Utf32::LittleEndian;
+        break;
+    case 1017: {
+        // Plain "UTF-32": the byte order Qt's decoder takes for it.
+        QTextCodec::ConverterState s(QTextCodec::IgnoreHeader);
+        const QChar a(QLatin1Char('A'));
+        m_utf32 = codec->fromUnicode(&a, 1, &s).startsWith('A') ? Utf32::LittleEndian : Utf32::BigEndian;
+        break;
+    }
+    default:
+        m_utf32 = Utf32::No;
+        m_encoder.reset(codec->makeEncoder(QTextCodec::IgnoreHeader));
+        break;
+    }
     if (byteOrderMark) {
         const QChar mark(QChar::ByteOrderMark);
         return write(QStringView(&mark, 1));
@@ -45,19 +87,60 @@ bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark
     return true;
 }
 
-bool TextOutput::failWrite()
+bool TextOutput::failWrite(int error)
 {
     if (!m_failed) {
-        m_error = m_file.errorString();
+        m_error = qt_error_string(error);
         m_failed = true;
     }
     return false;
+}
+
+bool TextOutput::flush()
+{
+    if (m_failed)
+        return false;
+    if (m_buffer.isEmpty())
+        return true;
+    const bool ok = writeAll(m_output->handle(), m_buffer.constData(), m_buffer.size());
+    const int error = errno;
+    m_buffer.resize(0);
+    return ok || failWrite(error);
+}
+
+bool TextOutput::writeUtf32(QStringView text)
+{
+    const QChar *p = text.data();
+    const QChar *end = p + text.size();
+    char unit[4];
+    while (p < end) {
+        uint c = p->unicode();
+        if (p->isSurrogate()) {
+            if (!p->isHighSurrogate() || p + 1 == end || !p[1].isLowSurrogate()) {
+                m_error = QStringLiteral("文字中有不成对的代理字符");
+                m_failed = true;
+                return false;
+            }
+            c = QChar::surrogateToUcs4(p[0], p[1]);
+            ++p;
+        }
+        ++p;
+        if (m_utf32 == Utf32::LittleEndian)
+            qToLittleEndian<quint32>(c, unit);
+        else
+            qToBigEndian<quint32>(c, unit);
+        if (!writeRaw(unit, 4))
+            return false;
+    }
+    return true;
 }
 
 bool TextOutput::write(QStringView text)
 {
     if (!m_output || m_failed)
         return false;
+    if (m_utf32 != Utf32::No)
+        return writeUtf32(text);
     const QChar *p = text.data();
     qsizetype left = text.size();
     while (left > 0) {
@@ -66,8 +149,8 @@ bool TextOutput::write(QStringView text)
         if (n < left && p[n - 1].isHighSurrogate())
             ++n;
         const QByteArray bytes = m_encoder->fromUnicode(p, int(n));
-        if (m_file.write(bytes) != bytes.size())
-            return failWrite();
+        if (!writeRaw(bytes.constData(), bytes.size()))
+            return false;
         p += n;
         left -= n;
     }
@@ -78,8 +161,51 @@ bool TextOutput::writeRaw(const char *data, qint64 size)
 {
     if (!m_output || m_failed)
         return false;
-    if (size > 0 && m_file.write(data, size) != size)
-        return failWrite();
+    if (size <= 0)
+        return true;
+    // Small pieces are gathered; a large one goes to the file as it is.
+    if (size < kBufferBytes / 4 && m_buffer.size() + size <= kBufferBytes) {
+        m_buffer.append(data, int(size));
+        return true;
+    }
+    if (!flush())
+        return false;
+    if (size < kBufferBytes / 4) {
+        m_buffer.append(data, int(size));
+        return true;
+    }
+    return writeAll(m_output->handle(), data, size) || failWrite(errno);
+}
+
+bool TextOutput::copyRange(int fd, qint64 offset, qint64 size)
+{
+    if (!m_output || m_failed || !flush())
+        return false;
+    loff_t in = offset;
+    while (size > 0) {
+        const ssize_t n = ::copy_file_range(fd, &in, m_output->handle(), nullptr, size_t(size), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            // The kernel cannot copy between these two files: through memory then.
+            QByteArray piece(int(qMin<qint64>(size, kBufferBytes)), Qt::Uninitialized);
+            while (size > 0) {
+                const ssize_t got = ::pread(fd, piece.data(), size_t(qMin<qint64>(size, piece.size())), in);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    return failWrite(got == 0 ? EIO : errno);
+                if (!writeAll(m_output->handle(), piece.constData(), got))
+                    return failWrite(errno);
+                in += got;
+                size -= got;
+            }
+            return true;
+        }
+        if (n <= 0)
+            return failWrite(n == 0 ? EIO : errno);
+        size -= n;
+    }
     return true;
 }
 
@@ -87,23 +213,22 @@ bool TextOutput::commit()
 {
     if (!m_output)
         return false;
-    bool ok = !m_failed && (m_file.flush() || failWrite());
-    m_file.close();
+    bool ok = flush();
     if (ok && !m_output->commit()) {
         m_error = m_output->errorString();
         ok = false;
     }
     m_output.reset();
     m_encoder.reset();
+    m_buffer.clear();
     return ok;
 }
 
 void TextOutput::discard()
 {
-    if (m_file.isOpen())
-        m_file.close();
     m_output.reset();
     m_encoder.reset();
+    m_buffer.clear();
 }
 
 QString TextOutput::errorString() const

@@ -2,7 +2,7 @@
 
 #include "util/stagedoutput.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <QTextCodec>
@@ -24,9 +24,14 @@ public:
     /// not be written; a byte-order mark of the codec goes first when asked for.
     bool open(const QString &path, QTextCodec *codec, bool byteOrderMark = false);
     bool isOpen() const { return m_output != nullptr; }
+    /// False on a failed write, and for text holding half of a surrogate
+    /// pair, which no Unicode encoding can hold.
     bool write(QStringView text);
     /// Bytes already in the file's encoding, written as they are.
     bool writeRaw(const char *data, qint64 size);
+    /// size bytes of the file open at fd, from offset on, written as they
+    /// are; the kernel copies them when it can.
+    bool copyRange(int fd, qint64 offset, qint64 size);
     /// Puts the file in place; false (and the target untouched) after any failed write.
     bool commit();
     /// Drops the file unwritten; the target stays as it was.
@@ -34,11 +39,16 @@ public:
     QString errorString() const;
 
 private:
-    bool failWrite();
+    enum class Utf32 { No, LittleEndian, BigEndian };
+
+    bool flush();
+    bool failWrite(int error);
+    bool writeUtf32(QStringView text);
 
     std::unique_ptr<StagedOutput> m_output;
-    QFile m_file; // buffered writes to the staged output's descriptor
+    QByteArray m_buffer; // bytes not yet handed to the file
     std::unique_ptr<QTextEncoder> m_encoder;
+    Utf32 m_utf32 = Utf32::No;
     QString m_error;
     bool m_failed = false;
 };

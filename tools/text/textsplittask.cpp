@@ -34,6 +34,7 @@ void TextSplitTask::run()
 void TextSplitTask::doWork()
 {
     TextSplitter splitter(config);
+    splitter.setStopFlag(stopFlag);
     qint32 r = splitter.checkOptions();
     if (r == 0)
         r = splitter.load();

@@ -2,162 +2,158 @@
 
 #include "tools/file/partnames.h"
 #include "tools/text/strictdecoder.h"
+#include "tools/text/textregex.h"
 #include "util/pathutil.h"
 
 #include <QDir>
 #include <QTextCodec>
 
 #include <cstring>
-
 #include <new>
+#include <string>
+#include <type_traits>
 
 namespace {
 
-// The text as 16-bit units; positions are indexes into it. When the text
-// was decoded from checked UTF-8 still at hand, the pieces are written as
-// those bytes rather than encoded again: writes only move forward, so one
-// cursor finds the byte of each position.
-struct Utf16Span
+// The source as code units of one kind: the bytes of checked UTF-8
+// (uchar) or decoded text (ushort). Positions are indexes of units; a count
+// of characters counts 16-bit units (two for a character beyond the Basic
+// Multilingual Plane) whatever the units are, so both kinds cut alike.
+template<typename Unit>
+struct TextSpan
 {
-    const QString &text;
-    QString separator;
-    const uchar *utf8 = nullptr;
-    mutable qint32 cursorUnit = 0;
-    mutable qint32 cursorByte = 0;
+    static constexpr bool isUtf8 = std::is_same<Unit, uchar>::value;
 
-    qint32 byteAt(qint32 unit) const
-    {
-        while (cursorUnit < unit) {
-            const uchar lead = utf8[cursorByte];
-            cursorUnit += lead >= 0xF0 ? 2 : 1;
-            cursorByte += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        }
-        return cursorByte;
-    }
-
-    qint32 size() const { return text.size(); }
-    ushort at(qint32 i) const { return text.constData()[i].unicode(); }
-    // The end of c units from `from`; a boundary never falls inside a surrogate pair.
-    qint32 advance(qint32 from, qint64 c) const
-    {
-        qint32 k = qint32(qMin<qint64>(c, size() - from));
-        if (k > 0 && from + k < size() && text.at(from + k - 1).isHighSurrogate()
-            && text.at(from + k).isLowSurrogate())
-            ++k;
-        return from + k;
-    }
-    qint32 backTwoUnits(qint32 at) const { return qMax(0, at - 2); }
-    bool moreThanTwoUnits(qint32 from) const { return size() - from > 2; }
-    // The first CR or LF at or after from, or the size.
-    qint32 nextBreak(qint32 from) const
-    {
-        const QChar *t = text.constData();
-        const qint32 n = size();
-        while (from < n && t[from] != QLatin1Char('\n') && t[from] != QLatin1Char('\r'))
-            ++from;
-        return from;
-    }
-    qint32 separatorLength() const { return separator.size(); }
-    qint32 find(qint32 from) const { return text.indexOf(separator, from, Qt::CaseSensitive); }
-    bool write(TextOutput &out, qint32 from, qint32 length) const
-    {
-        if (length <= 0)
-            return true;
-        if (!utf8)
-            return out.write(QStringView(text).mid(from, length));
-        const qint32 first = byteAt(from);
-        return out.writeRaw(reinterpret_cast<const char *>(utf8) + first, byteAt(from + length) - first);
-    }
-};
-
-// The text as its own checked UTF-8 bytes; positions are byte offsets, and a
-// count of characters still counts 16-bit units (two for a character beyond
-// the Basic Multilingual Plane), so the parts come out as from Utf16Span.
-struct Utf8Span
-{
-    const uchar *bytes;
+    const Unit *units;
     qint32 length;
-    QByteArray separator;
-    bool separatorFound; // a separator with a lone surrogate is never in UTF-8 text
-
-    static int sequenceLength(uchar lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-    static int unitsOf(uchar lead) { return lead >= 0xF0 ? 2 : 1; }
+    // The separator string in the same units; none when it cannot occur.
+    std::basic_string<Unit> separator;
+    bool separatorFound;
 
     qint32 size() const { return length; }
-    ushort at(qint32 i) const { return bytes[i]; }
+    ushort at(qint32 i) const { return units[i]; }
+
+    // Units of the character at i and the 16-bit units it counts for.
+    int step(qint32 i, int &weight) const
+    {
+        const uint u = units[i];
+        if (isUtf8) {
+            weight = u >= 0xF0 ? 2 : 1;
+            return u < 0x80 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
+        }
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]);
+        weight = pair ? 2 : 1;
+        return weight;
+    }
+    // Whether the unit at i begins a character.
+    bool startsCharacter(qint32 i) const
+    {
+        if (isUtf8)
+            return (units[i] & 0xC0) != 0x80;
+        return !(QChar::isLowSurrogate(units[i]) && i > 0 && QChar::isHighSurrogate(units[i - 1]));
+    }
+
+    // The end of c 16-bit units from `from`; never inside a character.
     qint32 advance(qint32 from, qint64 c) const
     {
-        qint64 units = 0;
-        qint32 i = from;
-        while (i < length && units < c) {
-            units += unitsOf(bytes[i]);
-            i += sequenceLength(bytes[i]);
+        if (c >= qint64(length) * 2)
+            return length;
+        if (!isUtf8) {
+            if (c >= length - from)
+                return length;
+            qint32 k = from + qint32(c);
+            if (k > from && QChar::isHighSurrogate(units[k - 1]) && QChar::isLowSurrogate(units[k]))
+                ++k;
+            return k;
         }
-        return i;
+        qint64 counted = 0;
+        qint32 i = from;
+        int weight = 0;
+        while (i < length && counted < c) {
+            i += step(i, weight);
+            counted += weight;
+        }
+        return qMin(i, length);
     }
-    // The start of the character that holds the second unit before `at`.
+    // The start of the character that holds the second 16-bit unit before `at`.
     qint32 backTwoUnits(qint32 at) const
     {
         qint32 i = at;
-        int units = 0;
-        while (i > 0 && units < 2) {
+        int counted = 0;
+        int weight = 0;
+        while (i > 0 && counted < 2) {
             do
                 --i;
-            while (i > 0 && (bytes[i] & 0xC0) == 0x80);
-            units += unitsOf(bytes[i]);
+            while (i > 0 && !startsCharacter(i));
+            step(i, weight);
+            counted += weight;
         }
         return i;
     }
     bool moreThanTwoUnits(qint32 from) const
     {
-        qint32 i = from;
-        int units = 0;
-        while (i < length && units <= 2) {
-            units += unitsOf(bytes[i]);
-            i += sequenceLength(bytes[i]);
+        qint64 counted = 0;
+        int weight = 0;
+        for (qint32 i = from; i < length && counted <= 2;) {
+            i += step(i, weight);
+            counted += weight;
         }
-        return units > 2;
+        return counted > 2;
     }
+    // The first CR or LF at or after from, or the size.
     qint32 nextBreak(qint32 from) const
     {
         if (from >= length)
             return length;
-        const auto *lf = static_cast<const uchar *>(memchr(bytes + from, '\n', size_t(length - from)));
-        const qint32 lfAt = lf ? qint32(lf - bytes) : length;
-        const auto *cr = static_cast<const uchar *>(memchr(bytes + from, '\r', size_t(lfAt - from)));
-        return cr ? qint32(cr - bytes) : lfAt;
+        if (isUtf8) {
+            const auto *bytes = reinterpret_cast<const char *>(units);
+            const auto *lf = static_cast<const char *>(std::memchr(bytes + from, '\n', size_t(length - from)));
+            const qint32 lfAt = lf ? qint32(lf - bytes) : length;
+            const auto *cr = static_cast<const char *>(std::memchr(bytes + from, '\r', size_t(lfAt - from)));
+            return cr ? qint32(cr - bytes) : lfAt;
+        }
+        while (from < length && units[from] != '\n' && units[from] != '\r')
+            ++from;
+        return from;
     }
-    qint32 separatorLength() const { return separator.size(); }
+    qint32 separatorLength() const { return qint32(separator.size()); }
+    // The first separator at or after from, or -1.
     qint32 find(qint32 from) const
     {
         if (!separatorFound || from > length)
             return -1;
-        const void *hit = memmem(bytes + from, size_t(length - from), separator.constData(), size_t(separator.size()));
-        return hit ? qint32(static_cast<const uchar *>(hit) - bytes) : -1;
-    }
-    bool write(TextOutput &out, qint32 from, qint32 count) const
-    {
-        return count <= 0 || out.writeRaw(reinterpret_cast<const char *>(bytes) + from, count);
+        if (isUtf8) {
+            const void *hit = memmem(units + from, size_t(length - from), separator.data(), separator.size());
+            return hit ? qint32(static_cast<const Unit *>(hit) - units) : -1;
+        }
+        const QStringView text(reinterpret_cast<const QChar *>(units), length);
+        const QStringView sep(reinterpret_cast<const QChar *>(separator.data()), qsizetype(separator.size()));
+        return qint32(text.indexOf(sep, from, Qt::CaseSensitive));
     }
 };
+
+template<typename Unit>
+qint32 lineEndIn(const TextSpan<Unit> &span, qint32 start)
+{
+    if (start < 0 || start >= span.size())
+        return -1;
+    const qint32 i = span.nextBreak(start);
+    if (i == span.size())
+        return -1;
+    if (span.at(i) == '\r')
+        return (i + 1 < span.size() && span.at(i + 1) == '\n') ? i + 1 : i;
+    return i;
+}
 
 bool isLineBreak(ushort c)
 {
     return c == '\n' || c == '\r';
 }
 
-template<typename Span>
-qint32 lineEndIn(const Span &span, qint32 start)
+TextSpan<ushort> utf16Span(const QString &text, const QString &separator)
 {
-    if (start < 0 || start >= span.size())
-        return -1;
-    for (qint32 i = start; i < span.size(); ++i) {
-        if (span.at(i) == '\n')
-            return i;
-        if (span.at(i) == '\r')
-            return (i + 1 < span.size() && span.at(i + 1) == '\n') ? i + 1 : i;
-    }
-    return -1;
+    return TextSpan<ushort>{text.utf16(), text.size(),
+                            std::basic_string<ushort>(separator.utf16(), size_t(separator.size())), true};
 }
 
 } // namespace
@@ -207,12 +203,12 @@ qint32 TextSplitter::checkOptions()
     case 5: {
         if (config.SeparateRegex.isEmpty())
             return fail(QStringLiteral("正则表达式不能为空。"));
-        const QRegularExpression re(config.SeparateRegex);
-        if (!re.isValid())
-            return fail(QStringLiteral("正则表达式有误（第%1个字符）：%2")
-                            .arg(re.patternErrorOffset() + 1)
-                            .arg(re.errorString()));
-        if (re.match(QString()).hasMatch())
+        TextRegex re;
+        if (!re.compile(config.SeparateRegex, TextRegex::Units::Utf16))
+            return fail(QStringLiteral("正则表达式有误（第%1个字符）：%2").arg(re.errorOffset() + 1).arg(re.errorString()));
+        qint64 start = 0;
+        qint64 end = 0;
+        if (re.find(nullptr, 0, 0, start, end) == TextRegex::Found::Match)
             return fail(QStringLiteral("正则表达式能匹配空文本，不能用来分割。"));
         return checkPlace();
     }
@@ -240,6 +236,7 @@ qint32 TextSplitter::load()
         // Mapped, the source costs no copy; what cannot be mapped is read.
         const char *all = size > 0 ? reinterpret_cast<const char *>(sourceFile.map(0, size)) : nullptr;
         qint64 allSize = all ? size : 0;
+        m_mapped = all != nullptr;
         if (!all) {
             m_readBytes = sourceFile.readAll();
             if (sourceFile.error() != QFileDevice::NoError)
@@ -253,25 +250,38 @@ qint32 TextSplitter::load()
         if (allSize == 0)
             return 1;
 
-        if (detectEncoding(m_encoding, QByteArray::fromRawData(all, int(allSize)), kDetectionLimit) != 0)
-            return fail(QStringLiteral("无法检测文件的字符编码。"));
+        const QByteArray allBytes = QByteArray::fromRawData(all, int(allSize));
         QString problem;
-        m_textEncoding = TextEncoding::forSource(m_encoding, &problem);
+        m_textEncoding = TextEncoding::detect(m_encoding, allBytes, false, &problem);
         if (!m_textEncoding.isValid())
             return fail(problem + QStringLiteral("。"));
 
-        const qint64 skip = qMin<qint64>(m_textEncoding.bomLength(), allSize);
-        m_bytes = all + skip;
-        m_byteCount = allSize - skip;
-        StrictDecoder decoder(m_textEncoding.codec());
-        // The regular expression needs the text; the other ways take checked UTF-8 as it is.
-        m_utf8Bytes = decoder.isUtf8() && config.SplitWay != 5;
-        if (m_utf8Bytes)
-            decoder.check(m_bytes, m_byteCount);
-        else
-            decoder.decode(m_bytes, m_byteCount, text);
-        if (!decoder.finish()) {
+        for (;;) {
+            const qint64 skip = qMin<qint64>(m_textEncoding.bomLength(), allSize);
+            m_bytes = all + skip;
+            m_bytesOffset = skip;
+            m_byteCount = allSize - skip;
+            // The parts are written in the source's encoding: a lone
+            // surrogate of UTF-16 goes back as it came.
+            StrictDecoder decoder(m_textEncoding.codec(), StrictDecoder::LoneSurrogates::Keep);
+            m_utf8Bytes = decoder.isUtf8();
+            if (m_utf8Bytes)
+                decoder.check(m_bytes, m_byteCount);
+            else
+                decoder.decode(m_bytes, m_byteCount, text);
+            if (decoder.finish())
+                break;
             text.clear();
+            // Taken for UTF-8 from its start only: what uchardet names it then.
+            if (m_textEncoding.utf8ByContent()) {
+                if (detectCharset(allBytes, m_encoding.charset, kDetectionLimit) != 0)
+                    return fail(QStringLiteral("无法检测文件的字符编码。"));
+                m_textEncoding = TextEncoding::forSource(m_encoding, &problem);
+                if (!m_textEncoding.isValid())
+                    return fail(problem + QStringLiteral("。"));
+                if (m_textEncoding.codec()->mibEnum() != 106)
+                    continue;
+            }
             return fail(decoder.faultText() + QStringLiteral("；为免损坏文字，没有分割。"));
         }
         pos = 0;
@@ -285,7 +295,7 @@ qint32 TextSplitter::load()
 
 bool TextSplitter::checkEncodable(const QString &piece, const QString &what)
 {
-    if (m_textEncoding.codec()->canEncode(piece))
+    if (!hasLoneSurrogate(piece) && m_textEncoding.codec()->canEncode(piece))
         return true;
     fail(QStringLiteral("%1的文字中有%2编码无法保存的字符。").arg(what, m_textEncoding.name()));
     return false;
@@ -351,53 +361,30 @@ qint32 TextSplitter::splitByString()
 
 qint32 TextSplitter::splitByRegex()
 {
-    if (m_utf8Bytes) {
-        // Loaded for another way: the expression needs the text itself.
-        text = QString::fromUtf8(m_bytes, int(m_byteCount));
-        textLength = text.size();
-        m_utf8Bytes = false;
-    }
-    if (hasLoneSurrogate(text))
+    if (!m_utf8Bytes && hasLoneSurrogate(text))
         return fail(QStringLiteral("文件中有不成对的代理字符，不能按正则表达式分割。"));
-    if (!planRegex())
-        return -1;
+    m_regex = std::make_unique<TextRegex>();
+    if (!m_regex->compile(config.SeparateRegex, m_utf8Bytes ? TextRegex::Units::Utf8 : TextRegex::Units::Utf16))
+        return fail(QStringLiteral("正则表达式有误：%1").arg(m_regex->errorString()));
     return split(Writer::Regex);
 }
 
 qint32 TextSplitter::split(Writer writer)
 {
+    const QString &sep = config.SeparateString;
     if (m_utf8Bytes) {
-        const QString &sep = config.SeparateString;
-        const Utf8Span span{reinterpret_cast<const uchar *>(m_bytes), textLength, sep.toUtf8(),
-                            !hasLoneSurrogate(sep)};
-        return runParts(span, writer);
+        const QByteArray sepBytes = sep.toUtf8();
+        // A separator with a lone surrogate is never in UTF-8 text.
+        const TextSpan<uchar> span{reinterpret_cast<const uchar *>(m_bytes), textLength,
+                                   std::basic_string<uchar>(reinterpret_cast<const uchar *>(sepBytes.constData()),
+                                                            size_t(sepBytes.size())),
+                                   !hasLoneSurrogate(sep)};
+        const qint32 planned = planParts(span, writer);
+        return planned != 0 ? planned : writeParts(span);
     }
-    const bool fromUtf8 = m_bytes && m_textEncoding.codec()->mibEnum() == 106;
-    return runParts(Utf16Span{text, config.SeparateString, fromUtf8 ? reinterpret_cast<const uchar *>(m_bytes) : nullptr},
-                    writer);
-}
-
-bool TextSplitter::planRegex()
-{
-    m_regex = QRegularExpression(config.SeparateRegex);
-    m_regex.optimize();
-    // Every match is looked at before the first part is written, so that one
-    // that is empty (and would never move the split on) refuses the file; the
-    // parts then search again as they go. The text was checked for lone
-    // surrogates, so PCRE need not check it again at every search.
-    qint32 from = 0;
-    while (from <= textLength) {
-        const QRegularExpressionMatch m = m_regex.match(text, from, QRegularExpression::NormalMatch,
-                                                        QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.hasMatch())
-            break;
-        if (m.capturedLength() == 0) {
-            fail(QStringLiteral("正则表达式在第%1个字符处匹配到空文本，不能用来分割。").arg(m.capturedStart() + 1));
-            return false;
-        }
-        from = m.capturedEnd();
-    }
-    return true;
+    const TextSpan<ushort> span = utf16Span(text, sep);
+    const qint32 planned = planParts(span, writer);
+    return planned != 0 ? planned : writeParts(span);
 }
 
 void TextSplitter::closeSource()
@@ -405,9 +392,11 @@ void TextSplitter::closeSource()
     sourceFile.close(); // unmaps the source too
     m_bytes = nullptr;
     m_byteCount = 0;
+    m_mapped = false;
     m_readBytes.clear();
     text.clear();
     text.squeeze();
+    m_cuts.clear();
 }
 
 bool TextSplitter::openPart(qint32 n)
@@ -422,53 +411,87 @@ bool TextSplitter::openPart(qint32 n)
     return true;
 }
 
+// Every cut is made before anything is written: a split that would end in
+// too many parts, or whose expression the engine cannot finish, is refused whole.
 template<typename Span>
-qint32 TextSplitter::runParts(const Span &span, Writer writer)
+qint32 TextSplitter::planParts(const Span &span, Writer writer)
 {
+    m_cuts.clear();
+    pos = 0;
+    lastMatchLength = 0;
     for (qint32 n = 1; pos < textLength; ++n) {
-        if (!openPart(n))
-            return -1;
+        // The byte-level split's bound: more parts are a typing slip.
+        if (n > MaxPartCount) {
+            m_cuts.clear();
+            return fail(QStringLiteral("分块数量超过上限%1，没有分割，请加大分块大小。").arg(MaxPartCount));
+        }
         const qint32 before = pos;
-        qint32 written = -1;
+        Cut cut{pos, pos};
+        bool ok = false;
         switch (writer) {
         case Writer::Chars:
-            written = writeChars(span, m_charsPerPart, config.PartExpandLineEnd);
+            ok = cutChars(span, m_charsPerPart, config.PartExpandLineEnd, cut);
             break;
         case Writer::Lines:
-            written = writeLines(span, config.PartLine, config.IgnoreEmptyLine);
+            ok = cutLines(span, config.PartLine, config.IgnoreEmptyLine, cut);
             break;
         case Writer::String:
-            written = writeUntilString(span, n, config.SeparateStringPlace);
+            ok = cutUntilString(span, n, config.SeparateStringPlace, cut);
             break;
         case Writer::Regex:
-            written = writeUntilRegex(span, n, config.SeparateStringPlace);
+            ok = cutUntilRegex(span, n, config.SeparateStringPlace, cut);
             break;
         }
-        if (written < 0 || (config.PartTailAddText && !partFile->write(config.PartTailText)))
+        if (!ok) {
+            m_cuts.clear();
+            return -1;
+        }
+        m_cuts.append(cut);
+        // Only the first part of a split at separators may take no text (a
+        // separator at the very start); any other would repeat for ever.
+        if (pos == before && n > 1) {
+            m_cuts.clear();
+            return fail(QStringLiteral("分割没有进展，已停止。"));
+        }
+    }
+    return 0;
+}
+
+template<typename Span>
+qint32 TextSplitter::writeParts(const Span &)
+{
+    // UTF-8 pieces go from the source file to the part as they stand.
+    const int sourceFd = m_mapped ? sourceFile.handle() : -1;
+    for (qint32 i = 0; i < m_cuts.size(); ++i) {
+        if (m_stopFlag.stopRequested())
+            return 1;
+        const qint32 n = i + 1;
+        if (!openPart(n))
+            return -1;
+        const Cut cut = m_cuts.at(i);
+        const qint32 length = cut.end - cut.begin;
+        bool written = !config.PartHeadAddText || partFile->write(config.PartHeadText);
+        if (written && length > 0) {
+            if (!Span::isUtf8)
+                written = partFile->write(QStringView(text).mid(cut.begin, length));
+            else if (sourceFd >= 0)
+                written = partFile->copyRange(sourceFd, m_bytesOffset + cut.begin, length);
+            else
+                written = partFile->writeRaw(m_bytes + cut.begin, length);
+        }
+        if (!written || (config.PartTailAddText && !partFile->write(config.PartTailText)))
             return fail(QStringLiteral("写入文件失败：%1（%2）").arg(nativeSeparators(partPath), partFile->errorString()));
         if (!partFile->commit())
             return fail(QStringLiteral("保存文件失败：%1（%2）").arg(nativeSeparators(partPath), partFile->errorString()));
         partFile.reset();
         m_partPaths << partPath;
-        // Only the first part of a split at separators may take no text (a
-        // separator at the very start); any other would repeat for ever.
-        if (pos == before && n > 1)
-            return fail(QStringLiteral("分割没有进展，已停止。"));
     }
     return 0;
 }
 
-bool TextSplitter::writeHead()
-{
-    return !config.PartHeadAddText || partFile->write(config.PartHeadText);
-}
-
 template<typename Span>
-qint32 TextSplitter::writeChars(const Span &span, qint64 c, bool extend)
+bool TextSplitter::cutChars(const Span &span, qint64 c, bool extend, Cut &cut)
 {
-    if (!writeHead())
-        return -1;
-    const qint32 start = pos;
     pos = span.advance(pos, c);
     if (pos < textLength && extend) {
         // A line end among the last two characters written ends the part as it is.
@@ -478,17 +501,13 @@ qint32 TextSplitter::writeChars(const Span &span, qint64 c, bool extend)
         else if (e < 0 && span.moreThanTwoUnits(pos))
             pos = textLength;
     }
-    if (!span.write(*partFile, start, pos - start))
-        return -1;
-    return pos - start;
+    cut.end = pos;
+    return true;
 }
 
 template<typename Span>
-qint32 TextSplitter::writeLines(const Span &span, qint32 m, bool merge)
+bool TextSplitter::cutLines(const Span &span, qint32 m, bool merge, Cut &cut)
 {
-    if (!writeHead())
-        return -1;
-    const qint32 start = pos;
     for (qint32 i = 0; i < m && pos < textLength; ++i) {
         qint32 j = span.nextBreak(pos);
         if (j == textLength) {
@@ -507,23 +526,20 @@ qint32 TextSplitter::writeLines(const Span &span, qint32 m, bool merge)
             pos = j + 1;
         }
     }
-    if (!span.write(*partFile, start, pos - start))
-        return -1;
-    return pos - start;
+    cut.end = pos;
+    return true;
 }
 
 template<typename Span>
-qint32 TextSplitter::writeUntilString(const Span &span, qint32 n, qint32 place)
+bool TextSplitter::cutUntilString(const Span &span, qint32 n, qint32 place, Cut &cut)
 {
-    if (!writeHead())
-        return -1;
-    const qint32 start = pos;
     const qint32 sepLength = span.separatorLength();
-    // From the second part on, the previous part ended just before a separator.
+    // From the second part on, the previous part ended just before a
+    // separator, which this part begins with (place 1) or drops (place 2).
     if (n >= 2 && (place == 1 || place == 2)) {
-        if (place == 1 && !span.write(*partFile, pos, sepLength))
-            return -1;
-        pos += sepLength;
+        pos = qMin(pos + sepLength, textLength);
+        if (place == 2)
+            cut.begin = pos;
     }
     const qint32 at = span.find(pos);
     qint32 piece = 0;
@@ -533,44 +549,46 @@ qint32 TextSplitter::writeUntilString(const Span &span, qint32 n, qint32 place)
         piece = at + sepLength - pos;
     else if (place == 1 || place == 2)
         piece = at - pos;
-    if (!span.write(*partFile, pos, piece))
-        return -1;
     pos += piece;
-    return pos - start;
+    cut.end = pos;
+    return true;
 }
 
 template<typename Span>
-qint32 TextSplitter::writeUntilRegex(const Span &span, qint32 n, qint32 place)
+bool TextSplitter::cutUntilRegex(const Span &span, qint32 n, qint32 place, Cut &cut)
 {
-    if (!writeHead())
-        return -1;
-    const qint32 start = pos;
     // From the second part on, the previous part ended just before the match
     // it found, which this part takes over (place 1) or drops (place 2).
     if (n >= 2 && (place == 1 || place == 2)) {
-        if (place == 1 && !span.write(*partFile, pos, lastMatchLength))
-            return -1;
-        pos += lastMatchLength;
+        pos = qMin(pos + lastMatchLength, textLength);
+        if (place == 2)
+            cut.begin = pos;
     }
-    qint32 at = -1;
-    const QRegularExpressionMatch m = m_regex.match(text, pos, QRegularExpression::NormalMatch,
-                                                    QRegularExpression::DontCheckSubjectStringMatchOption);
-    if (m.hasMatch()) {
-        at = m.capturedStart();
-        lastMatchLength = m.capturedLength();
+    qint64 start = 0;
+    qint64 end = 0;
+    const TextRegex::Found found = m_regex->find(span.units, textLength, pos, start, end);
+    if (found == TextRegex::Found::Failed) {
+        fail(QStringLiteral("正则表达式无法在文件中完成匹配（%1），请改用更简单的正则表达式；没有分割。")
+                 .arg(m_regex->errorString()));
+        return false;
     }
     qint32 piece = textLength - pos;
-    if (at >= 0) {
-        lastMatch = text.mid(at, lastMatchLength);
-        piece = (place == 0 ? at + lastMatchLength : at) - pos;
+    if (found == TextRegex::Found::Match) {
+        lastMatchLength = qint32(qMax<qint64>(0, end - start));
+        // A match that takes no text would never move the split on.
+        if (lastMatchLength == 0) {
+            const qint32 at = Span::isUtf8 ? QString::fromUtf8(m_bytes, int(start)).size() : qint32(start);
+            fail(QStringLiteral("正则表达式在第%1个字符处匹配到空文本，不能用来分割。").arg(at + 1));
+            return false;
+        }
+        piece = (place == 0 ? qint32(end) : qint32(start)) - pos;
     }
-    if (!span.write(*partFile, pos, piece))
-        return -1;
     pos += piece;
-    return pos - start;
+    cut.end = pos;
+    return true;
 }
 
 qint32 TextSplitter::findLineEnd(const QString &text, qint32 start)
 {
-    return lineEndIn(Utf16Span{text, QString()}, start);
+    return lineEndIn(utf16Span(text, QString()), start);
 }

@@ -1,27 +1,33 @@
 #pragma once
 
 #include "config/cfgtextsplit.h"
+#include "task/stopflag.h"
 #include "tools/text/encodinginfo.h"
 #include "tools/text/textencoding.h"
 #include "tools/text/textoutput.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <memory>
+
+class TextRegex;
 
 /// Splits one source text file into numbered part files, in one of five
 /// ways, each part framed by the optional head and tail texts and encoded
 /// in the source's own character set. Plain values in, files out; a failure
 /// leaves a message and never a half-written part.
 ///
-/// The whole source is held at once. Positions count the 16-bit units of
-/// its text; a UTF-8 source split by number, size, lines or separator is
-/// worked on in its own checked bytes, which give the same parts without
-/// decoding and encoding it again.
+/// The whole source is held at once. Counts of characters count the 16-bit
+/// units of its text. A UTF-8 source is cut in its own checked bytes, which
+/// give the same parts without decoding and encoding it again, and its
+/// pieces are copied from the source file as they stand; any other is
+/// decoded and its pieces encoded again. Every part is planned before the
+/// first is written, so a split that would make too many parts, or that
+/// the regular expression cannot finish, writes nothing.
 class TextSplitter
 {
 public:
@@ -39,7 +45,10 @@ public:
     /// Output folder, read, detect, decode. 0 ready; 1 nothing to split (an
     /// empty source); -1 failed, with a message.
     qint32 load();
-    /// The way named by "SplitWay". 0, or -1 with a message.
+    /// Looked at before each part: a stop leaves the parts written so far.
+    void setStopFlag(const StopFlag &stopFlag) { m_stopFlag = stopFlag; }
+    /// The way named by "SplitWay". 0; 1 stopped before the last part;
+    /// or -1 with a message.
     qint32 split();
     qint32 splitByPartCount();
     qint32 splitBySize();
@@ -59,22 +68,28 @@ public:
 
 private:
     enum class Writer { Chars, Lines, String, Regex };
+    // The piece of part n: units from begin to end of the source.
+    struct Cut
+    {
+        qint32 begin;
+        qint32 end;
+    };
 
     qint32 fail(const QString &message);
     qint32 split(Writer writer);
     template<typename Span>
-    qint32 runParts(const Span &span, Writer writer);
+    qint32 planParts(const Span &span, Writer writer);
+    template<typename Span>
+    qint32 writeParts(const Span &span);
     bool openPart(qint32 n);
-    bool writeHead();
     template<typename Span>
-    qint32 writeChars(const Span &span, qint64 c, bool extend);
+    bool cutChars(const Span &span, qint64 c, bool extend, Cut &cut);
     template<typename Span>
-    qint32 writeLines(const Span &span, qint32 m, bool merge);
+    bool cutLines(const Span &span, qint32 m, bool merge, Cut &cut);
     template<typename Span>
-    qint32 writeUntilString(const Span &span, qint32 n, qint32 place);
+    bool cutUntilString(const Span &span, qint32 n, qint32 place, Cut &cut);
     template<typename Span>
-    qint32 writeUntilRegex(const Span &span, qint32 n, qint32 place);
-    bool planRegex();
+    bool cutUntilRegex(const Span &span, qint32 n, qint32 place, Cut &cut);
     bool checkEncodable(const QString &text, const QString &what);
 
     CfgTextSplit config;
@@ -85,18 +100,21 @@ private:
     // memory, or read when it cannot be mapped.
     const char *m_bytes = nullptr;
     qint64 m_byteCount = 0;
+    qint64 m_bytesOffset = 0; // where m_bytes begin in the source file
+    bool m_mapped = false;
     QByteArray m_readBytes;
     bool m_utf8Bytes = false; // the ways work on m_bytes, not on text
     QString text;
     qint32 pos = 0;
     qint32 textLength = 0;
-    QString lastMatch;
     qint32 lastMatchLength = 0;
     QString partPath;
     std::unique_ptr<TextOutput> partFile;
 
     qint64 m_charsPerPart = 0;
-    QRegularExpression m_regex;
+    std::unique_ptr<TextRegex> m_regex;
+    QVector<Cut> m_cuts;
+    StopFlag m_stopFlag;
     QString m_error;
     QStringList m_partPaths;
 };

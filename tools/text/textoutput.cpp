@@ -1,7 +1,11 @@
 #include "tools/text/textoutput.h"
 
+#include "util/fileerror.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 // Encoded a slice at a time, so a long piece never needs its whole encoding in memory.
@@ -48,7 +52,10 @@ bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark
 bool TextOutput::failWrite()
 {
     if (!m_failed) {
-        m_error = m_file.errorString();
+        // The system's reason, as the other tools give it (a full disk in
+        // plain words); Qt's text only where the system gave none.
+        const int error = errno;
+        m_error = error ? systemErrorText(error) : m_file.errorString();
         m_failed = true;
     }
     return false;
@@ -58,6 +65,7 @@ bool TextOutput::write(QStringView text)
 {
     if (!m_output || m_failed)
         return false;
+    errno = 0;
     const QChar *p = text.data();
     qsizetype left = text.size();
     while (left > 0) {
@@ -78,6 +86,7 @@ bool TextOutput::writeRaw(const char *data, qint64 size)
 {
     if (!m_output || m_failed)
         return false;
+    errno = 0;
     if (size > 0 && m_file.write(data, size) != size)
         return failWrite();
     return true;
@@ -87,6 +96,7 @@ bool TextOutput::commit()
 {
     if (!m_output)
         return false;
+    errno = 0;
     bool ok = !m_failed && (m_file.flush() || failWrite());
     m_file.close();
     if (ok && !m_output->commit()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,23 @@ struct FileId
 /// The identity of the file a path names now (not valid when there is none).
 FileId fileIdOf(const std::string &path);
 
-/// Writes pdf to target through a temporary file in target's folder that is
-/// renamed into place only once it is complete. configure sets up the writer.
-/// Throws when target names one of inputs or the file cannot be written; the
-/// target is then left as it was and no temporary file is left behind.
+/// A failure of the system while an output was written, with its error number.
+class SystemError : public std::runtime_error
+{
+public:
+    SystemError(const std::string &what, int error)
+        : std::runtime_error(what)
+        , number(error)
+    {
+    }
+    int number;
+};
+
+/// Writes pdf to target through the shared staged write: the document
+/// appears under target only when complete. configure sets up the writer.
+/// Throws when target names one of inputs, and SystemError when the file
+/// cannot be written; the target is then left as it was and nothing is left
+/// behind.
 void writeAtomically(QPDF &pdf, const std::string &target, const std::vector<FileId> &inputs,
                      const std::function<void(QPDFWriter &)> &configure);
 

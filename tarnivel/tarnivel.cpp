@@ -4,6 +4,7 @@
 #include "tarnivel/tarnivel.h"
 
 #include "tarnivel/documents.h"
+#include "tarnivel/safewrite.h"
 
 #include <new>
 
@@ -31,6 +32,8 @@ int guarded(F &&call)
 {
     try {
         return call();
+    } catch (const tarnivel::SystemError &e) {
+        return TARNIVEL_SYSTEM_ERROR - e.number;
     } catch (...) {
         return -1;
     }

@@ -5,9 +5,11 @@
  * tarnivel: the PDF library of the split and join tools.
  *
  * Paths and passwords are NUL-terminated UTF-8 byte strings; an empty
- * password means none. Results below 0 are failures. Every output is
- * written to a temporary file in its folder and renamed into place only
- * when complete; an output path that names one of the call's inputs is
+ * password means none. Results below 0 are failures; a result of
+ * TARNIVEL_SYSTEM_ERROR or below is a failure of the system while an output
+ * was written, TARNIVEL_SYSTEM_ERROR minus the error number (errno), so the
+ * caller can say why. Every output is written to a temporary file in its
+ * folder and put in place only when complete; an output path that names one of the call's inputs is
  * refused, and a file already at the output path is replaced only by a
  * complete document. Calls on different handles may run on different
  * threads at the same time; one handle is used by one thread at a time.
@@ -18,6 +20,8 @@
 #else
 #define TARNIVEL_API __attribute__((visibility("default")))
 #endif
+
+#define TARNIVEL_SYSTEM_ERROR (-1000)
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "task/outputguard.h"
 #include "task/taskobject.h"
 
 #include <QList>
@@ -24,6 +25,10 @@ public:
     const QList<QTreeWidgetItem *> &taskItems() const { return m_taskItems; }
 
 protected:
+    /// Asked before every file the job creates or replaces; the job builds
+    /// it from its rows (or its section's list) when its run begins.
+    OutputGuard outputGuard;
+
     /// The row loop of the jobs that work row by row: the stop flag is looked
     /// at before each row, each row starts with a clean outcome and is framed
     /// by its begin and end steps; work(row) sets the row's outcome. Returns

@@ -75,7 +75,7 @@ qint32 pageNumberWidth(qint32 pageCount)
 QString pagePartName(const QString &source, qint32 width, qint64 number, qint64 first, qint64 last)
 {
     // Pieces are joined, never substituted, so a "%1" in the name stays.
-    const QString file = fileNameOf(source);
+    const QString file = nativeFileNameOf(source);
     return removeSuffix(file) + QLatin1Char('.') + padded(number, width) + QLatin1Char('-') + padded(first, width)
            + QLatin1Char('-') + padded(last, width) + QLatin1Char('.') + fileSuffix(file);
 }

@@ -57,6 +57,27 @@ QString dirOf(QString path)
     return q <= 0 ? QString() : path.left(q);
 }
 
+QString nativeFileNameOf(QString path)
+{
+#ifdef Q_OS_WIN
+    return fileNameOf(path);
+#else
+    trimChars(path, QStringLiteral("/"));
+    const int q = path.lastIndexOf(QLatin1Char('/'));
+    return q > 0 ? path.mid(q + 1) : path;
+#endif
+}
+
+QString nativeDirOf(QString path)
+{
+#ifdef Q_OS_WIN
+    return dirOf(path);
+#else
+    const int q = path.lastIndexOf(QLatin1Char('/'));
+    return q <= 0 ? QString() : path.left(q);
+#endif
+}
+
 QString joinPath(QString folder, QString name)
 {
     trimTrailingChars(folder, QStringLiteral("\\"));

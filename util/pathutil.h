@@ -15,6 +15,11 @@ QString fileSuffix(QString path);
 QString fileNameOf(QString path);
 /// Text before the last separator; empty when there is none or it is the first character.
 QString dirOf(QString path);
+/// fileNameOf and dirOf for a path of this platform, as the jobs take their
+/// files apart: a backslash separates only on Windows; elsewhere it is part
+/// of a name and the path is used as it stands.
+QString nativeFileNameOf(QString path);
+QString nativeDirOf(QString path);
 /// Folder, one "/", name: separators at the seam collapse, nothing else changes.
 QString joinPath(QString folder, QString name);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # PDF split and join beside the command-line tools a user would otherwise use,
 # on the same generated input in the same run:
-#   - a 3000-page document split into single pages and into runs of 100
+#   - a 3000-page document split into single pages (into empty folders and
+#     into folders already holding the pages) and into runs of 100
 #     (tessellon-run pdfSplit against qpdf --split-pages),
 #   - the 3000 single pages joined back (tessellon-run pdfJoin against
 #     qpdf --empty --pages ... --),
@@ -35,7 +36,8 @@ repeat=${REPEAT:-3}
 
 # measure NAME OUTPUT_PATH... -- COMMAND...: runs the command REPEAT times
 # (default 3) into empty output folders and keeps the fastest run's time and
-# peak memory, and the size of what it wrote.
+# peak memory, and the size of what it wrote. With over=1 the folders keep
+# what a first, untimed run wrote, so every timed run replaces its outputs.
 declare -A secs mem size
 measure() {
     local name=$1; shift
@@ -44,9 +46,16 @@ measure() {
     shift
     local stats=$work/$name.time t m
     secs[$name]=
-    for ((i = 0; i < repeat; ++i)); do
+    if [ "${over:-0}" = 1 ]; then
         rm -rf "${outputs[@]}"
         mkdir -p "${outputs[@]}"
+        "$@" >/dev/null 2>&1
+    fi
+    for ((i = 0; i < repeat; ++i)); do
+        if [ "${over:-0}" != 1 ]; then
+            rm -rf "${outputs[@]}"
+            mkdir -p "${outputs[@]}"
+        fi
         "$timer" -f "%e %M" -o "$stats" "$@" >/dev/null 2>"$work/$name.err" || {
             echo "$name failed:" >&2; tail -5 "$work/$name.err" >&2; exit 1; }
         read -r t m < "$stats"
@@ -64,6 +73,10 @@ json() { printf '%s' "$2" > "$work/$1.json"; echo "$work/$1.json"; }
 measure ours_single "$work/ours_single" -- \
     "$runner" pdfSplit "$(json single "{\"SavePath\":\"$work/ours_single\",\"WholePage\":true,\"EachPage\":true,\"EachCount\":1}")" "$big"
 measure qpdf_single "$work/qpdf_single" -- qpdf --split-pages "$big" "$work/qpdf_single/doc-%d.pdf"
+# The same into folders that already hold those pages.
+over=1 measure ours_over "$work/ours_over" -- \
+    "$runner" pdfSplit "$(json over "{\"SavePath\":\"$work/ours_over\",\"WholePage\":true,\"EachPage\":true,\"EachCount\":1}")" "$big"
+over=1 measure qpdf_over "$work/qpdf_over" -- qpdf --split-pages "$big" "$work/qpdf_over/doc-%d.pdf"
 
 # Runs of 100.
 measure ours_runs "$work/ours_runs" -- \
@@ -101,6 +114,7 @@ row() {
         "$(ratio "${mem[$ours]}" "${mem[$theirs]}")" "$(ratio "${size[$ours]}" "${size[$theirs]}")"
 }
 row ours_single qpdf_single "3000 single pages" "qpdf"
+row ours_over qpdf_over "3000 pages, replaced" "qpdf"
 row ours_runs qpdf_runs "runs of 100" "qpdf"
 row ours_join qpdf_join "3000 files joined" "qpdf"
 if [ "$have_mutool" = 1 ]; then

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -558,8 +559,8 @@ void TstTarnivel::writesAtomically()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old contents"));
     }
-    // A folder that does not exist gives a failure and nothing else.
-    QCOMPARE(extractPages(h, file(QStringLiteral("no/such/folder/x.pdf")), {0}), -1);
+    // A folder that does not exist gives a failure that says why, and nothing else.
+    QCOMPARE(extractPages(h, file(QStringLiteral("no/such/folder/x.pdf")), {0}), TARNIVEL_SYSTEM_ERROR - ENOENT);
     // A complete document replaces it.
     QCOMPARE(extractPages(h, out, {1}), 1);
     PdfCloseSplit(h);
@@ -659,7 +660,7 @@ void TstTarnivel::mergeWithNothingWritesNothing()
     // An output folder that does not exist.
     m = PdfOpenMerge();
     QCOMPARE(PdfMergePageToFile(m, utf8(marked(QStringLiteral("merge-a.pdf"), 2)).constData(), ""), 2);
-    QCOMPARE(PdfCloseMerge(m, utf8(file(QStringLiteral("none/merged.pdf"))).constData()), -1);
+    QCOMPARE(PdfCloseMerge(m, utf8(file(QStringLiteral("none/merged.pdf"))).constData()), TARNIVEL_SYSTEM_ERROR - ENOENT);
     QVERIFY(leftovers(m_dir.path()).isEmpty());
 }
 

@@ -76,7 +76,11 @@ void TestStagedOutput::commitPutsBytesInPlace()
     StagedOutput f(target);
     QVERIFY(f.open());
     QVERIFY(f.handle() >= 0);
-    QCOMPARE(QFileInfo(f.tempPath()).absolutePath(), QFileInfo(target).absolutePath());
+    // Unnamed where the file system allows; a named one stands beside the target.
+    if (!f.tempPath().isEmpty())
+        QCOMPARE(QFileInfo(f.tempPath()).absolutePath(), QFileInfo(target).absolutePath());
+    else
+        QCOMPARE(QDir(path(QStringLiteral("new"))).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     QVERIFY(put(f, "hello"));
     QVERIFY(!QFile::exists(target));
     QVERIFY(f.commit());
@@ -96,20 +100,24 @@ void TestStagedOutput::commitPutsBytesInPlace()
 void TestStagedOutput::uncommittedLeavesTargetAlone_data()
 {
     QTest::addColumn<bool>("explicitDiscard");
-    QTest::newRow("discard") << true;
-    QTest::newRow("destroyed") << false;
+    QTest::addColumn<bool>("named");
+    QTest::newRow("discard") << true << false;
+    QTest::newRow("destroyed") << false << false;
+    QTest::newRow("named, discard") << true << true;
+    QTest::newRow("named, destroyed") << false << true;
 }
 
 void TestStagedOutput::uncommittedLeavesTargetAlone()
 {
     QFETCH(bool, explicitDiscard);
+    QFETCH(bool, named);
     const QString target = path(QStringLiteral("keep.bin"));
     QVERIFY(writeFile(target, "original bytes"));
     {
         StagedOutput f(target);
-        QVERIFY(f.open());
+        QVERIFY(f.open(named));
         QVERIFY(put(f, "half"));
-        QVERIFY(QFile::exists(f.tempPath()));
+        QVERIFY(!named || QFile::exists(f.tempPath()));
         if (explicitDiscard) {
             f.discard();
             QCOMPARE(f.handle(), -1);
@@ -136,7 +144,7 @@ void TestStagedOutput::temporaryNameKeepsTheExtension()
     QFETCH(QString, name);
     QFETCH(QString, suffix);
     StagedOutput f(path(name));
-    QVERIFY(f.open());
+    QVERIFY(f.open(true));
     const QString temp = QFileInfo(f.tempPath()).fileName();
     QVERIFY2(temp.startsWith(QStringLiteral(".tessellon-")), qPrintable(temp));
     if (suffix.isEmpty())
@@ -155,7 +163,7 @@ void TestStagedOutput::writtenByPath()
     const QString target = path(QStringLiteral("book.ods"));
     QVERIFY(writeFile(target, "old"));
     StagedOutput f(target);
-    QVERIFY(f.open());
+    QVERIFY(f.open(true));
     QVERIFY(f.closeHandle());
     QCOMPARE(f.handle(), -1);
     QVERIFY(QFile::exists(f.tempPath()));

@@ -47,7 +47,8 @@ void ExcelJoinTask::doWork()
     QStringList sources;
     for (const QTreeWidgetItem *row : taskItems())
         sources << rowFilePath(row);
-    worker.outputGuard = WorkbookOutput(sources);
+    outputGuard = OutputGuard(sources);
+    worker.outputGuard = WorkbookOutput(&outputGuard);
     if (refuseOutput())
         return;
 

@@ -41,7 +41,8 @@ void ExcelSplitTask::run()
     QStringList sources;
     for (const QTreeWidgetItem *row : rows)
         sources << rowFilePath(row);
-    m_outputGuard = WorkbookOutput(sources);
+    outputGuard = OutputGuard(sources);
+    m_outputGuard = WorkbookOutput(&outputGuard);
 
     const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
         cfg.File = rowFilePath(row);

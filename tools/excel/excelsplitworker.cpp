@@ -56,7 +56,7 @@ void ExcelSplitWorker::closeSource()
 
 void ExcelSplitWorker::nameParts()
 {
-    fileName = fileNameOf(section.File);
+    fileName = nativeFileNameOf(section.File);
     baseName = removeSuffix(fileName);
     suffix = fileSuffix(fileName);
 }
@@ -88,6 +88,9 @@ bool ExcelSplitWorker::saveWorkbook(ExcelWorkbook &book, const QString &path)
         return true;
     case WorkbookOutput::IsSource:
         fail(QStringLiteral("分割文件不能覆盖源文件：%1").arg(nativeSeparators(path)));
+        return false;
+    case WorkbookOutput::WrittenBefore:
+        fail(QStringLiteral("分割文件与本次已写出的文件同名，不能覆盖：%1").arg(nativeSeparators(path)));
         return false;
     case WorkbookOutput::Failed:
         break;

@@ -3,8 +3,8 @@
 #include "office/excelworkbook.h"
 #include "util/stagedoutput.h"
 
-WorkbookOutput::WorkbookOutput(const QStringList &sources)
-    : m_sources(sources)
+WorkbookOutput::WorkbookOutput(OutputGuard *guard)
+    : m_guard(guard)
 {
 }
 
@@ -12,6 +12,8 @@ WorkbookOutput::Result WorkbookOutput::save(ExcelWorkbook &book, const QString &
 {
     if (isSource(path))
         return IsSource;
+    if (m_guard && !m_guard->admit(path).isEmpty())
+        return WrittenBefore;
     // The temporary name keeps the extension, by which the office picks the format.
     StagedOutput out(path);
     return out.writeByPath([&book](const QString &temp) { return book.saveAs(temp); }) ? Saved : Failed;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/sourceset.h"
+#include "task/outputguard.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,21 +10,22 @@ class ExcelWorkbook;
 /// Where the Excel jobs write their workbooks. A workbook is saved under a
 /// temporary name in its target's folder and renamed into place only once
 /// the office reports it written, so a failure never leaves a half-written
-/// workbook under the final name; and no output may replace one of the
-/// job's sources.
+/// workbook under the final name; and the job's output guard is asked
+/// before every save.
 class WorkbookOutput
 {
 public:
-    enum Result { Saved, IsSource, Failed };
+    enum Result { Saved, IsSource, Failed, WrittenBefore };
 
     WorkbookOutput() = default;
-    explicit WorkbookOutput(const QStringList &sources);
+    /// The job's guard, which outlives every copy of this output.
+    explicit WorkbookOutput(OutputGuard *guard);
 
     /// Whether path names one of the sources (through links too).
-    bool isSource(const QString &path) const { return m_sources.contains(path); }
+    bool isSource(const QString &path) const { return m_guard && m_guard->isSource(path); }
     /// Saves book as path, replacing a file that is there.
     Result save(ExcelWorkbook &book, const QString &path) const;
 
 private:
-    SourceSet m_sources;
+    OutputGuard *m_guard = nullptr;
 };

@@ -32,7 +32,7 @@ void FileEntireInfo::clear()
 void FileEntireInfo::takeSource(const QString &sourcePath)
 {
     fileInfo.setFile(sourcePath);
-    name = nativeSeparators(fileNameOf(sourcePath));
+    name = nativeSeparators(nativeFileNameOf(sourcePath));
     dir = nativeSeparators(fileInfo.absolutePath());
     size = fileInfo.exists() ? fileInfo.size() : 0;
 }
@@ -106,8 +106,8 @@ void FileEntireInfo::addPlainFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         auto part = std::make_unique<FilePartInfo>();
-        part->partName = fileNameOf(path);
-        part->partDir = dirOf(path);
+        part->partName = nativeFileNameOf(path);
+        part->partDir = nativeDirOf(path);
         parts.push_back(std::move(part));
     }
     const qint32 n = qint32(parts.size());
@@ -141,8 +141,8 @@ qint32 FileEntireInfo::refreshParts()
 
 void FileEntireInfo::setEntireFilePath(const QString &path)
 {
-    dir = nativeSeparators(dirOf(path));
-    name = nativeSeparators(fileNameOf(path));
+    dir = nativeSeparators(nativeDirOf(path));
+    name = nativeSeparators(nativeFileNameOf(path));
     for (const auto &part : parts) {
         part->entireDir = dir;
         part->entireName = name;

@@ -4,14 +4,16 @@
 #include "tools/file/filepartinfo.h"
 #include "tools/file/partnames.h"
 #include "util/pathutil.h"
+#include "util/fileerror.h"
+#include "util/sourcefile.h"
 #include "util/sourceset.h"
 #include "util/stagedoutput.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -113,7 +115,7 @@ void FileJoinTask::doWork()
     }
     StagedOutput out(joinPath(m_dir, m_name));
     if (!out.open()) {
-        fail(-3, QStringLiteral("无法创建合并后的文件"));
+        fail(-3, QStringLiteral("无法创建合并后的文件：") + fileErrorText(out.targetPath(), out.error()));
         return;
     }
 
@@ -140,7 +142,7 @@ void FileJoinTask::doWork()
         }
     }
     if (!out.commit())
-        fail(-3, QStringLiteral("无法保存合并后的文件"));
+        fail(-3, QStringLiteral("无法保存合并后的文件：") + fileErrorText(out.targetPath(), out.error()));
 }
 
 void FileJoinTask::rejectRow(QTreeWidgetItem *row, qint32 code, const QString &text, const QString &fileName)
@@ -157,8 +159,15 @@ void FileJoinTask::rejectRow(QTreeWidgetItem *row, qint32 code, const QString &t
 bool FileJoinTask::checkRows()
 {
     m_rejectCode = 0;
-    // Known by identity, so a hard link to it is the joined file too.
-    const SourceSet joinedFile({joinPath(m_dir, m_name)});
+    QStringList files;
+    for (QTreeWidgetItem *row : taskItems()) {
+        if (const FilePartInfo *part = partOf(row))
+            files << part->partFilePath();
+    }
+    const QString joined = joinPath(m_dir, m_name);
+    outputGuard = OutputGuard(files);
+    // Which row is the joined file, known by identity as the guard knows it.
+    const SourceSet joinedFile = outputGuard.isSource(joined) ? SourceSet({joined}) : SourceSet();
 
     struct Named
     {
@@ -181,7 +190,7 @@ bool FileJoinTask::checkRows()
                       part->fromPartName ? QStringLiteral("缺少分块文件") : QStringLiteral("找不到要合并的文件"),
                       part->partName);
         } else if (!info.isFile()) {
-            rejectRow(row, -4, QStringLiteral("无法读取分块的文件数据"), part->partName);
+            rejectRow(row, -4, QStringLiteral("无法读取分块的文件数据（不是普通文件）"), part->partName);
         } else if (joinedFile.contains(part->partFilePath())) {
             rejectRow(row, -7, QStringLiteral("合并后的文件不能是要合并的文件"), part->partName);
         }
@@ -223,17 +232,18 @@ bool FileJoinTask::checkRows()
 
 void FileJoinTask::appendPart(const FilePartInfo &part, int out, qint64 *outOffset)
 {
-    QFile in(part.partFilePath());
-    if (!in.open(QIODevice::ReadOnly)) {
-        fail(-4, QStringLiteral("无法读取分块的文件数据"));
+    SourceFile in;
+    if (!in.open(part.partFilePath())) {
+        fail(-4, QStringLiteral("无法读取分块的文件数据：") + in.errorString());
         return;
     }
     const qint64 noted = in.size();
     qint64 copied = 0;
     const ByteCopier::Status status = m_copier.copy(in.handle(), 0, out, *outOffset, noted, &copied);
+    const int error = errno;
     *outOffset += copied;
     if (status == ByteCopier::WriteFailed) {
-        fail(-5, QStringLiteral("数据无法写入到合并文件中"));
+        fail(-5, QStringLiteral("数据无法写入到合并文件中：") + fileErrorText(joinPath(m_dir, m_name), error));
         return;
     }
     char probe = 0;

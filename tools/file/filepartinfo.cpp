@@ -17,7 +17,7 @@ QString FilePartInfo::partFilePath() const
 
 qint32 FilePartInfo::parsePartFileName(const QString &path)
 {
-    const QString file = fileNameOf(path);
+    const QString file = nativeFileNameOf(path);
     const QString stem = removeSuffix(file);
     const QString numbers = fileSuffix(stem);
     const int dash = numbers.indexOf(QLatin1Char('-'));
@@ -35,7 +35,7 @@ qint32 FilePartInfo::parsePartFileName(const QString &path)
         return -1;
 
     partName = file;
-    partDir = dirOf(path);
+    partDir = nativeDirOf(path);
     count = n;
     index = i;
     entireName = removeSuffix(stem);

@@ -62,7 +62,7 @@ void FileSplitForm::setSourceFiles(const QStringList &chosen)
     }
     ui->twFiles->addTopLevelItems(rows);
     if (!paths.isEmpty() && ui->lePath->text().isEmpty()) {
-        const QString folder = dirOf(paths.first());
+        const QString folder = nativeDirOf(paths.first());
         ui->lePath->setText(folder);
         section().Path = folder;
         section().LastPath = folder;

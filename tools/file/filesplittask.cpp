@@ -2,10 +2,13 @@
 
 #include "tools/file/partnames.h"
 #include "ui/filetreeitem.h"
+#include "util/fileerror.h"
+#include "util/sourcefile.h"
 #include "util/stagedoutput.h"
 
 #include <QDir>
-#include <QFile>
+
+#include <cerrno>
 
 FileSplitTask::FileSplitTask(QObject *parent)
     : FileTask(parent)
@@ -26,7 +29,7 @@ void FileSplitTask::run()
     QStringList sources;
     for (const QTreeWidgetItem *row : taskItems())
         sources << rowFilePath(row);
-    m_sources = SourceSet(sources);
+    outputGuard = OutputGuard(sources);
     forEachRow([this](const QTreeWidgetItem *row) {
         m_sourcePath = rowFilePath(row);
         cfg.File = m_sourcePath;
@@ -75,17 +78,21 @@ void FileSplitTask::doWork()
         fail(-2, QStringLiteral("无法创建保存文件的目录"));
         return;
     }
-    QFile source(m_plan.entireFilePath());
-    if (!source.open(QIODevice::ReadOnly)) {
-        fail(-3, QStringLiteral("无法打开要分割的文件"));
+    SourceFile source;
+    if (!source.open(m_plan.entireFilePath())) {
+        fail(-3, QStringLiteral("无法打开要分割的文件：") + source.errorString());
         return;
     }
+    // The whole row is refused before its first part is written.
     for (const auto &part : m_plan.parts) {
-        if (m_sources.contains(part->partFilePath())) {
-            fail(-5, QStringLiteral("分块文件会覆盖要分割的文件：%1").arg(part->partName));
+        const QString why = outputGuard.check(part->partFilePath());
+        if (!why.isEmpty()) {
+            fail(-5, QStringLiteral("%1：%2").arg(why, part->partName));
             return;
         }
     }
+    for (const auto &part : m_plan.parts)
+        outputGuard.claim(part->partFilePath());
     for (const auto &part : m_plan.parts) {
         if (stopFlag.stopRequested())
             break;
@@ -97,7 +104,18 @@ void FileSplitTask::writePart(const FilePartInfo &part, int sourceFd)
 {
     StagedOutput out(part.partFilePath());
     qint64 copied = 0;
-    if (!out.open() || m_copier.copy(sourceFd, part.offset, out.handle(), 0, part.size, &copied) != ByteCopier::Done
-        || !out.commit())
-        fail(-4, QStringLiteral("无法写入分块的文件数据"));
+    int error = 0;
+    if (!out.open()) {
+        error = out.error();
+    } else {
+        const ByteCopier::Status status = m_copier.copy(sourceFd, part.offset, out.handle(), 0, part.size, &copied);
+        if (status == ByteCopier::SourceEnded)
+            error = ENODATA;
+        else if (status != ByteCopier::Done)
+            error = errno;
+        else if (!out.commit())
+            error = out.error();
+    }
+    if (error)
+        fail(-4, QStringLiteral("无法写入分块的文件数据：") + fileErrorText(part.partFilePath(), error));
 }

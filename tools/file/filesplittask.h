@@ -4,7 +4,6 @@
 #include "task/filetask.h"
 #include "tools/file/bytecopier.h"
 #include "tools/file/fileentireinfo.h"
-#include "util/sourceset.h"
 
 /// The byte-level split: each row's file is cut into numbered part files in
 /// the output folder, by a number of parts or a part size. Every part is
@@ -13,8 +12,10 @@
 ///
 /// Row outcomes (10012): 0; -1 the options make no sense (size text, count,
 /// way); -2 the output folder is missing from the options or cannot be
-/// made; -3 the source cannot be opened; -4 a part could not be written (the
-/// other parts still are); -5 a part file would replace a file being split.
+/// made; -3 the source cannot be opened or is no regular file; -4 a part
+/// could not be written (the other parts still are; the message names the
+/// file and the reason); -5 a part file would replace a listed file or a
+/// part this job already wrote (nothing of the row is written).
 class FileSplitTask : public FileTask
 {
     Q_OBJECT
@@ -38,6 +39,5 @@ private:
 
     QString m_sourcePath;
     FileEntireInfo m_plan;
-    SourceSet m_sources; // every row's file
     ByteCopier m_copier;
 };

@@ -103,7 +103,7 @@ QString makePartFileName(const QString &entireName, qint32 count, qint32 index)
 
 QString makeIndexedFileName(const QString &path, qint32 n)
 {
-    const QString name = fileNameOf(path);
+    const QString name = nativeFileNameOf(path);
     const QString number = zeroPadded(n, 2);
     // Without a dot of its own the name has no extension; the last dot of
     // the whole path would lie in a folder's name.

@@ -1,6 +1,9 @@
 #include "tools/pdf/pdfjointask.h"
 
 #include "tools/pdf/pdfmergehandle.h"
+#include "util/sourcefile.h"
+
+#include <QFileInfo>
 
 PdfJoinTask::PdfJoinTask(QObject *parent)
     : FileTask(parent)
@@ -24,6 +27,13 @@ void PdfJoinTask::finish(qint32 code, const QString &text)
 
 void PdfJoinTask::mergeWholePages()
 {
+    // The joined document replaces its target at the end: were that one of
+    // the sources, the source would be lost.
+    outputGuard = OutputGuard(cfg.joinFiles);
+    if (outputGuard.isSource(cfg.SaveFilePath)) {
+        finish(-1, QStringLiteral("合并后的新文件不能是要合并的文件。%1").arg(cfg.SaveFilePath));
+        return;
+    }
     PdfMergeHandle handle;
     if (handle.open() < 0) {
         finish(-1, QStringLiteral("创建合并文档失败。%1").arg(cfg.SaveFilePath));
@@ -32,9 +42,12 @@ void PdfJoinTask::mergeWholePages()
     const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
     qint64 merged = 0;
     forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
-        const qint32 pages = handle.mergeFile(source, password);
+        // The library opens by path: a pipe or a device would block it.
+        const QString notAFile = QFileInfo::exists(source) ? SourceFile::problemWith(source) : QString();
+        const qint32 pages = notAFile.isEmpty() ? handle.mergeFile(source, password) : -1;
         if (pages < 0) {
-            finish(-1, QStringLiteral("合并文件失败。%1").arg(source));
+            finish(-1, QStringLiteral("合并文件失败。%1").arg(source)
+                           + (notAFile.isEmpty() ? QString() : QStringLiteral("（%1）").arg(notAFile)));
         } else {
             merged += pages;
             finish(0, QStringLiteral("合并文件成功。%1").arg(source));
@@ -46,6 +59,10 @@ void PdfJoinTask::mergeWholePages()
         finish(-1, QStringLiteral("没有可合并的页，未保存文件。%1").arg(cfg.SaveFilePath));
         return;
     }
-    if (handle.save(cfg.SaveFilePath) < 0)
-        finish(-1, QStringLiteral("保存文件失败。%1").arg(cfg.SaveFilePath));
+    const qint32 saved = handle.save(cfg.SaveFilePath);
+    if (saved < 0) {
+        const QString reason = tarnivelFailureReason(saved);
+        finish(-1, QStringLiteral("保存文件失败。%1").arg(cfg.SaveFilePath)
+                       + (reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason)));
+    }
 }

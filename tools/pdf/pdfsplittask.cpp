@@ -2,7 +2,9 @@
 
 #include "tools/pdf/pdfsplithandle.h"
 #include "util/pagelist.h"
+#include "util/sourcefile.h"
 
+#include <QFileInfo>
 #include <QTreeWidgetItem>
 
 PdfSplitTask::PdfSplitTask(QObject *parent)
@@ -37,6 +39,7 @@ void PdfSplitTask::fail(const QString &text)
 
 void PdfSplitTask::work()
 {
+    outputGuard = OutputGuard(cfg.splitFiles);
     const QList<QTreeWidgetItem *> &rows = taskItems();
     for (int i = 0; i < cfg.splitFiles.size() && !stopped(); ++i) {
         QTreeWidgetItem *row = rows.value(i, nullptr);
@@ -73,6 +76,12 @@ void PdfSplitTask::work()
 
 bool PdfSplitTask::openDocument(PdfSplitHandle &handle, const QString &path, qint32 &n, qint32 &width)
 {
+    // The library opens by path: a pipe or a device would block it.
+    const QString notAFile = QFileInfo::exists(path) ? SourceFile::problemWith(path) : QString();
+    if (!notAFile.isEmpty()) {
+        fail(QStringLiteral("打开文件失败。%1").arg(path) + QStringLiteral("（%1）").arg(notAFile));
+        return false;
+    }
     if (handle.open(path, password()) < 0) {
         fail(QStringLiteral("打开文件失败。%1").arg(path));
         return false;
@@ -87,12 +96,31 @@ void PdfSplitTask::savePart(PdfSplitHandle &handle, qint32 width, const PagePart
 {
     const QString name = pagePartName(m_source, width, part.number, part.firstPage(), part.lastPage());
     const QString out = pagePartPath(cfg.SavePath, name);
-    if (out.isEmpty() || handle.extractPages(out, part.pages) < 0) {
-        fail(QStringLiteral("保存文件失败。%1").arg(out.isEmpty() ? name : out));
-        return;
+    if (saveOutput(out, name, [&] { return handle.extractPages(out, part.pages); }))
+        m_produced << out;
+}
+
+bool PdfSplitTask::saveOutput(const QString &out, const QString &name, const std::function<qint32()> &write)
+{
+    const QString failed = QStringLiteral("保存文件失败。%1").arg(out.isEmpty() ? name : out);
+    if (out.isEmpty()) {
+        fail(failed);
+        return false;
+    }
+    // Nothing is written over a listed document or a file of this run.
+    const QString refused = outputGuard.admit(out);
+    if (!refused.isEmpty()) {
+        fail(failed + QStringLiteral("（%1）").arg(refused));
+        return false;
+    }
+    const qint32 result = write();
+    if (result < 0) {
+        const QString reason = tarnivelFailureReason(result);
+        fail(reason.isEmpty() ? failed : failed + QStringLiteral("（%1）").arg(reason));
+        return false;
     }
     report(QStringLiteral("保存文件成功。%1").arg(out));
-    m_produced << out;
+    return true;
 }
 
 void PdfSplitTask::splitEachPage()
@@ -144,10 +172,7 @@ void PdfSplitTask::splitInPage()
         const qint64 pages = qint64(vertical) * qMax(n, 0) * horizontal;
         const QString name = pagePartName(path, width, 1, 1, pages);
         const QString out = pagePartPath(cfg.SavePath, name);
-        if (out.isEmpty() || handle.splitPages(out, horizontal, vertical) < 0)
-            fail(QStringLiteral("保存文件失败。%1").arg(out.isEmpty() ? name : out));
-        else
-            report(QStringLiteral("保存文件成功。%1").arg(out));
+        saveOutput(out, name, [&] { return handle.splitPages(out, horizontal, vertical); });
         handle.close();
     }
 }

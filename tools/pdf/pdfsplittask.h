@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class PdfSplitHandle;
 
 /// The PDF split: each document of "splitFiles" is split by whole pages (runs
@@ -47,6 +49,9 @@ private:
     /// Opens a document for a way; n its page count, width the digits of n.
     bool openDocument(PdfSplitHandle &handle, const QString &path, qint32 &n, qint32 &width);
     void savePart(PdfSplitHandle &handle, qint32 width, const PagePart &part);
+    /// Writes out through write() unless the output guard refuses it, and
+    /// reports the outcome with the reason of a failure; true when written.
+    bool saveOutput(const QString &out, const QString &name, const std::function<qint32()> &write);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);

@@ -1,6 +1,7 @@
 #include "tools/pdf/tarnivelapi.h"
 
 #include "tarnivel/tarnivel.h"
+#include "util/fileerror.h"
 
 const TarnivelApi &TarnivelApi::library()
 {
@@ -9,4 +10,9 @@ const TarnivelApi &TarnivelApi::library()
         &PdfCloseSplit,      &PdfOpenMerge,       &PdfMergePageToFile,   &PdfCloseMerge,
     };
     return api;
+}
+
+QString tarnivelFailureReason(int result)
+{
+    return result <= TARNIVEL_SYSTEM_ERROR ? systemErrorText(TARNIVEL_SYSTEM_ERROR - result) : QString();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 /// The eight functions of the PDF library as the handle types call them.
 /// The jobs use the library's own; a test may hand a handle its own table.
 struct TarnivelApi
@@ -16,3 +18,7 @@ struct TarnivelApi
     /// The functions of libtarnivel.
     static const TarnivelApi &library();
 };
+
+/// Why a call of the library failed, for a failure message: the system's
+/// reason when the library gave one (a full disk, no permission), else empty.
+QString tarnivelFailureReason(int result);

@@ -1,6 +1,7 @@
 #include "tools/text/textjoinio.h"
 
 #include "util/pathutil.h"
+#include "util/sourcefile.h"
 
 #include <QTextCodec>
 #include <QThread>
@@ -60,6 +61,9 @@ void TextJoinIo::expectInputs(const QStringList &paths)
 qint32 TextJoinIo::openInput(const QString &path)
 {
     closeInput();
+    const QString notAFile = SourceFile::problemWith(path);
+    if (!notAFile.isEmpty())
+        return fail(QStringLiteral("无法打开文件：%1（%2）").arg(nativeSeparators(path), notAFile));
     m_input.setFileName(path);
     if (!m_input.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("无法打开文件：%1（%2）").arg(nativeSeparators(path), m_input.errorString()));

@@ -2,7 +2,7 @@
 
 #include "ui/filetreeitem.h"
 #include "util/pathutil.h"
-#include "util/sourceset.h"
+#include "util/sourcefile.h"
 
 TextJoinTask::TextJoinTask(QObject *parent)
     : FileTask(parent)
@@ -39,7 +39,8 @@ void TextJoinTask::doWork()
     QStringList sources;
     for (const QTreeWidgetItem *row : taskItems())
         sources << rowFilePath(row);
-    if (SourceSet(sources).contains(target)) {
+    outputGuard = OutputGuard(sources);
+    if (outputGuard.isSource(target)) {
         endWith(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(nativeSeparators(target)));
         return;
     }
@@ -47,7 +48,13 @@ void TextJoinTask::doWork()
         endWith(io.errorString());
         return;
     }
-    io.expectInputs(sources);
+    // Only regular files are read ahead: a pipe would hold its reader.
+    QStringList readable;
+    for (const QString &source : qAsConst(sources)) {
+        if (SourceFile::problemWith(source).isEmpty())
+            readable << source;
+    }
+    io.expectInputs(readable);
     if (config.FileHeadAddText && io.writeText(config.FileHeadText) < 0) {
         endWith(io.errorString());
         return;

@@ -1,5 +1,7 @@
 #include "tools/text/textoutput.h"
 
+#include "util/fileerror.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QtEndian>
@@ -90,7 +92,7 @@ bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark
 bool TextOutput::failWrite(int error)
 {
     if (!m_failed) {
-        m_error = qt_error_string(error);
+        m_error = systemErrorText(error);
         m_failed = true;
     }
     return false;

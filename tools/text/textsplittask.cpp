@@ -13,6 +13,10 @@ TextSplitTask::~TextSplitTask() = default;
 void TextSplitTask::run()
 {
     stepTaskBegin();
+    QStringList sources;
+    for (const QTreeWidgetItem *row : taskItems())
+        sources << rowFilePath(row);
+    outputGuard = OutputGuard(sources);
     QString firstFailure;
     const qint32 failures = forEachRow([this, &firstFailure](const QTreeWidgetItem *row) {
         config.File = rowFilePath(row);
@@ -35,6 +39,7 @@ void TextSplitTask::doWork()
 {
     TextSplitter splitter(config);
     splitter.setStopFlag(stopFlag);
+    splitter.setOutputGuard(&outputGuard);
     qint32 r = splitter.checkOptions();
     if (r == 0)
         r = splitter.load();

@@ -4,6 +4,7 @@
 #include "tools/text/strictdecoder.h"
 #include "tools/text/textregex.h"
 #include "util/pathutil.h"
+#include "util/sourcefile.h"
 
 #include <QDir>
 #include <QTextCodec>
@@ -225,6 +226,10 @@ qint32 TextSplitter::load()
         if (!QDir(config.Path).exists() && !QDir().mkpath(config.Path))
             return fail(QStringLiteral("无法创建新文件保存目录：%1").arg(nativeSeparators(config.Path)));
 
+        // A pipe or a device would block the open or give no true size.
+        const QString notAFile = SourceFile::problemWith(config.File);
+        if (!notAFile.isEmpty())
+            return fail(QStringLiteral("无法打开文件：%1（%2）").arg(nativeSeparators(config.File), notAFile));
         sourceFile.setFileName(config.File);
         if (!sourceFile.open(QIODevice::ReadOnly))
             return fail(QStringLiteral("无法打开文件：%1（%2）")
@@ -403,6 +408,11 @@ bool TextSplitter::openPart(qint32 n)
 {
     partFile.reset();
     partPath = joinPath(config.Path, makeIndexedFileName(config.File, n));
+    const QString refused = m_outputGuard ? m_outputGuard->admit(partPath) : QString();
+    if (!refused.isEmpty()) {
+        fail(QStringLiteral("无法创建文件：%1（%2）").arg(nativeSeparators(partPath), refused));
+        return false;
+    }
     partFile = std::make_unique<TextOutput>();
     if (!partFile->open(partPath, m_textEncoding.codec(), m_textEncoding.partsHaveBom())) {
         fail(QStringLiteral("无法创建文件：%1（%2）").arg(nativeSeparators(partPath), partFile->errorString()));

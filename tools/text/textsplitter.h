@@ -2,6 +2,7 @@
 
 #include "config/cfgtextsplit.h"
 #include "task/stopflag.h"
+#include "task/outputguard.h"
 #include "tools/text/encodinginfo.h"
 #include "tools/text/textencoding.h"
 #include "tools/text/textoutput.h"
@@ -62,6 +63,8 @@ public:
     static qint32 findLineEnd(const QString &text, qint32 start);
 
     QString errorString() const { return m_error; }
+    /// Asked before each part is created; none asks nothing.
+    void setOutputGuard(OutputGuard *guard) { m_outputGuard = guard; }
     const EncodingInfo &encoding() const { return m_encoding; }
     /// Paths of the parts written so far, in order.
     const QStringList &partPaths() const { return m_partPaths; }
@@ -117,4 +120,5 @@ private:
     StopFlag m_stopFlag;
     QString m_error;
     QStringList m_partPaths;
+    OutputGuard *m_outputGuard = nullptr;
 };

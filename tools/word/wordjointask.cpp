@@ -2,7 +2,6 @@
 
 #include "office/comapartmentguard.h"
 #include "tools/word/wordworker.h"
-#include "util/sourceset.h"
 
 WordJoinTask::WordJoinTask(QObject *parent)
     : FileTask(parent)
@@ -33,7 +32,8 @@ qint32 WordJoinTask::joinFiles()
     }
     // Saving over a source would replace a document the user still has
     // only in that file.
-    if (SourceSet(cfg.joinFiles).contains(cfg.SaveFilePath)) {
+    outputGuard = OutputGuard(cfg.joinFiles);
+    if (outputGuard.isSource(cfg.SaveFilePath)) {
         finish(-1, QStringLiteral("合并后的新文件不能是要合并的文件。%1").arg(cfg.SaveFilePath));
         return -1;
     }

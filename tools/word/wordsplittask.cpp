@@ -3,7 +3,9 @@
 #include "office/comapartmentguard.h"
 #include "tools/word/wordworker.h"
 #include "util/pagelist.h"
+#include "util/sourcefile.h"
 
+#include <QFileInfo>
 #include <QFile>
 
 WordSplitTask::WordSplitTask(QObject *parent)
@@ -51,6 +53,7 @@ void WordSplitTask::fail(const QString &text)
 void WordSplitTask::work()
 {
     ComApartmentGuard apartment;
+    outputGuard = OutputGuard(cfg.splitFiles);
     forEachListedFile(cfg.splitFiles, [this](const QString &path, QTreeWidgetItem *) {
         m_path = path;
         m_rowFailure.clear();
@@ -71,6 +74,12 @@ void WordSplitTask::work()
 
 bool WordSplitTask::countPages()
 {
+    // The office opens by path: a pipe or a device would hold it.
+    const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
+    if (!notAFile.isEmpty()) {
+        fail(QStringLiteral("打开文件失败。%1（%2）").arg(m_path, notAFile));
+        return false;
+    }
     m_pages = pageCountOf(m_path, password());
     if (m_pages < 1) {
         fail(QStringLiteral("打开文件失败。%1").arg(m_path));
@@ -120,6 +129,11 @@ void WordSplitTask::makePart(const PagePart &part)
         return;
     }
 
+    const QString refused = outputGuard.admit(out);
+    if (!refused.isEmpty()) {
+        fail(QStringLiteral("分割文件失败。%1（%2）").arg(out, refused));
+        return;
+    }
     // QFile::copy never replaces a file that is there already.
     if (!QFile::copy(m_path, out)) {
         fail(QStringLiteral("分割文件失败。%1").arg(out));

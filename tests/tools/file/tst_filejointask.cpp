@@ -306,7 +306,7 @@ void TestFileJoinTask::unreadableRow()
     StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("folder"))}, path(QStringLiteral("w")));
     QCOMPARE(rec->rowEnds().size(), 1);
     QCOMPARE(rec->rowEnds().front().result, -4);
-    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法读取分块的文件数据"));
+    QVERIFY(rec->rowEnds().front().message.startsWith(QStringLiteral("无法读取分块的文件数据")));
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("w"))));
 }
 
@@ -350,7 +350,7 @@ void TestFileJoinTask::folderProblems()
     // As a form hands it over, whatever setEntireFilePath made of the text.
     StepRecorder *rec = join(set, joined);
     QCOMPARE(rec->steps.last().result, code);
-    QCOMPARE(rec->steps.last().message, message);
+    QVERIFY2(rec->steps.last().message.startsWith(message), qPrintable(rec->steps.last().message));
     QCOMPARE(fileBytes(path(QStringLiteral("a"))), QByteArray("xyz"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/w.bin")));
 }

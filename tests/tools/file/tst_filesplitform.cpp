@@ -225,7 +225,7 @@ void TestFileSplitForm::failedRowIsRed()
     child<QPushButton>("btStartSplit")->click();
     QVERIFY(waitUntilIdle(child<QPushButton>("btStartSplit")));
     auto *list = child<XFileListWidget>("twFiles");
-    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("错误：无法打开要分割的文件"));
+    QVERIFY(list->topLevelItem(0)->text(2).startsWith(QStringLiteral("错误：无法打开要分割的文件：")));
     QCOMPARE(list->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("完成"));
     // The end step carries the last row's outcome.

@@ -242,7 +242,8 @@ void TestFileSplitTask::folderTakesNoFiles()
     QVERIFY(writeBytes(path(QStringLiteral("a")), "abcdef"));
     StepRecorder *rec = run(byCount(QStringLiteral("/proc/self"), 2), {path(QStringLiteral("a"))});
     QCOMPARE(rec->rowEnds().front().result, -4);
-    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法写入分块的文件数据"));
+    // Which file and why, from the system.
+    QVERIFY(rec->rowEnds().front().message.startsWith(QStringLiteral("无法写入分块的文件数据：/proc/self/a.02-0")));
     QCOMPARE(rec->steps.last().result, -4);
     QCOMPARE(fileBytes(path(QStringLiteral("a"))), QByteArray("abcdef"));
 }
@@ -256,7 +257,7 @@ void TestFileSplitTask::unreadableSourceFailsItsRowOnly()
                                               path(QStringLiteral("good"))});
     QCOMPARE(rec->rowEnds().size(), 3);
     QCOMPARE(rec->rowEnds().at(0).result, -3);
-    QCOMPARE(rec->rowEnds().at(0).message, QStringLiteral("无法打开要分割的文件"));
+    QVERIFY(rec->rowEnds().at(0).message.startsWith(QStringLiteral("无法打开要分割的文件：")));
     QCOMPARE(rec->rowEnds().at(1).result, -3);
     QCOMPARE(rec->rowEnds().at(2).result, 0);
     QCOMPARE(rec->steps.last().result, 0);
@@ -271,7 +272,8 @@ void TestFileSplitTask::partThatCannotBeWrittenFailsRow()
     QVERIFY(QDir().mkpath(out + QStringLiteral("/s.03-02.part/inside")));
     StepRecorder *rec = run(byCount(out, 3), {path(QStringLiteral("s"))});
     QCOMPARE(rec->rowEnds().front().result, -4);
-    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("无法写入分块的文件数据"));
+    QCOMPARE(rec->rowEnds().front().message,
+             QStringLiteral("无法写入分块的文件数据：%1/s.03-02.part（目标位置是一个文件夹）").arg(out));
     QCOMPARE(rec->steps.last().result, -4);
     // The other parts are written all the same, and what stood in the way stays.
     QCOMPARE(fileBytes(out + QStringLiteral("/s.03-01.part")), bytes.mid(0, 3));
@@ -300,7 +302,7 @@ void TestFileSplitTask::neverReplacesASource()
     QVERIFY(QFile::link(path(QStringLiteral("s")), out + QStringLiteral("/s.02-02.part")));
     StepRecorder *rec = run(byCount(out, 2), {path(QStringLiteral("s"))});
     QCOMPARE(rec->rowEnds().front().result, -5);
-    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("分块文件会覆盖要分割的文件：s.02-02.part"));
+    QCOMPARE(rec->rowEnds().front().message, QStringLiteral("输出文件是列表中要处理的文件，不能覆盖：s.02-02.part"));
     QVERIFY(fileBytes(path(QStringLiteral("s"))) == bytes);
     QCOMPARE(namesIn(out), QStringList({"s.02-02.part"}));
 

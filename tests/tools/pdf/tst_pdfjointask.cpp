@@ -30,6 +30,7 @@ private slots:
     void nothingMergedWritesNothing();
     void outputNotWrittenIsReported_data();
     void outputNotWrittenIsReported();
+    void sourceAsOutputIsRefusedFirst();
     void passwordGoesWithEverySource();
     void stopAfterFirstSource();
     void wholePageOffDoesNothing();
@@ -152,18 +153,17 @@ void TstPdfJoinTask::nothingMergedWritesNothing()
 void TstPdfJoinTask::outputNotWrittenIsReported_data()
 {
     QTest::addColumn<QString>("where");
-    QTest::newRow("missing folder") << "missing";
-    QTest::newRow("a source") << "source";
-    QTest::newRow("a folder") << "folder";
+    QTest::addColumn<QString>("why");
+    QTest::newRow("missing folder") << "missing" << "（No such file or directory）";
+    QTest::newRow("a folder") << "folder" << "（目标位置是一个文件夹）";
 }
 
 void TstPdfJoinTask::outputNotWrittenIsReported()
 {
     QFETCH(QString, where);
+    QFETCH(QString, why);
     const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 2);
     QString output = path(QStringLiteral("missing/joined.pdf"));
-    if (where == QLatin1String("source"))
-        output = a;
     if (where == QLatin1String("folder")) {
         output = path(QStringLiteral("folder"));
         QVERIFY(QDir().mkpath(output));
@@ -171,8 +171,19 @@ void TstPdfJoinTask::outputNotWrittenIsReported()
     StepRecorder *rec = run({a}, output);
     QCOMPARE(rec->rowEnds().first().result, 0);
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output);
-    QCOMPARE(stepMessages(rec).last(), QStringLiteral("保存文件失败。") + output);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output + why);
+    QCOMPARE(stepMessages(rec).last(), QStringLiteral("保存文件失败。") + output + why);
+    QCOMPARE(pdffix::pageTexts(a), (QStringList{"A1", "A2"}));
+}
+
+void TstPdfJoinTask::sourceAsOutputIsRefusedFirst()
+{
+    // Refused before anything is merged, so the source is never at risk.
+    const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 2);
+    StepRecorder *rec = run({a}, a);
+    QVERIFY(rec->rowEnds().isEmpty());
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("合并后的新文件不能是要合并的文件。") + a);
     QCOMPARE(pdffix::pageTexts(a), (QStringList{"A1", "A2"}));
 }
 

@@ -274,7 +274,8 @@ void TstPdfSplitTask::partNotWrittenIsNotCut()
     QVERIFY(QDir().mkpath(out(QStringLiteral("doc.2-3-4.pdf"))));
     StepRecorder *rec = run(withCut(options(out(), Runs, 2), 0, 2), {source});
     QCOMPARE(rec->rowEnds().first().result, -1);
-    QCOMPARE(rec->rowEnds().first().message, QStringLiteral("保存文件失败。") + out(QStringLiteral("doc.2-3-4.pdf")));
+    QCOMPARE(rec->rowEnds().first().message,
+             QStringLiteral("保存文件失败。") + out(QStringLiteral("doc.2-3-4.pdf")) + QStringLiteral("（目标位置是一个文件夹）"));
     QCOMPARE(namesIn(out()), (QStringList{"doc.1-1-2.1-1-4.pdf", "doc.1-1-2.pdf", "doc.3-5-6.1-1-4.pdf",
                                           "doc.3-5-6.pdf"}));
 }

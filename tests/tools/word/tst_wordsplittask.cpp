@@ -13,6 +13,8 @@
 #include "tools/word/wordsplittask.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +39,23 @@ CfgWordSplit options(const QString &folder, Way way, int count, const QString &l
     return cfg;
 }
 
+// A message without the reason that a failure adds in brackets at its end.
+QString withoutReason(const QString &message)
+{
+    QString m = message;
+    if (m.endsWith(QStringLiteral("）")))
+        m.truncate(m.lastIndexOf(QStringLiteral("（")));
+    return m;
+}
+
+QStringList withoutReasons(const QStringList &messages)
+{
+    QStringList out;
+    for (const QString &m : messages)
+        out << withoutReason(m);
+    return out;
+}
+
 } // namespace
 
 class TstWordSplitTask : public QObject
@@ -55,6 +74,8 @@ private slots:
     void unreadableSourceFailsItsRow_data();
     void unreadableSourceFailsItsRow();
     void failedDeletionRemovesThePart();
+    void hardCasesGiveRightPartsOrFailVisibly_data();
+    void hardCasesGiveRightPartsOrFailVisibly();
     void emptyPageListFailsItsRow();
     void encryptedSourceGivesEncryptedParts();
     void stopBeforeTheFirstDocument();
@@ -166,9 +187,9 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QCOMPARE(outFiles(), names);
     QCOMPARE(first->rowEnds().at(0).result, 0);
     QCOMPARE(fileBytes(source), before);
-    // One instance counts, one makes each part: the log shows each start and end.
-    QCOMPARE(log.lines().count(QStringLiteral("启动word进程。")), 4);
-    QCOMPARE(log.lines().count(QStringLiteral("停止word进程。")), 4);
+    // One instance counts and makes every part of the document.
+    QCOMPARE(log.lines().count(QStringLiteral("启动word进程。")), 1);
+    QCOMPARE(log.lines().count(QStringLiteral("停止word进程。")), 1);
     QVERIFY(log.lines().contains(QStringLiteral("获取页数。 7")));
     QCOMPARE(log.lines().count(QStringLiteral("保存文件。")), 3);
 
@@ -189,9 +210,9 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QStringList expected;
     for (const QString &n : names)
         expected << QStringLiteral("分割文件失败。") + out(n);
-    QCOMPARE(stepMessages(again), expected);
+    QCOMPARE(withoutReasons(stepMessages(again)), expected);
     QCOMPARE(again->rowEnds().at(0).result, -1);
-    QCOMPARE(again->rowEnds().at(0).message, expected.first());
+    QCOMPARE(withoutReason(again->rowEnds().at(0).message), expected.first());
     QCOMPARE(outFiles(), names);
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(fileBytes(out(names[i])), parts[i]);
@@ -222,9 +243,9 @@ void TstWordSplitTask::unreadableSourceFailsItsRow()
 {
     QFETCH(QString, name);
     const StepRecorder *rec = run(options(out(), Runs, 1), {src(name)});
-    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("打开文件失败。") + src(name)});
+    QCOMPARE(withoutReasons(stepMessages(rec)), QStringList{QStringLiteral("打开文件失败。") + src(name)});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
-    QCOMPARE(rec->rowEnds().at(0).message, QStringLiteral("打开文件失败。") + src(name));
+    QCOMPARE(withoutReason(rec->rowEnds().at(0).message), QStringLiteral("打开文件失败。") + src(name));
     QVERIFY(outFiles().isEmpty());
 }
 
@@ -242,6 +263,93 @@ void TstWordSplitTask::failedDeletionRemovesThePart()
     QCOMPARE(rec->rowEnds().at(0).result, -1);
     QCOMPARE(rec->rowEnds().at(1).result, 0);
     QCOMPARE(outFiles(), QStringList{"five.1-2-2.doc"});
+}
+
+void TstWordSplitTask::hardCasesGiveRightPartsOrFailVisibly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("table across pages, runs") << "table" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("table across pages, page list") << "table" << "odt" << int(List) << 1 << QStringLiteral("1,3-4");
+    QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString();
+    QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString();
+    QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString();
+    QTest::newRow("footnotes and endnotes") << "notes" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("frames and pictures") << "frames" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("columns") << "columns" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3");
+}
+
+void TstWordSplitTask::hardCasesGiveRightPartsOrFailVisibly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, suffix);
+    QFETCH(int, way);
+    QFETCH(int, count);
+    QFETCH(QString, list);
+    const QString source = m_dir->filePath(kind + QStringLiteral(".") + suffix);
+    QString error;
+    const QString xml = kind == QLatin1String("table") ? flatDocumentWithLongTable(120) : flatHardCase(kind);
+    QVERIFY2(makeWordDocuments({{source, {}, QString(), xml}}, &error), qPrintable(error));
+    const QStringList sourcePages = pdfPageTexts({source}).value(0);
+    QVERIFY(sourcePages.size() >= 3);
+
+    const StepRecorder *rec = run(options(out(), Way(way), count, list), {source});
+    const QStringList msgs = stepMessages(rec);
+    for (const QString &m : msgs)
+        qInfo("%s", qPrintable(m));
+    QVERIFY(!msgs.isEmpty());
+    const QRegularExpression named(QStringLiteral("^(分割文件成功|分割文件失败)。(.*\\.(\\d+)-(\\d+)-(\\d+)\\.") + suffix
+                                   + QStringLiteral(")(（.+）)?$"));
+    QStringList written;
+    QList<QList<int>> planned;
+    int lastPage = 0;
+    for (const QString &m : msgs) {
+        const auto match = named.match(m);
+        QVERIFY2(match.hasMatch(), qPrintable(m));
+        const int first = match.captured(4).toInt();
+        const int last = match.captured(5).toInt();
+        lastPage = qMax(lastPage, last);
+        if (match.captured(1) == QStringLiteral("分割文件失败")) {
+            // A failed part says why and leaves nothing behind.
+            QVERIFY2(!match.captured(6).isEmpty(), qPrintable(m));
+            QVERIFY2(!QFile::exists(match.captured(2)), qPrintable(m));
+            continue;
+        }
+        QList<int> pages;
+        if (way == Runs) {
+            for (int p = first; p <= last; ++p)
+                pages << p;
+        } else if (way == Interleaved) {
+            for (int p = first; p <= sourcePages.size(); p += count)
+                pages << p;
+        } else {
+            for (const qint32 index : WordSplitTask::parsePageList(list, sourcePages.size()))
+                pages << index + 1;
+        }
+        written << match.captured(2);
+        planned << pages;
+    }
+    // The split counts the pages that the office's own PDF export shows.
+    if (way != List)
+        QCOMPARE(lastPage, sourcePages.size());
+    QStringList names;
+    for (const QString &path : written)
+        names << QFileInfo(path).fileName();
+    names.sort();
+    QCOMPARE(outFiles(), names);
+
+    const QList<QStringList> parts = pdfPageTexts(written);
+    for (int i = 0; i < written.size(); ++i) {
+        QStringList expected;
+        for (const int p : planned.at(i))
+            expected << sourcePages.value(p - 1);
+        QVERIFY2(parts.at(i) == expected, qPrintable(written.at(i)));
+    }
+    qInfo("%s: %d of %d parts written right", qPrintable(kind), int(written.size()), int(msgs.size()));
 }
 
 void TstWordSplitTask::emptyPageListFailsItsRow()
@@ -295,7 +403,7 @@ void TstWordSplitTask::stopAfterAPartFinishesThatPart()
 void TstWordSplitTask::noOutputFolderWritesNothing()
 {
     const StepRecorder *rec = run(options(QString(), Runs, 9), {src(QStringLiteral("five.doc"))});
-    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
+    QCOMPARE(withoutReasons(stepMessages(rec)), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
 }
 

@@ -21,12 +21,20 @@ soffice = '/usr/lib/libreoffice/program/soffice'
 profile = 'file://' + os.path.join(work, 'profile')
 
 
+def pdf_name(path, outdir):
+    return os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
+
+
 def to_pdf(files, outdir):
     os.makedirs(outdir, exist_ok=True)
-    for f in files:  # one at a time: a document that crashes the office costs only itself
+    # In one run; what a crash of the office left out is converted again.
+    for _ in range(3):
+        todo = [f for f in files if not os.path.exists(pdf_name(f, outdir))]
+        if not todo:
+            break
         subprocess.run([soffice, '--headless', '--norestore', '-env:UserInstallation=' + profile,
-                        '--convert-to', 'pdf', '--outdir', outdir, f],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+                        '--convert-to', 'pdf', '--outdir', outdir] + todo,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=1800)
 
 
 def pages_of(pdf):
@@ -39,17 +47,14 @@ def pages_of(pdf):
     return [re.sub(r'\s+', '', p) for p in pages]
 
 
-def pdf_name(path, outdir):
-    return os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
-
-
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
+names = sorted(os.listdir(corpus))[:int(os.environ.get('LIMIT', '100000'))]
+srcpdfdir = os.path.join(work, 'srcpdf')
+to_pdf([os.path.join(corpus, n) for n in names], srcpdfdir)
 totals = {'right': 0, 'failed': 0, 'wrong': 0, 'docs': 0, 'unopened': 0}
-for name in sorted(os.listdir(corpus)):
+for name in names:
     src = os.path.join(corpus, name)
-    srcpdfdir = os.path.join(work, 'srcpdf')
-    to_pdf([src], srcpdfdir)
     srcpages = pages_of(pdf_name(src, srcpdfdir))
     if not srcpages or len(srcpages) < 2:
         print(f'{name}: the office exports no pages of several; skipped')
@@ -66,6 +71,8 @@ for name in sorted(os.listdir(corpus)):
     msgs = [l.split('\t', 2)[2] for l in lines if l.startswith('10003\t')]
     right = failed = wrong = 0
     notes = []
+    partpdfdir = os.path.join(work, 'partpdf', name)
+    to_pdf([m[len('分割文件成功。'):] for m in msgs if m.startswith('分割文件成功。')], partpdfdir)
     for m in msgs:
         if m.startswith('打开文件失败。'):
             totals['unopened'] += 1
@@ -81,8 +88,6 @@ for name in sorted(os.listdir(corpus)):
         elif m.startswith('分割文件成功。'):
             path = m[len('分割文件成功。'):]
             first, last = map(int, re.search(r'\.\d+-(\d+)-(\d+)\.[^.]*$', path).groups())
-            partpdfdir = os.path.join(work, 'partpdf')
-            to_pdf([path], partpdfdir)
             got = pages_of(pdf_name(path, partpdfdir))
             want = srcpages[first - 1:last]
             if got == want:

@@ -3,7 +3,8 @@
 split (through tessellon-run) and checks each part on its own, against the
 office's PDF export of the source: a part is right when its PDF has the
 planned number of pages and each page holds the text of the source's page
-at that place (blanks aside).
+at that place (blanks and digits aside: page-number fields count the
+part's own pages; file-name fields show the part's name).
 
     python3 tests/corpus/word/measure.py BUILD_DIR [CORPUS_DIR] [WORK_DIR]
 
@@ -45,6 +46,11 @@ def pages_of(pdf):
     if pages and pages[-1].strip() == '':
         pages = pages[:-1]
     return [re.sub(r'\s+', '', p) for p in pages]
+
+
+def without_numbers(pages):
+    # Page-number fields of headers and footers count the part's own pages.
+    return None if pages is None else [re.sub(r'\d+', '', p) for p in pages]
 
 
 shutil.rmtree(work, ignore_errors=True)
@@ -90,7 +96,11 @@ for name in names:
             first, last = map(int, re.search(r'\.\d+-(\d+)-(\d+)\.[^.]*$', path).groups())
             got = pages_of(pdf_name(path, partpdfdir))
             want = srcpages[first - 1:last]
-            if got == want:
+            if got is not None:
+                # A file-name field shows the part's own name.
+                own = os.path.basename(path)
+                got = [p.replace(own, name).replace(os.path.splitext(own)[0], os.path.splitext(name)[0]) for p in got]
+            if got == want or (got is not None and without_numbers(got) == without_numbers(want)):
                 right += 1
             else:
                 wrong += 1

@@ -24,6 +24,10 @@ QString filterFor(const QString &path, OfficeKind kind)
         {QStringLiteral("docx"), QStringLiteral("MS Word 2007 XML")},
         {QStringLiteral("doc"), QStringLiteral("MS Word 97")},
         {QStringLiteral("odt"), QStringLiteral("writer8")},
+        {QStringLiteral("dot"), QStringLiteral("MS Word 97 Vorlage")},
+        {QStringLiteral("dotx"), QStringLiteral("MS Word 2007 XML Template")},
+        {QStringLiteral("rtf"), QStringLiteral("Rich Text Format")},
+        {QStringLiteral("fodt"), QStringLiteral("OpenDocument Text Flat XML")},
     };
     const QString suffix = QFileInfo(path).suffix().toLower();
     return (kind == OfficeKind::Calc ? calc : writer).value(suffix);
@@ -40,6 +44,11 @@ bool isKind(const css::uno::Reference<css::lang::XComponent> &doc, OfficeKind ki
 }
 
 } // namespace
+
+QString storeFilterFor(const QString &path, OfficeKind kind)
+{
+    return filterFor(path, kind);
+}
 
 css::uno::Sequence<css::beans::PropertyValue> hiddenLoadArguments(const QString &password, bool readOnly)
 {

@@ -93,6 +93,8 @@ bool closeAllDocuments(OfficeSession &session, OfficeKind kind);
 /// has ended.
 bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc,
                    const QString &path, const QString &password, OfficeKind kind);
+/// The output filter that the extension of path names; empty for none.
+QString storeFilterFor(const QString &path, OfficeKind kind);
 bool storeDocumentInPlace(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc);
 bool closeTrackedDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc);
 

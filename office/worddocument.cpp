@@ -1,10 +1,40 @@
 #include "office/worddocument.h"
 
 #include "office/officeobjects_p.h"
+#include "office/unoconvert.h"
+
+#include <QUrl>
+
+#include <com/sun/star/frame/XModel.hpp>
 
 bool WordDocument::save()
 {
-    return d && storeDocumentInPlace(*d->session, d->doc);
+    if (!d)
+        return false;
+    // A file read by an import-only filter (Word 6/95, WordPerfect, …) is
+    // written in the format its extension names, a .doc in Word 97 format;
+    // the office cannot store it in place otherwise.
+    QString path;
+    QString loadedFilter;
+    d->session->call([&] {
+        css::uno::Reference<css::frame::XModel> model(d->doc, css::uno::UNO_QUERY_THROW);
+        path = QUrl(fromOU(model->getURL())).toLocalFile();
+        for (const auto &arg : model->getArgs()) {
+            rtl::OUString name;
+            if (arg.Name == "FilterName" && (arg.Value >>= name))
+                loadedFilter = fromOU(name);
+        }
+    });
+    const QString wanted = path.isEmpty() ? QString() : storeFilterFor(path, OfficeKind::Writer);
+    if (wanted.isEmpty() || wanted == loadedFilter) {
+        if (storeDocumentInPlace(*d->session, d->doc))
+            return true;
+        if (d->session->lastError().isEmpty() || d->session->lastError() == QStringLiteral("the office call failed"))
+            d->session->setLastError(QStringLiteral("the office cannot write the format %1 (%2)")
+                                         .arg(loadedFilter.isEmpty() ? QStringLiteral("?") : loadedFilter, path));
+        return false;
+    }
+    return storeDocument(*d->session, d->doc, path, QString(), OfficeKind::Writer);
 }
 
 bool WordDocument::saveAs(const QString &fileName, const QString &password)

@@ -13,6 +13,8 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -98,7 +100,61 @@ void completeLayout(const css::uno::Reference<css::text::XTextDocument> &doc)
     }
 }
 
+// The text between two places that may lie in different texts (a page that
+// begins inside a table cell and ends in the body): each text's own part of
+// the span, so the same span always reads the same.
+rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> &view,
+                          const css::uno::Reference<css::text::XTextRange> &start,
+                          const css::uno::Reference<css::text::XTextRange> &end)
+{
+    const auto startText = start->getText();
+    const auto endText = end->getText();
+    if (startText == endText) {
+        const auto span = startText->createTextCursorByRange(start);
+        span->gotoRange(end, true);
+        return span->getString();
+    }
+    try {
+        view->gotoRange(start, false);
+        view->gotoRange(end, true);
+        return view->getString();
+    } catch (const css::uno::RuntimeException &) {
+        // the view cannot span the two texts: read each one's share
+    }
+    const auto head = startText->createTextCursorByRange(start);
+    head->gotoEnd(true);
+    const auto tail = endText->createTextCursorByRange(end);
+    tail->gotoStart(true);
+    return head->getString() + tail->getString();
+}
+
 } // namespace
+
+QString WordSelection::pageText(int page, bool *ok) const
+{
+    *ok = false;
+    if (!d || page < 1)
+        return QString();
+    QString result;
+    d->session->call([&] {
+        completeLayout(d->doc);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        if (!pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page)
+            return;
+        pager->jumpToStartOfPage();
+        const auto start = d->cursor->getStart();
+        pager->jumpToEndOfPage();
+        const auto end = d->cursor->getEnd();
+        // The page style belongs to what a page is: a cut that loses it
+        // changes the page even where the text stays.
+        rtl::OUString style;
+        css::uno::Reference<css::beans::XPropertySet>(d->cursor, css::uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName") >>= style;
+        result = QStringLiteral("[%1]").arg(fromOU(style)) + fromOU(textBetween(d->cursor, start, end));
+        d->cursor->gotoRange(start, false);
+        *ok = true;
+    });
+    return result;
+}
 
 int WordSelection::information(int type) const
 {
@@ -112,6 +168,19 @@ int WordSelection::information(int type) const
         css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
         pager->jumpToLastPage();
         pages = pager->getPage();
+        // Pages without body text (endnotes at the end) are pages all the
+        // same: the view's count of the layout holds them.
+        try {
+            css::uno::Reference<css::frame::XModel> model(d->doc, css::uno::UNO_QUERY_THROW);
+            css::uno::Reference<css::beans::XPropertySet> view(model->getCurrentController(), css::uno::UNO_QUERY_THROW);
+            sal_Int32 laidOut = 0;
+            if ((view->getPropertyValue("PageCount") >>= laidOut) && laidOut > pages)
+                pages = laidOut;
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // the cursor's count stands
+        }
         d->cursor->gotoRange(start, false);
         d->cursor->gotoRange(end, true);
     });
@@ -226,8 +295,19 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
     if (!password.isEmpty() && !sourceText(&sourceHasText))
         return false;
     bool grew = true;
+    // The insertion runs as one step of the document's undo, so a failed one
+    // can be taken back whole: no stray paragraph, no half of a file, no
+    // paragraph fused with the next file's first one.
+    css::uno::Reference<css::document::XUndoManager> undo;
+    rtl::OUString textBefore;
+    bool inStep = false;
     const bool ok = d->session->call([&] {
+        undo = css::uno::Reference<css::document::XUndoManagerSupplier>(d->doc, css::uno::UNO_QUERY_THROW)->getUndoManager();
         const auto text = d->cursor->getText();
+        textBefore = text->getString();
+        undo->clear();
+        undo->enterUndoContext(rtl::OUString("InsertFile"));
+        inStep = true;
         const auto at = text->createTextCursorByRange(d->cursor->getEnd());
         css::uno::Reference<css::text::XParagraphCursor> paragraph(at, css::uno::UNO_QUERY_THROW);
         // Some formats leave the insertion point at the end of their last
@@ -253,14 +333,41 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
         d->cursor->gotoRange(at->getEnd(), false);
         if (emptyParagraph)
             removeEmptyParagraphAfter(text, previous);
+        inStep = false;
+        undo->leaveUndoContext();
     });
+    const auto takeBack = [&] {
+        const QString reason = d->session->lastError();
+        const bool restored = d->session->call([&] {
+            if (!undo.is())
+                return;
+            if (inStep)
+                undo->leaveUndoContext();
+            while (undo->isUndoPossible())
+                undo->undo();
+            const auto text = d->cursor->getText();
+            d->cursor->gotoRange(text->getEnd(), false);
+            if (text->getString() != textBefore)
+                throw css::uno::RuntimeException("the document could not be put back as it was before the insertion");
+        });
+        d->session->setLastError(restored ? reason : reason + QStringLiteral("; ") + d->session->lastError());
+    };
+    if (!ok && d->session->alive()) {
+        takeBack();
+        return false;
+    }
     // Nothing came in: right only for a file that opens and holds no text.
     if (ok && !grew) {
         const bool opened = !password.isEmpty() || sourceText(&sourceHasText);
         if (opened && !sourceHasText)
             grew = true;
     }
-    if (ok && !grew)
+    if (ok && !grew) {
         d->session->setLastError(QStringLiteral("the office cannot insert this file: ") + fileName);
-    return ok && grew;
+        takeBack();
+        return false;
+    }
+    if (ok)
+        d->session->call([&] { undo->clear(); });
+    return ok;
 }

@@ -54,4 +54,9 @@ public:
     /// opens an encrypted file. False when the file cannot be read, also when
     /// the office would silently insert nothing of it.
     bool insertFile(const QString &fileName, const QString &password = QString());
+
+    /// The body text of one laid-out page (from 1), tables included, without
+    /// headers, footers and notes, after its page style's name in brackets; ok is false when the page does not exist
+    /// or cannot be read. Moves the selection.
+    QString pageText(int page, bool *ok) const;
 };

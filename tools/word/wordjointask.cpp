@@ -24,6 +24,18 @@ void WordJoinTask::finish(qint32 code, const QString &text)
     stepMessage();
 }
 
+bool WordJoinTask::rebuild(WordWorker &worker, const QStringList &inserted, const QString &password)
+{
+    worker.quit();
+    if (worker.startNew() != 0)
+        return false;
+    for (const QString &source : inserted) {
+        if (worker.insertFile(source, password) != 0)
+            return false;
+    }
+    return true;
+}
+
 qint32 WordJoinTask::joinFiles()
 {
     if (cfg.SaveFilePath.isEmpty()) {
@@ -48,15 +60,25 @@ qint32 WordJoinTask::joinFiles()
     const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
     int joined = 0;
     QString firstFailure;
+    QStringList inserted; // the sources in the document, in order
     forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
         if (worker.insertFile(source, password) == 0) {
             ++joined;
+            inserted << source;
             finish(0, QStringLiteral("合并文件成功。%1").arg(source));
-        } else {
-            finish(-1, QStringLiteral("合并文件失败。%1").arg(source));
-            if (firstFailure.isEmpty())
-                firstFailure = message;
+            return;
         }
+        const QString reason = worker.lastError();
+        // A source that brings the office down takes the document with it:
+        // a new instance gets the sources joined so far again.
+        if (!worker.application.isNull() && !worker.application.isAlive() && !rebuild(worker, inserted, password)) {
+            joined = 0;
+            inserted.clear();
+        }
+        finish(-1, QStringLiteral("合并文件失败。%1").arg(reason.isEmpty() ? source
+                                                                       : QStringLiteral("%1（%2）").arg(source, reason)));
+        if (firstFailure.isEmpty())
+            firstFailure = message;
     });
 
     if (joined == 0) {

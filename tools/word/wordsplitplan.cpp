@@ -22,3 +22,17 @@ QList<WordPageRun> deletionRuns(qint32 n, const QList<qint32> &kept)
         runs << WordPageRun{keptSoFar + 1, count, count};
     return runs;
 }
+
+QList<WordPageGap> droppedPages(qint32 n, const QList<qint32> &kept)
+{
+    QList<WordPageGap> gaps;
+    qint32 next = 1; // the first page not yet looked at
+    for (const qint32 k : kept) {
+        if (k + 1 > next)
+            gaps << WordPageGap{next, k};
+        next = k + 2;
+    }
+    if (next <= n)
+        gaps << WordPageGap{next, n};
+    return gaps;
+}

@@ -72,23 +72,6 @@ void WordSplitTask::work()
     });
 }
 
-bool WordSplitTask::countPages()
-{
-    // The office opens by path: a pipe or a device would hold it.
-    const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
-    if (!notAFile.isEmpty()) {
-        fail(QStringLiteral("打开文件失败。%1（%2）").arg(m_path, notAFile));
-        return false;
-    }
-    m_pages = pageCountOf(m_path, password());
-    if (m_pages < 1) {
-        fail(QStringLiteral("打开文件失败。%1").arg(m_path));
-        return false;
-    }
-    m_width = pageNumberWidth(m_pages);
-    return true;
-}
-
 void WordSplitTask::splitEachN()
 {
     splitWholePages(PageWay::Runs, cfg.EachCount);
@@ -104,11 +87,67 @@ void WordSplitTask::splitSpecial()
     splitWholePages(PageWay::PageList, 1);
 }
 
+namespace {
+
+// Page texts compare by their visible characters: the office may lay the
+// blanks and paragraph ends of a page out differently after a cut.
+QString comparable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
+            out += c;
+    }
+    return out;
+}
+
+QString withReason(const QString &path, const QString &reason)
+{
+    return reason.isEmpty() ? path : QStringLiteral("%1（%2）").arg(path, reason);
+}
+
+} // namespace
+
+bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QList<PagePart> *parts)
+{
+    m_pageTexts.clear();
+    // The office opens by path: a pipe or a device would hold it.
+    const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
+    if (!notAFile.isEmpty()) {
+        fail(QStringLiteral("打开文件失败。%1").arg(withReason(m_path, notAFile)));
+        return false;
+    }
+    m_pages = worker.open(m_path, password(), true) == 0 ? worker.pageCount() : -1;
+    if (m_pages < 1) {
+        fail(QStringLiteral("打开文件失败。%1").arg(withReason(m_path, worker.lastError())));
+        return false;
+    }
+    m_width = pageNumberWidth(m_pages);
+    *parts = planPageParts(way, m_pages, count, cfg.SpecialStr);
+    for (const PagePart &part : *parts) {
+        for (const qint32 index : part.pages) {
+            if (m_pageTexts.contains(index))
+                continue;
+            bool ok = false;
+            const QString text = worker.pageText(index + 1, &ok);
+            if (ok)
+                m_pageTexts.insert(index, comparable(text));
+        }
+    }
+    worker.closeDocument();
+    return true;
+}
+
 void WordSplitTask::splitWholePages(PageWay way, qint32 count)
 {
-    if (!countPages())
+    // One instance for the document and all its parts: a part then costs a
+    // load, the cut and a save, not a start of the office.
+    WordWorker worker;
+    QList<PagePart> parts;
+    if (!readSource(worker, way, count, &parts))
         return;
-    const QList<PagePart> parts = planPageParts(way, m_pages, count, cfg.SpecialStr);
     if (way == PageWay::PageList && parts.isEmpty()) {
         fail(QStringLiteral("没有设置好要提取的页。"));
         return;
@@ -116,11 +155,11 @@ void WordSplitTask::splitWholePages(PageWay way, qint32 count)
     for (const PagePart &part : parts) {
         if (way != PageWay::PageList && stopped())
             return;
-        makePart(part);
+        makePart(worker, part);
     }
 }
 
-void WordSplitTask::makePart(const PagePart &part)
+void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
 {
     const QString name = pagePartName(m_path, m_width, part.number, part.firstPage(), part.lastPage());
     const QString out = pagePartPath(cfg.SavePath, name);
@@ -136,20 +175,51 @@ void WordSplitTask::makePart(const PagePart &part)
     }
     // QFile::copy never replaces a file that is there already.
     if (!QFile::copy(m_path, out)) {
-        fail(QStringLiteral("分割文件失败。%1").arg(out));
+        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, QStringLiteral("无法创建文件"))));
         return;
     }
     // The copy takes the source's permissions; a read-only source must still
     // give parts the office can save.
     QFile::setPermissions(out, QFile::permissions(out) | QFile::WriteOwner | QFile::WriteUser);
 
-    WordWorker worker;
-    const bool made = worker.open(out, password()) == 0 && worker.keepPages(m_pages, part.pages) == 0;
-    worker.quit();
-    if (made) {
+    QString reason;
+    if (worker.reopen(out, password()) != 0)
+        reason = QStringLiteral("无法打开副本：") + worker.lastError();
+    else if (worker.keepPages(m_pages, part.pages) != 0)
+        reason = QStringLiteral("无法删除其他页或保存：") + worker.lastError();
+    worker.closeDocument();
+    if (reason.isEmpty())
+        reason = checkPart(worker, out, part);
+    if (reason.isEmpty()) {
         report(QStringLiteral("分割文件成功。%1").arg(out));
         return;
     }
-    fail(QStringLiteral("分割文件失败。%1").arg(out));
+    // A part that is not what its name says must not stay behind.
     QFile::remove(out);
+    fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, reason)));
+}
+
+QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const PagePart &part)
+{
+    if (worker.reopen(path, password(), true) != 0)
+        return QStringLiteral("保存后无法打开：") + worker.lastError();
+    QString reason;
+    const qint32 pages = worker.pageCount();
+    if (pages != part.pages.size()) {
+        reason = QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
+    } else {
+        // Every page, not only the first and the last: a cut can change a
+        // page in between (a page style lost, text flowing on).
+        for (qint32 i = 0; i < pages; ++i) {
+            const qint32 index = part.pages.at(i);
+            bool ok = false;
+            const QString text = comparable(worker.pageText(i + 1, &ok));
+            if (!ok || !m_pageTexts.contains(index) || text != m_pageTexts.value(index)) {
+                reason = QStringLiteral("第%1页与源文档第%2页的内容不同").arg(i + 1).arg(index + 1);
+                break;
+            }
+        }
+    }
+    worker.closeDocument();
+    return reason;
 }

@@ -4,6 +4,7 @@
 #include "task/filetask.h"
 #include "util/pagesplitplan.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -11,8 +12,15 @@
 /// folder, by runs of N pages, N interleaved parts or the pages of a page
 /// list, named "%1.%2-%3-%4.%5" (base name, part number, first and last
 /// page, suffix). A part is a copy of the source, never written over an
-/// existing file, that a fresh office instance cuts down to its pages and
-/// saves; the source itself is only opened read-only to count its pages.
+/// existing file, that the office cuts down to its pages and saves; the
+/// source itself is only opened read-only, to count its pages and read the
+/// texts of the pages the parts hold. One office instance
+/// serves a document and its parts (a new one when it was lost).
+///
+/// A saved part is opened again and checked against the plan: as many pages
+/// as planned, each holding the text and page style of the source's page at
+/// that place. A part that fails the check is deleted
+/// and reported failed with the reason.
 ///
 /// Outcomes travel as message steps ("分割文件成功。%1", "分割文件失败。%1",
 /// "打开文件失败。%1", "没有设置好要提取的页。"). A row that could not be
@@ -20,6 +28,8 @@
 /// such message; the end step carries the last row's outcome. A stop is
 /// honoured between documents and between the parts of runs and
 /// interleaved parts; a part that has begun is finished.
+class WordWorker;
+
 class WordSplitTask : public FileTask
 {
     Q_OBJECT
@@ -46,9 +56,13 @@ private:
     /// other; the page list's one part is made without looking at the stop flag.
     void splitWholePages(PageWay way, qint32 count);
 
-    /// Counts the current document's pages; false (reported) when it cannot be read.
-    bool countPages();
-    void makePart(const PagePart &part);
+    /// Opens the current document, counts its pages and plans the parts,
+    /// reading the texts of the pages they hold; false
+    /// (reported) when it cannot be read.
+    bool readSource(WordWorker &worker, PageWay way, qint32 count, QList<PagePart> *parts);
+    void makePart(WordWorker &worker, const PagePart &part);
+    /// Why the saved part at path is not what the plan says; empty when it is.
+    QString checkPart(WordWorker &worker, const QString &path, const PagePart &part);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);
@@ -58,4 +72,5 @@ private:
     qint32 m_pages = 0;   // its page count
     qint32 m_width = 1;   // digits of the page count
     QString m_rowFailure; // the first failure of the current row
+    QHash<qint32, QString> m_pageTexts; // texts of the source's pages by index
 };

@@ -77,6 +77,43 @@ qint32 WordWorker::open(const QString &path, const QString &password, bool readO
     return 0;
 }
 
+qint32 WordWorker::reopen(const QString &path, const QString &password, bool readOnly)
+{
+    if (!m_started || m_ended || application.isNull() || !application.isAlive()) {
+        if (m_started && !m_ended)
+            quit();
+        return open(path, password, readOnly);
+    }
+    closeDocument();
+    document = documents.open(path, password, readOnly);
+    if (document.isNull())
+        return -1;
+    qInfo().noquote() << QStringLiteral("打开源文件：") << path;
+    return 0;
+}
+
+void WordWorker::closeDocument()
+{
+    if (!document.isNull()) {
+        document.close();
+        document.clear();
+    }
+}
+
+QString WordWorker::lastError() const
+{
+    return application.isNull() ? QString() : application.lastError();
+}
+
+QString WordWorker::pageText(qint32 page, bool *ok)
+{
+    *ok = false;
+    WordSelection selection = application.selection();
+    if (selection.isNull())
+        return QString();
+    return selection.pageText(page, ok);
+}
+
 qint32 WordWorker::pageCount()
 {
     WordSelection selection = application.selection();
@@ -113,10 +150,37 @@ bool WordWorker::deletePages(qint32 first, qint32 last, qint32 count)
 
 qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
 {
-    // The count is tracked by the arithmetic of the runs, not read again
-    // between deletions.
-    for (const WordPageRun &run : deletionRuns(n, pages)) {
-        if (!deletePages(run.first, run.last, run.count))
+    WordSelection selection = application.selection();
+    if (selection.isNull())
+        return -1;
+    // Every place a cut needs is read before anything changes, so each page
+    // start is the one of the document as it was laid out; the anchors stay
+    // where they are while the text behind them goes.
+    const auto startOf = [&](qint32 page) {
+        if (!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, page))
+            return WordPosition();
+        return selection.range().start();
+    };
+    struct Cut
+    {
+        WordPosition from;
+        WordPosition to; // null: to the end of the document
+    };
+    QList<Cut> cuts;
+    for (const WordPageGap &gap : droppedPages(n, pages)) {
+        Cut cut{startOf(gap.first), gap.last < n ? startOf(gap.last + 1) : WordPosition()};
+        if (cut.from.isNull() || (gap.last < n && cut.to.isNull()))
+            return -1;
+        cuts << cut;
+    }
+    for (int i = cuts.size() - 1; i >= 0; --i) {
+        WordRange span = selection.range();
+        if (span.isNull() || !span.setStart(cuts[i].from) || !span.setEnd(cuts[i].to.isNull() ? cuts[i].from : cuts[i].to)
+            || !span.select())
+            return -1;
+        if (cuts[i].to.isNull() && !selection.endKey(WordSelection::wdStory, WordSelection::wdExtend))
+            return -1;
+        if (!selection.deleteText() || !selection.insertBreak(WordSelection::wdSectionBreakContinuous))
             return -1;
     }
     if (!document.save())

@@ -33,13 +33,25 @@ public:
     /// when it is not empty; read-only when only looked at. 0 or -1; what is
     /// held by then stays held until quit.
     qint32 open(const QString &path, const QString &password, bool readOnly = false);
+    /// Opens another document in the running instance, closing the one in
+    /// hand first; starts a new instance when none runs or the last one was
+    /// lost. 0 or -1.
+    qint32 reopen(const QString &path, const QString &password, bool readOnly = false);
+    /// Closes the document in hand, leaving the instance running.
+    void closeDocument();
     /// Page count of the open document; -1 when the office gives no selection.
     qint32 pageCount();
+    /// The body text of page (from 1) of the open document as laid out.
+    QString pageText(qint32 page, bool *ok);
+    /// What the office last reported as failed.
+    QString lastError() const;
     /// Deletes pages first to last (from 1) of the open document, which has
     /// count pages. False when any step of it failed.
     bool deletePages(qint32 first, qint32 last, qint32 count);
     /// Deletes every page of the n-page document that the list (indexes from
-    /// 0, ascending) does not keep, run by run, then saves it in place.
+    /// 0, ascending) does not keep, run by run, then saves it in place in the
+    /// format its extension names. The page starts are all read from the
+    /// untouched layout first, and the runs are deleted from the back.
     /// 0, or -1 when a deletion or the save failed.
     qint32 keepPages(qint32 n, const QList<qint32> &pages);
     /// Closes the document and every other one, and ends the instance.

@@ -206,7 +206,10 @@ void TstWordForms::splitRunsEndToEnd()
     QVERIFY(child<QPushButton>(&form, "btStop")->isEnabled());
     QVERIFY(waitUntilIdle(&form, 180000, 30000));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
-    QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：打开文件失败。") + bad, QStringLiteral("完成")}));
+    const QStringList statuses = rowStatuses(&form);
+    QCOMPARE(statuses.size(), 2);
+    QVERIFY2(statuses.at(0).startsWith(QStringLiteral("错误：打开文件失败。") + bad), qPrintable(statuses.at(0)));
+    QCOMPARE(statuses.at(1), QStringLiteral("完成"));
     QCOMPARE(child<XFileListWidget>(&form, "twFiles")->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name), (QStringList{"two.1-1-1.docx", "two.2-2-2.docx"}));
     QCOMPARE(markersInDocument(path(QStringLiteral("two.2-2-2.docx")), pageMarkers(2)), QStringList{"PAGE2"});

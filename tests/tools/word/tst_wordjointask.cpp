@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +25,20 @@
 namespace {
 
 const QStringList kMarkers = {"A", "B", "C", "L1", "L2", "L3"};
+
+// The non-empty paragraphs of a .docx, in order, as the text they hold.
+QStringList paragraphsOf(const QString &docx)
+{
+    const QString xml = QString::fromUtf8(zipEntry(docx, QStringLiteral("word/document.xml")));
+    QStringList paragraphs;
+    for (QString p : xml.split(QStringLiteral("</w:p>"))) {
+        p.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        p = p.trimmed();
+        if (!p.isEmpty())
+            paragraphs << p;
+    }
+    return paragraphs;
+}
 
 } // namespace
 
@@ -39,6 +54,8 @@ private slots:
 
     void joinsInListOrder();
     void failedSourceEndsRed();
+    void failedInsertLeavesTheDocumentAsItWas_data();
+    void failedInsertLeavesTheDocumentAsItWas();
     void outputThatIsASourceIsRefused_data();
     void outputThatIsASourceIsRefused();
     void failedSaveKeepsTheOldOutput_data();
@@ -156,10 +173,34 @@ void TstWordJoinTask::failedSourceEndsRed()
     const QString missing = src(QStringLiteral("missing.docx"));
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), missing, src(QStringLiteral("c.odt"))});
     QCOMPARE(rowResults(rec), (QList<int>{0, -1, 0}));
-    QCOMPARE(rec->rowEnds().at(1).message, QStringLiteral("合并文件失败。") + missing);
+    QVERIFY(rec->rowEnds().at(1).message.startsWith(QStringLiteral("合并文件失败。") + missing + QStringLiteral("（")));
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("合并文件失败。") + missing);
+    QCOMPARE(rec->steps.last().message, rec->rowEnds().at(1).message);
     QCOMPARE(markersInDocument(output, kMarkers), (QStringList{"A", "C"}));
+}
+
+void TstWordJoinTask::failedInsertLeavesTheDocumentAsItWas_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::newRow("cut short") << "short.docx";
+    QTest::newRow("encrypted, no password") << "locked.odt";
+}
+
+void TstWordJoinTask::failedInsertLeavesTheDocumentAsItWas()
+{
+    QFETCH(QString, bad);
+    const QByteArray whole = fileBytes(src(QStringLiteral("a.docx")));
+    QVERIFY(writeBytes(src(QStringLiteral("short.docx")), whole.left(whole.size() / 2)));
+    const QString output = out(QStringLiteral("joined.docx"));
+    const QString failing = src(bad);
+    const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), src(QStringLiteral("b.doc")), failing,
+                                                    src(QStringLiteral("c.odt"))});
+    QCOMPARE(rowResults(rec), (QList<int>{0, 0, -1, 0}));
+    const QString failure = rec->rowEnds().at(2).message;
+    QVERIFY2(failure.startsWith(QStringLiteral("合并文件失败。") + failing + QStringLiteral("（")), qPrintable(failure));
+    // The others joined in order, each paragraph whole: none fused with its
+    // neighbour, no stray one where the failed source was to go.
+    QCOMPARE(paragraphsOf(output), (QStringList{"A", "B", "C"}));
 }
 
 void TstWordJoinTask::outputThatIsASourceIsRefused_data()

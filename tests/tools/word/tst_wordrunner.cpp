@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TstWordRunner : public QObject
@@ -72,7 +73,8 @@ void TstWordRunner::failedRowsGiveExitCode1()
     QJsonObject split{{"SavePath", m_dir.path()}, {"WholePage", true}, {"EachPage", true}};
     QStringList lines;
     QCOMPARE(runner(QStringLiteral("wordSplit"), split, {missing}, &lines), 1);
-    QVERIFY(lines.contains(QStringLiteral("10003\t0\t打开文件失败。") + missing));
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^10003\t0\t打开文件失败。") + QRegularExpression::escape(missing)
+                                             + QStringLiteral("(（.+）)?$"))).size(), 1);
 
     QJsonObject join{{"SaveFilePath", path(QStringLiteral("none.docx"))}, {"WholePage", true}};
     QCOMPARE(runner(QStringLiteral("wordJoin"), join, {missing}, &lines), 1);

@@ -37,6 +37,23 @@ CfgWordSplit options(const QString &folder, Way way, int count, const QString &l
     return cfg;
 }
 
+// A message without the reason that a failure adds in brackets at its end.
+QString withoutReason(const QString &message)
+{
+    QString m = message;
+    if (m.endsWith(QStringLiteral("）")))
+        m.truncate(m.lastIndexOf(QStringLiteral("（")));
+    return m;
+}
+
+QStringList withoutReasons(const QStringList &messages)
+{
+    QStringList out;
+    for (const QString &m : messages)
+        out << withoutReason(m);
+    return out;
+}
+
 } // namespace
 
 class TstWordSplitTask : public QObject
@@ -166,9 +183,9 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QCOMPARE(outFiles(), names);
     QCOMPARE(first->rowEnds().at(0).result, 0);
     QCOMPARE(fileBytes(source), before);
-    // One instance counts, one makes each part: the log shows each start and end.
-    QCOMPARE(log.lines().count(QStringLiteral("启动word进程。")), 4);
-    QCOMPARE(log.lines().count(QStringLiteral("停止word进程。")), 4);
+    // One instance counts and makes every part of the document.
+    QCOMPARE(log.lines().count(QStringLiteral("启动word进程。")), 1);
+    QCOMPARE(log.lines().count(QStringLiteral("停止word进程。")), 1);
     QVERIFY(log.lines().contains(QStringLiteral("获取页数。 7")));
     QCOMPARE(log.lines().count(QStringLiteral("保存文件。")), 3);
 
@@ -189,9 +206,9 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QStringList expected;
     for (const QString &n : names)
         expected << QStringLiteral("分割文件失败。") + out(n);
-    QCOMPARE(stepMessages(again), expected);
+    QCOMPARE(withoutReasons(stepMessages(again)), expected);
     QCOMPARE(again->rowEnds().at(0).result, -1);
-    QCOMPARE(again->rowEnds().at(0).message, expected.first());
+    QCOMPARE(withoutReason(again->rowEnds().at(0).message), expected.first());
     QCOMPARE(outFiles(), names);
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(fileBytes(out(names[i])), parts[i]);
@@ -222,9 +239,9 @@ void TstWordSplitTask::unreadableSourceFailsItsRow()
 {
     QFETCH(QString, name);
     const StepRecorder *rec = run(options(out(), Runs, 1), {src(name)});
-    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("打开文件失败。") + src(name)});
+    QCOMPARE(withoutReasons(stepMessages(rec)), QStringList{QStringLiteral("打开文件失败。") + src(name)});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
-    QCOMPARE(rec->rowEnds().at(0).message, QStringLiteral("打开文件失败。") + src(name));
+    QCOMPARE(withoutReason(rec->rowEnds().at(0).message), QStringLiteral("打开文件失败。") + src(name));
     QVERIFY(outFiles().isEmpty());
 }
 
@@ -295,7 +312,7 @@ void TstWordSplitTask::stopAfterAPartFinishesThatPart()
 void TstWordSplitTask::noOutputFolderWritesNothing()
 {
     const StepRecorder *rec = run(options(QString(), Runs, 9), {src(QStringLiteral("five.doc"))});
-    QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
+    QCOMPARE(withoutReasons(stepMessages(rec)), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
 }
 

@@ -8,8 +8,14 @@
 #include "office/worddocuments.h"
 #include "office/wordselection.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 bool makeWordDocuments(const QList<WordFixture> &fixtures, QString *error)
 {
@@ -99,4 +105,141 @@ QString flatDocumentWithLongTable(int rows)
                "<office:body><office:text><text:p>FIRST</text:p>%1<text:p text:style-name=\"PB\">LAST</text:p>"
                "</office:text></office:body></office:document>\n")
         .arg(table);
+}
+
+namespace {
+
+QString flatText(const QString &styles, const QString &masters, const QString &body)
+{
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+               "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+               "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+               "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+               "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+               "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+               "<office:automatic-styles>"
+               "<style:page-layout style:name=\"PL1\"><style:page-layout-properties fo:page-width=\"21cm\" "
+               "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+               "fo:margin-right=\"2cm\"/></style:page-layout>"
+               "<style:style style:name=\"PB\" style:family=\"paragraph\">"
+               "<style:paragraph-properties fo:break-before=\"page\"/></style:style>%1</office:automatic-styles>"
+               "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"PL1\"/>%2"
+               "</office:master-styles><office:body><office:text>%3</office:text></office:body></office:document>\n")
+        .arg(styles, masters, body);
+}
+
+// A paragraph of about a third of a page, named by its number.
+QString filler(int i)
+{
+    QString words;
+    for (int w = 0; w < 60; ++w)
+        words += QStringLiteral(" w%1x%2").arg(i).arg(w);
+    return QStringLiteral("P%1%2").arg(i).arg(words);
+}
+
+QString smallPicture()
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+} // namespace
+
+QString flatHardCase(const QString &name)
+{
+    QString styles;
+    QString masters;
+    QString body;
+    if (name == QLatin1String("flowing")) {
+        for (int i = 1; i <= 24; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+    } else if (name == QLatin1String("pageStyles")) {
+        styles = QStringLiteral(
+            "<style:page-layout style:name=\"PL2\"><style:page-layout-properties fo:page-width=\"29.7cm\" "
+            "fo:page-height=\"21cm\" style:print-orientation=\"landscape\" fo:margin-top=\"2cm\" "
+            "fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout>"
+            "<style:style style:name=\"ToWide\" style:family=\"paragraph\" style:master-page-name=\"Wide\"/>"
+            "<style:style style:name=\"ToTall\" style:family=\"paragraph\" style:master-page-name=\"Standard\"/>");
+        masters = QStringLiteral("<style:master-page style:name=\"Wide\" style:page-layout-name=\"PL2\">"
+                                 "<style:header><text:p>WIDEHEAD</text:p></style:header></style:master-page>");
+        for (int i = 1; i <= 12; ++i) {
+            const QString style = i == 1 ? QString() : QStringLiteral(" text:style-name=\"%1\"").arg(i % 3 == 0 ? "ToWide" : "ToTall");
+            body += QStringLiteral("<text:p%1>SECTION%2</text:p><text:p>%3</text:p>").arg(style).arg(i).arg(filler(i));
+        }
+    } else if (name == QLatin1String("notes")) {
+        for (int i = 1; i <= 18; ++i) {
+            const QString cls = i % 4 == 0 ? QStringLiteral("endnote") : QStringLiteral("footnote");
+            body += QStringLiteral("<text:p>%1<text:note text:id=\"n%2\" text:note-class=\"%3\"><text:note-citation>%2"
+                                   "</text:note-citation><text:note-body><text:p>NOTE%2 %4</text:p></text:note-body>"
+                                   "</text:note></text:p>")
+                        .arg(filler(i))
+                        .arg(i)
+                        .arg(cls, filler(100 + i).left(200));
+        }
+    } else if (name == QLatin1String("frames")) {
+        body = QStringLiteral("<draw:frame draw:name=\"F1\" text:anchor-type=\"page\" text:anchor-page-number=\"2\" "
+                              "svg:x=\"2cm\" svg:y=\"3cm\" svg:width=\"6cm\" svg:height=\"3cm\"><draw:text-box>"
+                              "<text:p>PAGEFRAME</text:p></draw:text-box></draw:frame>");
+        const QString picture = smallPicture();
+        for (int i = 1; i <= 16; ++i) {
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+            if (i % 3 == 0)
+                body += QStringLiteral("<text:p><draw:frame draw:name=\"I%1\" text:anchor-type=\"paragraph\" "
+                                       "svg:width=\"4cm\" svg:height=\"4cm\"><draw:image><office:binary-data>%2"
+                                       "</office:binary-data></draw:image></draw:frame>PIC%1</text:p>")
+                            .arg(i)
+                            .arg(picture);
+        }
+    } else if (name == QLatin1String("columns")) {
+        styles = QStringLiteral("<style:style style:name=\"Two\" style:family=\"section\"><style:section-properties>"
+                                "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>"
+                                "</style:section-properties></style:style>");
+        body = QStringLiteral("<text:p>%1</text:p><text:section text:style-name=\"Two\" text:name=\"S1\">").arg(filler(0));
+        for (int i = 1; i <= 24; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+        body += QStringLiteral("</text:section><text:p>%1</text:p>").arg(filler(99));
+    }
+    return flatText(styles, masters, body);
+}
+
+QList<QStringList> pdfPageTexts(const QStringList &paths)
+{
+    QList<QStringList> result;
+    QTemporaryDir dir;
+    if (!dir.isValid() || paths.isEmpty())
+        return result;
+    QProcess office;
+    office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice"),
+                 QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                             QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                             dir.filePath(QStringLiteral("pdf"))}
+                     + paths);
+    office.waitForFinished(300000);
+    for (const QString &path : paths) {
+        QStringList pages;
+        const QString pdf = dir.filePath(QStringLiteral("pdf/") + QFileInfo(path).completeBaseName() + QStringLiteral(".pdf"));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        text.waitForFinished(60000);
+        if (QFile::exists(pdf)) {
+            pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+            if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+                pages.removeLast();
+            for (QString &page : pages)
+                page.remove(QRegularExpression(QStringLiteral("\\s+")));
+        }
+        result << pages;
+    }
+    return result;
 }

@@ -41,3 +41,16 @@ QList<WordReadBack> readWordDocuments(const QStringList &paths, const QStringLis
 /// A flat ODT text: a first paragraph, a table of rows long enough to run
 /// over several pages, and a last paragraph on a page of its own.
 QString flatDocumentWithLongTable(int rows);
+
+/// Flat ODT texts for the hard cases of cutting pages, each several pages
+/// long with text of its own on every page: "flowing" (long paragraphs, so
+/// pages begin inside one), "pageStyles" (portrait and landscape page
+/// styles with headers, changing within the text), "notes" (footnotes and
+/// endnotes), "frames" (a frame anchored to a page and pictures anchored to
+/// paragraphs), "columns" (a section of two columns).
+QString flatHardCase(const QString &name);
+
+/// The text of each page (blanks removed) of each document as the office's
+/// own PDF export lays it out; an empty list for a document that gives no
+/// PDF. One conversion run for all of them; it ends before this returns.
+QList<QStringList> pdfPageTexts(const QStringList &paths);

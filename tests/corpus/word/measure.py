@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Splits every corpus document into about three runs of pages with the Word
+split (through tessellon-run) and checks each part on its own, against the
+office's PDF export of the source: a part is right when its PDF has the
+planned number of pages and each page holds the text of the source's page
+at that place (blanks and digits aside: page-number fields count the
+part's own pages; file-name fields show the part's name).
+
+    python3 tests/corpus/word/measure.py BUILD_DIR [CORPUS_DIR] [WORK_DIR]
+
+Prints one line per document and the totals: right parts, parts that failed
+visibly (failure message, no file left) and wrong parts (reported written
+but not right, or a failed part left on disk).
+"""
+import json, math, os, re, shutil, subprocess, sys
+
+build = sys.argv[1]
+corpus = sys.argv[2] if len(sys.argv) > 2 else '/work/corpus/word/src'
+work = sys.argv[3] if len(sys.argv) > 3 else '/work/corpus/word/work'
+runner = os.path.join(build, 'tessellon-run')
+soffice = '/usr/lib/libreoffice/program/soffice'
+profile = 'file://' + os.path.join(work, 'profile')
+
+
+def pdf_name(path, outdir):
+    return os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
+
+
+def to_pdf(files, outdir):
+    os.makedirs(outdir, exist_ok=True)
+    # In one run; what a crash of the office left out is converted again.
+    for _ in range(3):
+        todo = [f for f in files if not os.path.exists(pdf_name(f, outdir))]
+        if not todo:
+            break
+        subprocess.run([soffice, '--headless', '--norestore', '-env:UserInstallation=' + profile,
+                        '--convert-to', 'pdf', '--outdir', outdir] + todo,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=1800)
+
+
+def pages_of(pdf):
+    if not os.path.exists(pdf):
+        return None
+    out = subprocess.run(['pdftotext', '-enc', 'UTF-8', pdf, '-'], capture_output=True).stdout.decode('utf-8', 'replace')
+    pages = out.split('\f')
+    if pages and pages[-1].strip() == '':
+        pages = pages[:-1]
+    return [re.sub(r'\s+', '', p) for p in pages]
+
+
+def without_numbers(pages):
+    # Page-number fields of headers and footers count the part's own pages.
+    return None if pages is None else [re.sub(r'\d+', '', p) for p in pages]
+
+
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+names = sorted(os.listdir(corpus))[:int(os.environ.get('LIMIT', '100000'))]
+srcpdfdir = os.path.join(work, 'srcpdf')
+to_pdf([os.path.join(corpus, n) for n in names], srcpdfdir)
+totals = {'right': 0, 'failed': 0, 'wrong': 0, 'docs': 0, 'unopened': 0}
+for name in names:
+    src = os.path.join(corpus, name)
+    srcpages = pages_of(pdf_name(src, srcpdfdir))
+    if not srcpages or len(srcpages) < 2:
+        print(f'{name}: the office exports no pages of several; skipped')
+        continue
+    n = len(srcpages)
+    totals['docs'] += 1
+    outdir = os.path.join(work, 'out', name)
+    os.makedirs(outdir)
+    cfg = os.path.join(work, 'cfg.json')
+    with open(cfg, 'w') as f:
+        json.dump({'SavePath': outdir, 'WholePage': True, 'EachPage': True, 'EachCount': math.ceil(n / 3)}, f)
+    run = subprocess.run([runner, 'wordSplit', cfg, src], capture_output=True, timeout=1800)
+    lines = run.stdout.decode('utf-8', 'replace').splitlines()
+    msgs = [l.split('\t', 2)[2] for l in lines if l.startswith('10003\t')]
+    right = failed = wrong = 0
+    notes = []
+    partpdfdir = os.path.join(work, 'partpdf', name)
+    to_pdf([m[len('分割文件成功。'):] for m in msgs if m.startswith('分割文件成功。')], partpdfdir)
+    for m in msgs:
+        if m.startswith('打开文件失败。'):
+            totals['unopened'] += 1
+            notes.append(m)
+        elif m.startswith('分割文件失败。'):
+            path = m[len('分割文件失败。'):].split('（')[0]
+            if os.path.exists(path):
+                wrong += 1
+                notes.append('left on disk: ' + m)
+            else:
+                failed += 1
+                notes.append(m)
+        elif m.startswith('分割文件成功。'):
+            path = m[len('分割文件成功。'):]
+            first, last = map(int, re.search(r'\.\d+-(\d+)-(\d+)\.[^.]*$', path).groups())
+            got = pages_of(pdf_name(path, partpdfdir))
+            want = srcpages[first - 1:last]
+            if got is not None:
+                # A file-name field shows the part's own name.
+                own = os.path.basename(path)
+                got = [p.replace(own, name).replace(os.path.splitext(own)[0], os.path.splitext(name)[0]) for p in got]
+            if got == want or (got is not None and without_numbers(got) == without_numbers(want)):
+                right += 1
+            else:
+                wrong += 1
+                detail = 'no PDF' if got is None else f'{len(got)} pages, {len(want)} planned'
+                if got is not None and len(got) == len(want):
+                    bad = [i + first for i in range(len(got)) if got[i] != want[i]]
+                    detail += f', differing source pages {bad[:5]}'
+                notes.append(f'wrong: {os.path.basename(path)} ({detail})')
+    totals['right'] += right
+    totals['failed'] += failed
+    totals['wrong'] += wrong
+    print(f'{name}: {n} pages, right {right}, failed {failed}, wrong {wrong}', *[' | ' + x for x in notes[:4]])
+    sys.stdout.flush()
+print('TOTAL documents {docs} (not opened {unopened}): parts right {right}, failed visibly {failed}, wrong {wrong}'.format(**totals))

@@ -1,0 +1,177 @@
+// The Word split on documents that are hard to cut (tables across pages,
+// pages beginning inside paragraphs, changing page styles, notes, frames and
+// pictures, columns): every part it reports written holds, page for page,
+// what the office's own PDF export shows on the source's pages it names, and
+// every part it cannot make right fails with its reason and leaves nothing.
+
+#include "wordtestsupport.h"
+
+#include "office/officetestsupport.h"
+#include "support/jobdriver.h"
+
+#include "task/taskmetatypes.h"
+#include "task/taskobject.h"
+#include "tools/word/wordsplittask.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+enum Way { Runs, Interleaved, List };
+
+CfgWordSplit options(const QString &folder, Way way, int count, const QString &list)
+{
+    CfgWordSplit cfg;
+    cfg.SavePath = folder;
+    cfg.WholePage = true;
+    cfg.EachPage = way == Runs;
+    cfg.EachCount = count;
+    cfg.GapPage = way == Interleaved;
+    cfg.GapCount = count;
+    cfg.SpecialPage = way == List;
+    cfg.SpecialStr = list;
+    return cfg;
+}
+
+} // namespace
+
+class TstWordSplitCases : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerTaskMetaTypes(); }
+    void init();
+    void cleanup();
+
+    void hardCasesGiveRightPartsOrFailVisibly_data();
+    void hardCasesGiveRightPartsOrFailVisibly();
+
+private:
+    StepRecorder *run(const CfgWordSplit &cfg, const QStringList &files);
+    QString out(const QString &name = QString()) const { return m_dir->filePath(QStringLiteral("out/") + name); }
+    QStringList outFiles() const { return QDir(out()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    JobDriver m_jobs;
+};
+
+void TstWordSplitCases::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir().mkpath(out()));
+}
+
+void TstWordSplitCases::cleanup()
+{
+    // Every instance a job started has ended with it.
+    QCOMPARE(officeChildren(), QList<qint64>());
+    m_jobs.reset();
+    m_dir.reset();
+}
+
+StepRecorder *TstWordSplitCases::run(const CfgWordSplit &base, const QStringList &files)
+{
+    auto *task = new WordSplitTask;
+    task->cfg = base;
+    task->cfg.splitFiles = files;
+    return m_jobs.run(task, files, 300000);
+}
+
+void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("table across pages, runs") << "table" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("table across pages, page list") << "table" << "odt" << int(List) << 1 << QStringLiteral("1,3-4");
+    QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString();
+    QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString();
+    QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString();
+    QTest::newRow("footnotes and endnotes") << "notes" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("frames and pictures") << "frames" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("columns") << "columns" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3");
+}
+
+void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, suffix);
+    QFETCH(int, way);
+    QFETCH(int, count);
+    QFETCH(QString, list);
+    const QString source = m_dir->filePath(kind + QStringLiteral(".") + suffix);
+    QString error;
+    const QString xml = kind == QLatin1String("table") ? flatDocumentWithLongTable(120) : flatHardCase(kind);
+    QVERIFY2(makeWordDocuments({{source, {}, QString(), xml}}, &error), qPrintable(error));
+    const QStringList sourcePages = pdfPageTexts({source}).value(0);
+    QVERIFY(sourcePages.size() >= 3);
+
+    const StepRecorder *rec = run(options(out(), Way(way), count, list), {source});
+    const QStringList msgs = stepMessages(rec);
+    for (const QString &m : msgs)
+        qInfo("%s", qPrintable(m));
+    QVERIFY(!msgs.isEmpty());
+    const QRegularExpression named(QStringLiteral("^(分割文件成功|分割文件失败)。(.*\\.(\\d+)-(\\d+)-(\\d+)\\.") + suffix
+                                   + QStringLiteral(")(（.+）)?$"));
+    QStringList written;
+    QList<QList<int>> planned;
+    int lastPage = 0;
+    for (const QString &m : msgs) {
+        const auto match = named.match(m);
+        QVERIFY2(match.hasMatch(), qPrintable(m));
+        const int first = match.captured(4).toInt();
+        const int last = match.captured(5).toInt();
+        lastPage = qMax(lastPage, last);
+        if (match.captured(1) == QStringLiteral("分割文件失败")) {
+            // A failed part says why and leaves nothing behind.
+            QVERIFY2(!match.captured(6).isEmpty(), qPrintable(m));
+            QVERIFY2(!QFile::exists(match.captured(2)), qPrintable(m));
+            continue;
+        }
+        QList<int> pages;
+        if (way == Runs) {
+            for (int p = first; p <= last; ++p)
+                pages << p;
+        } else if (way == Interleaved) {
+            for (int p = first; p <= sourcePages.size(); p += count)
+                pages << p;
+        } else {
+            for (const qint32 index : WordSplitTask::parsePageList(list, sourcePages.size()))
+                pages << index + 1;
+        }
+        written << match.captured(2);
+        planned << pages;
+    }
+    // The split counts the pages that the office's own PDF export shows.
+    if (way != List)
+        QCOMPARE(lastPage, sourcePages.size());
+    QStringList names;
+    for (const QString &path : written)
+        names << QFileInfo(path).fileName();
+    names.sort();
+    QCOMPARE(outFiles(), names);
+
+    const QList<QStringList> parts = pdfPageTexts(written);
+    for (int i = 0; i < written.size(); ++i) {
+        QStringList expected;
+        for (const int p : planned.at(i))
+            expected << sourcePages.value(p - 1);
+        QVERIFY2(parts.at(i) == expected, qPrintable(written.at(i)));
+    }
+    qInfo("%s: %d of %d parts written right", qPrintable(kind), int(written.size()), int(msgs.size()));
+}
+
+QTEST_MAIN(TstWordSplitCases)
+#include "tst_wordsplitcases.moc"

@@ -1,5 +1,6 @@
 #include "office/excelrange.h"
 
+#include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 
@@ -72,6 +73,26 @@ QVariant ExcelRange::value() const
     return v;
 }
 
+QString ExcelRange::text() const
+{
+    QString shown;
+    if (d) {
+        d->session->call([&] {
+            shown = fromOU(css::uno::Reference<css::text::XText>(d->range->getCellByPosition(0, 0), css::uno::UNO_QUERY_THROW)
+                               ->getString());
+        });
+    }
+    return shown;
+}
+
+QString ExcelRange::formula() const
+{
+    QString text;
+    if (d)
+        d->session->call([&] { text = fromOU(d->range->getCellByPosition(0, 0)->getFormula()); });
+    return text;
+}
+
 QVector<bool> ExcelRange::cellsWithValue() const
 {
     if (!d)
@@ -135,6 +156,8 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         to.Row = target.address.StartRow;
         if (d->doc == target.doc) {
             mover->copyRange(to, addressOf(d->range));
+            if (d->sheet != target.sheet)
+                keepSourceResults(d->sheet, addressOf(d->range), target.sheet, to.Column, to.Row);
             return;
         }
         // The office copies cell ranges only inside one document: the source
@@ -149,11 +172,19 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         from.Sheet = static_cast<sal_Int16>(at);
         to.Sheet = addressOf(target.range).Sheet;
         try {
-            mover->copyRange(to, from);
+            // Moved, not copied: references among the cells that come along
+            // follow them, absolute ones too, as they would not after a copy.
+            try {
+                mover->moveRange(to, from);
+            } catch (const css::uno::Exception &) {
+                // part of a merged area or an array: copy what can be copied
+                mover->copyRange(to, from);
+            }
         } catch (...) {
             sheets->removeByName(tempName);
             throw;
         }
         sheets->removeByName(tempName);
+        keepSourceResults(d->sheet, d->address, target.sheet, to.Column, to.Row);
     });
 }

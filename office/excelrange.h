@@ -20,6 +20,12 @@ public:
     /// `Value` of the first cell: a number (double) or a text (a formula's
     /// result, an error's text); invalid for an empty cell or on failure.
     QVariant value() const;
+    /// `Text` of the first cell: its value as the cell shows it, in its
+    /// number format (a date as a date); empty for an empty cell.
+    QString text() const;
+    /// `Formula` of the first cell: its formula in the office's notation
+    /// ("=$A$1*2"), or its content when it holds no formula.
+    QString formula() const;
     /// Whether each cell has a value, row by row (the batched form of
     /// `Value` for walking many cells); empty on failure.
     QVector<bool> cellsWithValue() const;

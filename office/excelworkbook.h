@@ -26,4 +26,13 @@ public:
     bool save();
     /// `Close`, without saving.
     bool close();
+    /// `Date1904`: whether the workbook counts its dates from 1904-01-01
+    /// (Excel's Mac date system) rather than from 1900.
+    bool date1904() const;
+    /// Gives this workbook the settings of source that its values depend on:
+    /// the date system, precision as shown, iteration of circular formulas,
+    /// and how texts compare and match in formulas. Meant for a new workbook
+    /// before anything is copied into it, as Excel does when it copies sheets
+    /// into a new workbook. False when the office refuses.
+    bool takeSettingsFrom(const ExcelWorkbook &source);
 };

@@ -15,6 +15,12 @@ public:
     QString name() const;
     /// `Name` written; false when the office refuses (a name in use, say).
     bool setName(const QString &name);
+    /// `Visible`: whether the sheet's tab shows; hidden and very hidden
+    /// sheets are both hidden here.
+    bool visible() const;
+    /// `Visible` written; the office keeps a workbook's last visible sheet
+    /// visible (false then).
+    bool setVisible(bool visible);
     /// `Delete`: removes the sheet; false for the workbook's last sheet.
     bool remove();
     /// `Select`: makes the sheet the active one of its workbook.

@@ -32,7 +32,7 @@ for src in "$corpus"/*.xls "$corpus"/*.xlsx "$corpus"/*.xlsm; do
     timeout 600 "$runner" excelSplit "$out/split.json" "$src" > "$out/split.log" 2>&1 || true
     timeout 600 "$runner" excelJoin "$out/down.json" "$src" > "$out/down.log" 2>&1 || true
     timeout 600 "$runner" excelJoin "$out/sheets.json" "$src" > "$out/sheets.log" 2>&1 || true
-    timeout 900 "$check" "$src" "$out/split" "$out/join" "$lines" 2> "$out/check.log" | sed "s|^|$name |" | tee -a "$results"
+    { timeout 900 "$check" "$src" "$out/split" "$out/join" "$lines" 2> "$out/check.log" || true; } | sed "s|^|$name |" | tee -a "$results"
     # No office temporary file may be left beside the outputs.
     find "$out" -name 'lu*.tmp' -printf "$name leftover %f\n" | tee -a "$results"
 done

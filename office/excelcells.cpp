@@ -99,6 +99,15 @@ bool isVolatile(const QString &formula)
     return volatileCall.match(formula).hasMatch();
 }
 
+// A reference across sheets of another file: the office computes it while
+// that file is open but cannot write it into a workbook file, which then
+// reads back an error.
+bool hasExternal3D(const QString &formula)
+{
+    static const QRegularExpression external3D(QStringLiteral(":\\s*'(?:[^']|'')*'#\\$"));
+    return formula.contains(QLatin1String("'#$")) && external3D.match(formula).hasMatch();
+}
+
 void putResult(const css::uno::Reference<css::table::XCell> &cell, const Result &r)
 {
     switch (r.kind) {
@@ -136,7 +145,8 @@ int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &sourc
                 const auto to = target->getCellByPosition(x, y);
                 const auto from = source->getCellByPosition(x - column + area.StartColumn, y - row + area.StartRow);
                 const Result want = resultOf(from);
-                if (same(resultOf(to), want) || isVolatile(fromOU(from->getFormula())))
+                if ((same(resultOf(to), want) || isVolatile(fromOU(from->getFormula())))
+                    && !hasExternal3D(fromOU(to->getFormula())))
                     continue;
                 putResult(to, want);
                 ++replaced;

@@ -12,7 +12,7 @@
 /// After cells of source's area came over to target with their top left cell
 /// at (column, row): a formula that now gives another result than its source
 /// cell (a reference to cells or sheets that did not come along, a 3-D
-/// reference the office cannot carry across) is replaced by the source cell's
+/// reference the office cannot carry across or write) is replaced by the source cell's
 /// result, so no value is lost to #REF!, #NAME? or 0. Formulas whose result
 /// changes on every calculation (NOW, RAND …) stay. Returns how many were
 /// replaced.

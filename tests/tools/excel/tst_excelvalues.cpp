@@ -122,8 +122,10 @@ void TestExcelValues::initTestCase()
     cube.sheets = {{"S1", {{"11"}}},
                    {"S2", {{"22"}}},
                    {"S3", {{"33"}}},
-                   {"S4", {{"=SUM([$S1.A1:$S3.A1])"}, {"=[$S2.A1]*2"}, {"=[.A1]+1"}, {"=[$S3.A1]"}}}};
+                   {"S4", {{"=SUM([$S1.A1:$S3.A1])"}, {"=[$S2.A1]*2"}, {"=[.A1]+1"}, {"=[$S3.A1]"},
+                           {"=COUNTA([$S1.B1:$S3.B1])"}}}};
     QVERIFY(m_probe.makeBook(path("in/cube.xlsx"), cube));
+    QVERIFY(m_probe.makeBook(path("in/cube.xls"), cube));
 
     BookFixture hidden;
     hidden.sheets = {{"V", grid("v", 1, 2, 2)}, {"H", grid("h", 1, 3, 1)}, {"W", grid("w", 1, 1, 1)}};
@@ -139,7 +141,7 @@ void TestExcelValues::initTestCase()
 
     // The fixtures show their dates as written, whatever the date system.
     QCOMPARE(source("dates.xls").value(0).rows.value(0).value(0), QStringLiteral("2000-01-01"));
-    QCOMPARE(source("cube.xlsx").value(3).rows, (QList<QStringList>{{"66"}, {"44"}, {"67"}, {"33"}}));
+    QCOMPARE(source("cube.xlsx").value(3).rows, (QList<QStringList>{{"66"}, {"44"}, {"67"}, {"33"}, {"3"}}));
 
     // One split over all of them, by groups of two sheets and by two rows.
     CfgExcelSplit cfg;
@@ -150,7 +152,7 @@ void TestExcelValues::initTestCase()
     cfg.LineNum = 2;
     m_splitSteps = split(m_splits, cfg,
                          {path("in/dates.xlsx"), path("in/dates.xls"), path("in/refs.xls"), path("in/refs.xlsx"),
-                          path("in/cube.xlsx"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods")});
+                          path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods")});
     m_downSteps = join(m_down, 2, path("join/down.xls"), {path("in/refs.xls"), path("in/refsb.xls")}, true);
     m_bySheetsSteps = join(m_bySheets, 1, path("join/sheets.xlsx"), {path("in/hidden.xlsx"), path("in/cube.xlsx")});
     m_datesBySheetsSteps = join(m_datesBySheets, 1, path("join/dates.xlsx"), {path("in/dates.xls")});
@@ -193,7 +195,8 @@ void TestExcelValues::shownAsInTheSource_data()
     const QList<SheetContent> refsB = source("refs.xls");
     const QList<SheetContent> refsX = source("refs.xlsx");
     const QList<SheetContent> cube = source("cube.xlsx");
-    if (datesX.size() != 2 || datesB.size() != 2 || refsB.size() != 1 || refsX.size() != 1 || cube.size() != 4)
+    const QList<SheetContent> cubeB = source("cube.xls");
+    if (datesX.size() != 2 || datesB.size() != 2 || refsB.size() != 1 || refsX.size() != 1 || cube.size() != 4 || cubeB.size() != 4)
         QFAIL("fixtures unreadable");
 
     const QString sheet1 = QStringLiteral("Sheet1");
@@ -220,6 +223,10 @@ void TestExcelValues::shownAsInTheSource_data()
     QTest::newRow("3-D reference to sheets left out") << "split/cube.S4.xlsx" << "S4" << 1 << cube[3].rows;
     QTest::newRow("group of the referred sheets") << "split/cube.S2.xlsx" << "S2" << 1 << cube[1].rows;
     QTest::newRow("rows of the referring sheet") << "split/cube.S4.行分割.04.xlsx" << sheet1 << 1 << slice(cube[3], 1, 2);
+    // A 3-D reference whose sheets all stay behind, in a format that cannot
+    // hold it as an external reference.
+    QTest::newRow("3-D reference left out, xls") << "split/cube.S4.xls" << "S4" << 1 << cubeB[3].rows;
+    QTest::newRow("3-D count in rows, xls") << "split/cube.S4.行分割.06.xls" << sheet1 << 1 << slice(cubeB[3], 5, 5);
     QTest::newRow("3-D reference joined by sheets") << "join/sheets.xlsx" << "S4" << 1 << cube[3].rows;
 }
 

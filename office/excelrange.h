@@ -32,8 +32,10 @@ public:
     /// `Copy` without destination: the range becomes what the instance's next
     /// `ExcelWorksheet::paste` puts down.
     bool copy() const;
-    /// `Copy` with `Destination`: values, formulas (relative references
-    /// re-based) and formats land with their top left cell on the
-    /// destination's, also across workbooks of the instance.
+    /// `Copy` with `Destination`: values, formulas and formats land with
+    /// their top left cell on the destination's, also across workbooks of the
+    /// instance. References among the copied cells follow them, absolute ones
+    /// too; a formula that would give another result where it lands (it
+    /// refers to cells left behind) gets the source cell's result instead.
     bool copy(const ExcelRange &destination) const;
 };

@@ -1,8 +1,13 @@
 #include "office/excelworkbook.h"
 
 #include "office/excelsheets.h"
+#include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
+
+#include <QFileInfo>
+
+#include <com/sun/star/container/XIndexAccess.hpp>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/util/Date.hpp>
@@ -33,7 +38,29 @@ ExcelSheets ExcelWorkbook::sheets() const
 
 bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
 {
-    return d && storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
+    if (!d)
+        return false;
+    // The office cuts what lies beyond the old binary format's last row and
+    // column without a word; such a workbook is not written in it.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlt")) {
+        bool fits = true;
+        const bool read = d->session->call([&] {
+            css::uno::Reference<css::container::XIndexAccess> sheets(d->doc->getSheets(), css::uno::UNO_QUERY_THROW);
+            for (sal_Int32 i = 0; i < sheets->getCount() && fits; ++i) {
+                css::uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW);
+                css::table::CellRangeAddress area;
+                fits = !usedArea(sheet, &area) || (area.EndRow < 65536 && area.EndColumn < 256);
+            }
+        });
+        if (!read)
+            return false;
+        if (!fits) {
+            d->session->setLastError(QStringLiteral("more rows or columns than the .xls format holds: ") + fileName);
+            return false;
+        }
+    }
+    return storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
 }
 
 bool ExcelWorkbook::save()

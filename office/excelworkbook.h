@@ -19,7 +19,9 @@ public:
     /// the path's extension (.xlsx, .xls, .ods), replacing a file that is
     /// there. With a password the file is written encrypted, and the call
     /// fails (leaving no file) for a format the office cannot encrypt. False
-    /// whenever the office refuses. The workbook keeps its own location.
+    /// whenever the office refuses, and for an .xls or .xlt path when a sheet
+    /// reaches beyond row 65536 or column 256, which that format cannot hold.
+    /// The workbook keeps its own location.
     bool saveAs(const QString &fileName, const QString &password = QString());
     /// `Save`: writes the changes to the workbook's own file, in its format
     /// and with its encryption.

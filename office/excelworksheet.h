@@ -28,9 +28,12 @@ public:
     /// `Paste`: puts what the instance's last `ExcelRange::copy` took onto
     /// this sheet. A whole sheet's `Cells` replace this sheet by a copy of
     /// that sheet (values, formulas, formats, sizes and objects) under this
-    /// sheet's name and position; this object then refers to the copy. Any
-    /// other range lands with its top left cell at A1. Nothing passes through
-    /// the system clipboard.
+    /// sheet's name and position, keeping the sheet's visibility; its
+    /// references to sheets of its workbook point at the sheets of those
+    /// names here, else at the source file, and a formula whose result would
+    /// change gets the source cell's result instead. This object then refers
+    /// to the copy. Any other range lands with its top left cell at A1.
+    /// Nothing passes through the system clipboard.
     bool paste();
     /// `UsedRange`: from the first to the last used cell (A1 on an empty sheet).
     ExcelRange usedRange() const;

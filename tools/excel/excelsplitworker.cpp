@@ -6,6 +6,7 @@
 #include "util/pathutil.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -210,10 +211,10 @@ qint32 ExcelSplitWorker::splitIntoRuns(Way way, const QString &tag,
         for (const LineSpan &run : runsOf(r)) {
             const CellRect part = rows ? CellRect{run.first, r.left, run.last, r.right}
                                        : CellRect{r.top, run.first, r.bottom, run.last};
-            // Numbers go to the parts written (a name that a source bears is
-            // used up too), so a part the office fails leaves no gap.
+            // Numbers go to the parts written, so a part the office fails
+            // leaves no gap; a name that a source or a folder bears is used up.
             const QString path = partPath(name, tag, n);
-            if (writePart(part, path) == 0 || outputGuard.isSource(path))
+            if (writePart(part, path) == 0 || outputGuard.isSource(path) || QFileInfo(path).isDir())
                 ++n;
         }
         return true;

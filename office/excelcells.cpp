@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
-
-#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -19,6 +19,8 @@
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XSearchDescriptor.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
 
 #include <cmath>
 
@@ -178,6 +180,40 @@ void takeVisibility(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
         to->setPropertyValue(rtl::OUString("IsVisible"), visible);
 }
 
+// The cells of sheet whose formulas may hold an external reference: found by
+// the office in one call, as a join may hold many sheets of many formulas.
+css::uno::Sequence<css::table::CellRangeAddress> cellsWithExternalReferences(
+    const css::uno::Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    try {
+        css::uno::Reference<css::util::XSearchable> searchable(sheet, css::uno::UNO_QUERY_THROW);
+        const auto descriptor = searchable->createSearchDescriptor();
+        descriptor->setSearchString(rtl::OUString("'#$"));
+        css::uno::Reference<css::beans::XPropertySet>(descriptor, css::uno::UNO_QUERY_THROW)
+            ->setPropertyValue(rtl::OUString("SearchType"), css::uno::Any(sal_Int16(0))); // in formulas
+        const auto found = searchable->findAll(descriptor);
+        css::uno::Sequence<css::table::CellRangeAddress> ranges(found.is() ? found->getCount() : 0);
+        for (sal_Int32 k = 0; k < ranges.getLength(); ++k) {
+            ranges.getArray()[k] = css::uno::Reference<css::sheet::XCellRangeAddressable>(
+                                       found->getByIndex(k), css::uno::UNO_QUERY_THROW)
+                                       ->getRangeAddress();
+        }
+        return ranges;
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // no search here: every formula is looked at
+    }
+    css::table::CellRangeAddress area;
+    if (!usedArea(sheet, &area))
+        return {};
+    css::uno::Reference<css::sheet::XCellRangesQuery> query(
+        sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
+        css::uno::UNO_QUERY_THROW);
+    const auto formulas = query->queryContentCells(css::sheet::CellFlags::FORMULA);
+    return formulas.is() ? formulas->getRangeAddresses() : css::uno::Sequence<css::table::CellRangeAddress>();
+}
+
 int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &target,
                             const QString &sourceUrl)
 {
@@ -192,16 +228,7 @@ int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDo
     int changed = 0;
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         css::uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW);
-        css::table::CellRangeAddress area;
-        if (!usedArea(sheet, &area))
-            continue;
-        css::uno::Reference<css::sheet::XCellRangesQuery> query(
-            sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
-            css::uno::UNO_QUERY_THROW);
-        const auto formulas = query->queryContentCells(css::sheet::CellFlags::FORMULA);
-        if (!formulas.is())
-            continue;
-        for (const auto &r : formulas->getRangeAddresses()) {
+        for (const auto &r : cellsWithExternalReferences(sheet)) {
             for (sal_Int32 y = r.StartRow; y <= r.EndRow; ++y) {
                 for (sal_Int32 x = r.StartColumn; x <= r.EndColumn; ++x) {
                     const auto cell = sheet->getCellByPosition(x, y);

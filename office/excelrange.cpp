@@ -5,6 +5,7 @@
 #include "office/unoconvert.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
@@ -174,12 +175,25 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         try {
             // Moved, not copied: references among the cells that come along
             // follow them, absolute ones too, as they would not after a copy.
+            bool moved = false;
             try {
                 mover->moveRange(to, from);
+                // The office refuses to move part of an array without a
+                // word: the cells then still stand where they were.
+                css::uno::Reference<css::sheet::XCellRangesQuery> left(
+                    css::uno::Reference<css::sheet::XSpreadsheet>(index->getByIndex(at), css::uno::UNO_QUERY_THROW)
+                        ->getCellRangeByPosition(from.StartColumn, from.StartRow, from.EndColumn, from.EndRow),
+                    css::uno::UNO_QUERY_THROW);
+                const auto still = left->queryContentCells(css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME
+                                                           | css::sheet::CellFlags::STRING
+                                                           | css::sheet::CellFlags::FORMULA);
+                moved = !still.is() || still->getRangeAddresses().getLength() == 0;
+            } catch (const css::lang::DisposedException &) {
+                throw;
             } catch (const css::uno::Exception &) {
-                // part of a merged area or an array: copy what can be copied
-                mover->copyRange(to, from);
             }
+            if (!moved) // part of a merged area or an array: copied instead
+                mover->copyRange(to, from);
         } catch (...) {
             sheets->removeByName(tempName);
             throw;

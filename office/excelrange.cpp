@@ -1,9 +1,11 @@
 #include "office/excelrange.h"
 
+#include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
@@ -72,6 +74,26 @@ QVariant ExcelRange::value() const
     return v;
 }
 
+QString ExcelRange::text() const
+{
+    QString shown;
+    if (d) {
+        d->session->call([&] {
+            shown = fromOU(css::uno::Reference<css::text::XText>(d->range->getCellByPosition(0, 0), css::uno::UNO_QUERY_THROW)
+                               ->getString());
+        });
+    }
+    return shown;
+}
+
+QString ExcelRange::formula() const
+{
+    QString text;
+    if (d)
+        d->session->call([&] { text = fromOU(d->range->getCellByPosition(0, 0)->getFormula()); });
+    return text;
+}
+
 QVector<bool> ExcelRange::cellsWithValue() const
 {
     if (!d)
@@ -135,6 +157,8 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         to.Row = target.address.StartRow;
         if (d->doc == target.doc) {
             mover->copyRange(to, addressOf(d->range));
+            if (d->sheet != target.sheet)
+                keepSourceResults(d->sheet, addressOf(d->range), target.sheet, to.Column, to.Row);
             return;
         }
         // The office copies cell ranges only inside one document: the source
@@ -149,11 +173,32 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         from.Sheet = static_cast<sal_Int16>(at);
         to.Sheet = addressOf(target.range).Sheet;
         try {
-            mover->copyRange(to, from);
+            // Moved, not copied: references among the cells that come along
+            // follow them, absolute ones too, as they would not after a copy.
+            bool moved = false;
+            try {
+                mover->moveRange(to, from);
+                // The office refuses to move part of an array without a
+                // word: the cells then still stand where they were.
+                css::uno::Reference<css::sheet::XCellRangesQuery> left(
+                    css::uno::Reference<css::sheet::XSpreadsheet>(index->getByIndex(at), css::uno::UNO_QUERY_THROW)
+                        ->getCellRangeByPosition(from.StartColumn, from.StartRow, from.EndColumn, from.EndRow),
+                    css::uno::UNO_QUERY_THROW);
+                const auto still = left->queryContentCells(css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME
+                                                           | css::sheet::CellFlags::STRING
+                                                           | css::sheet::CellFlags::FORMULA);
+                moved = !still.is() || still->getRangeAddresses().getLength() == 0;
+            } catch (const css::lang::DisposedException &) {
+                throw;
+            } catch (const css::uno::Exception &) {
+            }
+            if (!moved) // part of a merged area or an array: copied instead
+                mover->copyRange(to, from);
         } catch (...) {
             sheets->removeByName(tempName);
             throw;
         }
         sheets->removeByName(tempName);
+        keepSourceResults(d->sheet, d->address, target.sheet, to.Column, to.Row);
     });
 }

@@ -1,7 +1,27 @@
 #include "office/excelworkbook.h"
 
 #include "office/excelsheets.h"
+#include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
+#include "office/unoconvert.h"
+
+#include <QFileInfo>
+
+#include <com/sun/star/container/XIndexAccess.hpp>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/util/Date.hpp>
+
+namespace {
+
+// Document settings that change what a cell's value is or shows.
+const char *const valueSettings[] = {
+    "NullDate",       "CalcAsShown",   "IsIterationEnabled", "IterationCount", "IterationEpsilon",
+    "IgnoreCase",     "MatchWholeCell", "RegularExpressions", "Wildcards",      "LookUpLabels",
+    "StandardDecimals",
+};
+
+} // namespace
 
 ExcelSheets ExcelWorkbook::worksheets() const
 {
@@ -18,7 +38,29 @@ ExcelSheets ExcelWorkbook::sheets() const
 
 bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
 {
-    return d && storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
+    if (!d)
+        return false;
+    // The office cuts what lies beyond the old binary format's last row and
+    // column without a word; such a workbook is not written in it.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlt")) {
+        bool fits = true;
+        const bool read = d->session->call([&] {
+            css::uno::Reference<css::container::XIndexAccess> sheets(d->doc->getSheets(), css::uno::UNO_QUERY_THROW);
+            for (sal_Int32 i = 0; i < sheets->getCount() && fits; ++i) {
+                css::uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW);
+                css::table::CellRangeAddress area;
+                fits = !usedArea(sheet, &area) || (area.EndRow < 65536 && area.EndColumn < 256);
+            }
+        });
+        if (!read)
+            return false;
+        if (!fits) {
+            d->session->setLastError(QStringLiteral("more rows or columns than the .xls format holds: ") + fileName);
+            return false;
+        }
+    }
+    return storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
 }
 
 bool ExcelWorkbook::save()
@@ -29,4 +71,35 @@ bool ExcelWorkbook::save()
 bool ExcelWorkbook::close()
 {
     return d && closeTrackedDocument(*d->session, d->doc);
+}
+
+bool ExcelWorkbook::date1904() const
+{
+    css::util::Date nullDate;
+    if (!d)
+        return false;
+    d->session->call([&] {
+        css::uno::Reference<css::beans::XPropertySet>(d->doc, css::uno::UNO_QUERY_THROW)
+                ->getPropertyValue(rtl::OUString("NullDate"))
+            >>= nullDate;
+    });
+    return nullDate.Year == 1904 && nullDate.Month == 1 && nullDate.Day == 1;
+}
+
+bool ExcelWorkbook::takeSettingsFrom(const ExcelWorkbook &source)
+{
+    if (!d || !source.d || d->session != source.d->session)
+        return false;
+    return d->session->call([&] {
+        css::uno::Reference<css::beans::XPropertySet> from(source.d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> to(d->doc, css::uno::UNO_QUERY_THROW);
+        for (const char *name : valueSettings) {
+            const rtl::OUString key = rtl::OUString::createFromAscii(name);
+            if (!from->getPropertySetInfo()->hasPropertyByName(key))
+                continue;
+            const css::uno::Any value = from->getPropertyValue(key);
+            if (to->getPropertyValue(key) != value)
+                to->setPropertyValue(key, value);
+        }
+    });
 }

@@ -19,11 +19,22 @@ public:
     /// the path's extension (.xlsx, .xls, .ods), replacing a file that is
     /// there. With a password the file is written encrypted, and the call
     /// fails (leaving no file) for a format the office cannot encrypt. False
-    /// whenever the office refuses. The workbook keeps its own location.
+    /// whenever the office refuses, and for an .xls or .xlt path when a sheet
+    /// reaches beyond row 65536 or column 256, which that format cannot hold.
+    /// The workbook keeps its own location.
     bool saveAs(const QString &fileName, const QString &password = QString());
     /// `Save`: writes the changes to the workbook's own file, in its format
     /// and with its encryption.
     bool save();
     /// `Close`, without saving.
     bool close();
+    /// `Date1904`: whether the workbook counts its dates from 1904-01-01
+    /// (Excel's Mac date system) rather than from 1900.
+    bool date1904() const;
+    /// Gives this workbook the settings of source that its values depend on:
+    /// the date system, precision as shown, iteration of circular formulas,
+    /// and how texts compare and match in formulas. Meant for a new workbook
+    /// before anything is copied into it, as Excel does when it copies sheets
+    /// into a new workbook. False when the office refuses.
+    bool takeSettingsFrom(const ExcelWorkbook &source);
 };

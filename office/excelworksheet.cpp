@@ -1,9 +1,11 @@
 #include "office/excelworksheet.h"
 
 #include "office/excelrange.h"
+#include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -79,6 +81,32 @@ bool ExcelWorksheet::setName(const QString &name)
     return ok && taken;
 }
 
+bool ExcelWorksheet::visible() const
+{
+    bool shown = false;
+    if (d) {
+        d->session->call([&] {
+            css::uno::Reference<css::beans::XPropertySet>(d->sheet, css::uno::UNO_QUERY_THROW)
+                    ->getPropertyValue(rtl::OUString("IsVisible"))
+                >>= shown;
+        });
+    }
+    return shown;
+}
+
+bool ExcelWorksheet::setVisible(bool visible)
+{
+    if (!d)
+        return false;
+    bool now = !visible;
+    const bool ok = d->session->call([&] {
+        css::uno::Reference<css::beans::XPropertySet> props(d->sheet, css::uno::UNO_QUERY_THROW);
+        props->setPropertyValue(rtl::OUString("IsVisible"), css::uno::Any(visible));
+        props->getPropertyValue(rtl::OUString("IsVisible")) >>= now;
+    });
+    return ok && now == visible;
+}
+
 bool ExcelWorksheet::remove()
 {
     if (!d)
@@ -121,6 +149,14 @@ bool ExcelWorksheet::paste()
             sheets->removeByName(targetName);
             css::uno::Reference<css::container::XNamed>(copy, css::uno::UNO_QUERY_THROW)->setName(targetName);
             replaced = copy;
+            const css::uno::Reference<css::sheet::XSpreadsheet> original(
+                copied.document->getSheets()->getByName(toOU(copied.sheetName)), css::uno::UNO_QUERY_THROW);
+            takeVisibility(original, copy);
+            localizeSheetReferences(d->doc, fromOU(css::uno::Reference<css::frame::XModel>(
+                                                       copied.document, css::uno::UNO_QUERY_THROW)->getURL()));
+            css::table::CellRangeAddress area;
+            if (usedArea(original, &area))
+                keepSourceResults(original, area, copy, area.StartColumn, area.StartRow);
             return;
         }
         const sal_Int32 at = copySheetInto(d->doc, copied.document, toOU(copied.sheetName), index->getCount());
@@ -139,6 +175,9 @@ bool ExcelWorksheet::paste()
             throw;
         }
         sheets->removeByName(tempName);
+        const css::uno::Reference<css::sheet::XSpreadsheet> original(
+            copied.document->getSheets()->getByName(toOU(copied.sheetName)), css::uno::UNO_QUERY_THROW);
+        keepSourceResults(original, copied.address, d->sheet, 0, 0);
     });
     if (ok && replaced.is())
         d->sheet = replaced;

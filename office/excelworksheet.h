@@ -15,6 +15,12 @@ public:
     QString name() const;
     /// `Name` written; false when the office refuses (a name in use, say).
     bool setName(const QString &name);
+    /// `Visible`: whether the sheet's tab shows; hidden and very hidden
+    /// sheets are both hidden here.
+    bool visible() const;
+    /// `Visible` written; the office keeps a workbook's last visible sheet
+    /// visible (false then).
+    bool setVisible(bool visible);
     /// `Delete`: removes the sheet; false for the workbook's last sheet.
     bool remove();
     /// `Select`: makes the sheet the active one of its workbook.
@@ -22,9 +28,12 @@ public:
     /// `Paste`: puts what the instance's last `ExcelRange::copy` took onto
     /// this sheet. A whole sheet's `Cells` replace this sheet by a copy of
     /// that sheet (values, formulas, formats, sizes and objects) under this
-    /// sheet's name and position; this object then refers to the copy. Any
-    /// other range lands with its top left cell at A1. Nothing passes through
-    /// the system clipboard.
+    /// sheet's name and position, keeping the sheet's visibility; its
+    /// references to sheets of its workbook point at the sheets of those
+    /// names here, else at the source file, and a formula whose result would
+    /// change gets the source cell's result instead. This object then refers
+    /// to the copy. Any other range lands with its top left cell at A1.
+    /// Nothing passes through the system clipboard.
     bool paste();
     /// `UsedRange`: from the first to the last used cell (A1 on an empty sheet).
     ExcelRange usedRange() const;

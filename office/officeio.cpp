@@ -1,6 +1,7 @@
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,10 +16,18 @@ namespace {
 
 QString filterFor(const QString &path, OfficeKind kind)
 {
+    // Every workbook format the office opens and writes whole (all sheets,
+    // formulas, formats) goes back out in its own format; text formats such
+    // as .csv hold one sheet's values only and are not written.
     static const QHash<QString, QString> calc = {
         {QStringLiteral("xlsx"), QStringLiteral("Calc MS Excel 2007 XML")},
+        {QStringLiteral("xlsm"), QStringLiteral("Calc MS Excel 2007 VBA XML")},
+        {QStringLiteral("xltx"), QStringLiteral("Calc MS Excel 2007 XML Template")},
         {QStringLiteral("xls"), QStringLiteral("MS Excel 97")},
+        {QStringLiteral("xlt"), QStringLiteral("MS Excel 97 Vorlage/Template")},
         {QStringLiteral("ods"), QStringLiteral("calc8")},
+        {QStringLiteral("ots"), QStringLiteral("calc8_template")},
+        {QStringLiteral("fods"), QStringLiteral("OpenDocument Spreadsheet Flat XML")},
     };
     static const QHash<QString, QString> writer = {
         {QStringLiteral("docx"), QStringLiteral("MS Word 2007 XML")},
@@ -41,6 +50,21 @@ bool isKind(const css::uno::Reference<css::lang::XComponent> &doc, OfficeKind ki
     return kind == OfficeKind::Calc
                ? info->supportsService(rtl::OUString("com.sun.star.sheet.SpreadsheetDocument"))
                : info->supportsService(rtl::OUString("com.sun.star.text.TextDocument"));
+}
+
+// The office writes a file through a temporary "lu….tmp" beside it and
+// leaves that behind when the write fails halfway.
+QStringList officeTempFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("lu*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+void removeNewOfficeTempFiles(const QString &folder, const QStringList &before)
+{
+    for (const QString &name : officeTempFiles(folder)) {
+        if (!before.contains(name))
+            QFile::remove(QDir(folder).filePath(name));
+    }
 }
 
 } // namespace
@@ -144,6 +168,8 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
         return false;
     }
     const QString url = fromOU(fileUrl(path));
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList tempsBefore = officeTempFiles(folder);
     const bool stored = session.call([&] {
         css::uno::Sequence<css::beans::PropertyValue> args(password.isEmpty() ? 2 : 3);
         auto *a = args.getArray();
@@ -153,8 +179,10 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
             a[2] = property("Password", css::uno::Any(toOU(password)));
         css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)->storeToURL(toOU(url), args);
     });
-    if (!stored)
+    if (!stored) {
+        removeNewOfficeTempFiles(folder, tempsBefore);
         return false;
+    }
     if (password.isEmpty())
         return true;
     // A format whose encryption the office cannot write comes out in the

@@ -26,6 +26,8 @@ private slots:
     void saveAsWritesEachFormat();
     void saveAsFailsVisibly_data();
     void saveAsFailsVisibly();
+    void xlsHoldsNothingBeyondItsLimits_data();
+    void xlsHoldsNothingBeyondItsLimits();
     void openFailures_data();
     void openFailures();
     void passwordKeepsEncryption_data();
@@ -134,6 +136,11 @@ void TestOfficeExcel::saveAsWritesEachFormat_data()
     QTest::newRow("xlsx") << QStringLiteral("out.xlsx");
     QTest::newRow("xls") << QStringLiteral("out.xls");
     QTest::newRow("ods") << QStringLiteral("out.ods");
+    QTest::newRow("xlsm") << QStringLiteral("out.xlsm");
+    QTest::newRow("xltx") << QStringLiteral("out.xltx");
+    QTest::newRow("xlt") << QStringLiteral("out.xlt");
+    QTest::newRow("ots") << QStringLiteral("out.ots");
+    QTest::newRow("fods") << QStringLiteral("out.fods");
     QTest::newRow("upper-case extension") << QStringLiteral("OUT2.XLSX");
     QTest::newRow("chinese name") << QStringLiteral("表格 一.xlsx");
 }
@@ -163,6 +170,7 @@ void TestOfficeExcel::saveAsFailsVisibly_data()
     QTest::newRow("below a file") << QStringLiteral("book.fods/out.xlsx");
     QTest::newRow("unknown format") << QStringLiteral("out.xyz");
     QTest::newRow("word format") << QStringLiteral("out.docx");
+    QTest::newRow("text holding one sheet") << QStringLiteral("out.csv");
     QTest::newRow("folder in the way") << QStringLiteral("blocked.xlsx");
 }
 
@@ -176,6 +184,34 @@ void TestOfficeExcel::saveAsFailsVisibly()
     QVERIFY(!book.saveAs(full));
     QVERIFY(!m_app.lastError().isEmpty());
     QVERIFY(m_app.isAlive());
+    QVERIFY(book.close());
+}
+
+void TestOfficeExcel::xlsHoldsNothingBeyondItsLimits_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("last row and column") << 65536 << 256 << true;
+    QTest::newRow("row 65537") << 65537 << 1 << false;
+    QTest::newRow("column 257") << 1 << 257 << false;
+}
+
+void TestOfficeExcel::xlsHoldsNothingBeyondItsLimits()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, fits);
+    SheetFixture far{QStringLiteral("Far"), {{QStringLiteral("far")}}, row, column};
+    const QString flat = path(QStringLiteral("far%1-%2.fods").arg(row).arg(column));
+    QVERIFY(writeFlatWorkbook(flat, {far}));
+    ExcelWorkbook book = m_books.open(flat);
+    QVERIFY(!book.isNull());
+    const QString xls = path(QStringLiteral("far%1-%2.xls").arg(row).arg(column));
+    // The office would cut the cell off without a word.
+    QCOMPARE(book.saveAs(xls), fits);
+    QCOMPARE(QFile::exists(xls), fits);
+    QVERIFY(book.saveAs(path(QStringLiteral("far%1-%2.xlsx").arg(row).arg(column))));
     QVERIFY(book.close());
 }
 

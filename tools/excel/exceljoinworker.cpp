@@ -97,6 +97,15 @@ ExcelWorkbook ExcelJoinWorker::openSource(const QString &path, ExcelSheets *shee
         book.close();
         return ExcelWorkbook();
     }
+    // The output counts its dates as the first source does; a source of the
+    // other date system would have every date moved by four years.
+    if (!m_settingsTaken) {
+        m_settingsTaken = output.takeSettingsFrom(book);
+    } else if (book.date1904() != output.date1904()) {
+        fail(QStringLiteral("日期系统与合并后的文件不同（1900年与1904年），不能合并：%1").arg(nativeSeparators(path)));
+        book.close();
+        return ExcelWorkbook();
+    }
     return book;
 }
 

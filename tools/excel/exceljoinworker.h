@@ -73,5 +73,6 @@ private:
     qint32 joinSheets(const QString &path, const std::function<bool(const ExcelWorksheet &, int)> &join);
 
     bool m_startFailed = false;
+    bool m_settingsTaken = false; // the output has the first source's settings
     SpareSheet m_spare; // the destination while it is the spare of a by-sheets join
 };

@@ -6,6 +6,7 @@
 #include "util/pathutil.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -213,8 +214,11 @@ qint32 ExcelSplitWorker::splitIntoRuns(Way way, const QString &tag,
         for (const LineSpan &run : runsOf(r)) {
             const CellRect part = rows ? CellRect{run.first, r.left, run.last, r.right}
                                        : CellRect{r.top, run.first, r.bottom, run.last};
-            writePart(part, partPath(name, tag, n));
-            ++n;
+            // Numbers go to the parts written, so a part the office fails
+            // leaves no gap; a name that a source or a folder bears is used up.
+            const QString path = partPath(name, tag, n);
+            if (writePart(part, path) == 0 || outputGuard.isSource(path) || QFileInfo(path).isDir())
+                ++n;
         }
         return true;
     });
@@ -250,6 +254,8 @@ qint32 ExcelSplitWorker::writePart(const CellRect &rect, const QString &path)
         fail(QStringLiteral("无法新建分割文件：%1").arg(nativeSeparators(path)));
         return -1;
     }
+    // Dates and results read as in the source only under its settings.
+    part.takeSettingsFrom(source);
     ExcelSheets partSheets = part.worksheets();
     ExcelWorksheet target;
     if (!partSheets.isNull()) {
@@ -314,6 +320,7 @@ qint32 ExcelSplitWorker::splitBySheets()
         lastName = sheet.name();
         if (inGroup == 0) {
             group = workbooks.add();
+            group.takeSettingsFrom(source);
             groupSheets = group.worksheets();
             if (!groupSheets.isNull()) {
                 const int n = groupSheets.count();

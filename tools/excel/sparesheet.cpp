@@ -40,4 +40,12 @@ void SpareSheet::drop(ExcelSheets &sheets)
     if (!removed && m_tempName != m_ownName)
         m_sheet.setName(m_ownName);
     m_sheet.clear();
+    // Copied sheets keep their visibility; a workbook must still show one.
+    const int n = sheets.count();
+    for (int i = 1; i <= n; ++i) {
+        if (sheets.item(i).visible())
+            return;
+    }
+    if (n > 0)
+        sheets.item(1).setVisible(true);
 }

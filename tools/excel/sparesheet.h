@@ -20,7 +20,8 @@ public:
     /// Renames the spare again when a copied sheet is to bear its name.
     void makeRoomFor(const QString &name);
     /// Removes the spare from sheets, or, when it is their only sheet, gives
-    /// it its own name back; it is let go either way.
+    /// it its own name back; it is let go either way. When every sheet left
+    /// is hidden, the first is shown: a workbook shows at least one.
     void drop(ExcelSheets &sheets);
 
 private:

@@ -44,6 +44,75 @@ QList<QStringList> grid(const QString &prefix, int first, int last, int columns)
     return rows;
 }
 
+namespace {
+
+QString bookCellXml(const QString &value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("<table:table-cell/>");
+    if (value.startsWith(QLatin1String("d:")))
+        return QStringLiteral("<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" "
+                              "office:date-value=\"%1\"/>").arg(value.mid(2));
+    if (value.startsWith(QLatin1Char('=')))
+        return QStringLiteral("<table:table-cell table:formula=\"of:%1\"/>").arg(value.toHtmlEscaped());
+    bool number = false;
+    value.toDouble(&number);
+    if (number)
+        return QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\"/>").arg(value);
+    return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>")
+        .arg(value.toHtmlEscaped());
+}
+
+} // namespace
+
+bool writeBookFixture(const QString &path, const BookFixture &book)
+{
+    QString xml = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:of=\"urn:oasis:names:tc:opendocument:xmlns:of:1.2\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+        "<office:automatic-styles>"
+        "<number:date-style style:name=\"nDate\"><number:year number:style=\"long\"/><number:text>-</number:text>"
+        "<number:month number:style=\"long\"/><number:text>-</number:text><number:day number:style=\"long\"/>"
+        "</number:date-style>"
+        "<style:style style:name=\"ceDate\" style:family=\"table-cell\" style:data-style-name=\"nDate\"/>"
+        "<style:style style:name=\"taShown\" style:family=\"table\"><style:table-properties table:display=\"true\"/></style:style>"
+        "<style:style style:name=\"taHidden\" style:family=\"table\"><style:table-properties table:display=\"false\"/></style:style>"
+        "</office:automatic-styles>"
+        "<office:body><office:spreadsheet>");
+    if (book.date1904)
+        xml += QStringLiteral("<table:calculation-settings><table:null-date table:date-value=\"1904-01-01\"/>"
+                              "</table:calculation-settings>");
+    for (const SheetFixture &sheet : book.sheets) {
+        xml += QStringLiteral("<table:table table:name=\"%1\" table:style-name=\"%2\">")
+                   .arg(sheet.name.toHtmlEscaped(),
+                        book.hidden.contains(sheet.name) ? QStringLiteral("taHidden") : QStringLiteral("taShown"));
+        if (sheet.firstRow > 1)
+            xml += QStringLiteral("<table:table-row table:number-rows-repeated=\"%1\"><table:table-cell/></table:table-row>").arg(sheet.firstRow - 1);
+        for (const QStringList &row : sheet.rows) {
+            xml += QStringLiteral("<table:table-row>");
+            if (sheet.firstColumn > 1)
+                xml += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(sheet.firstColumn - 1);
+            for (const QString &cell : row)
+                xml += bookCellXml(cell);
+            if (row.isEmpty())
+                xml += QStringLiteral("<table:table-cell/>");
+            xml += QStringLiteral("</table:table-row>");
+        }
+        if (sheet.rows.isEmpty())
+            xml += QStringLiteral("<table:table-row><table:table-cell/></table:table-row>");
+        xml += QStringLiteral("</table:table>");
+    }
+    xml += QStringLiteral("</office:spreadsheet></office:body></office:document>\n");
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(xml.toUtf8()) >= 0;
+}
+
 WorkbookProbe::WorkbookProbe()
     : d(std::make_unique<Data>())
 {
@@ -115,6 +184,70 @@ QList<SheetContent> WorkbookProbe::read(const QString &path)
     }
     book.close();
     return content;
+}
+
+bool WorkbookProbe::makeBook(const QString &path, const BookFixture &fixture)
+{
+    const QString flat = d->dir.filePath(QStringLiteral("fixture%1.fods").arg(++d->made));
+    if (!writeBookFixture(flat, fixture))
+        return false;
+    ExcelWorkbook book = d->books.open(flat);
+    if (book.isNull())
+        return false;
+    const bool saved = book.saveAs(path);
+    book.close();
+    return saved;
+}
+
+QList<SheetContent> WorkbookProbe::readShown(const QString &path)
+{
+    QList<SheetContent> content;
+    ExcelWorkbook book = d->books.open(path);
+    if (book.isNull())
+        return content;
+    ExcelSheets sheets = book.worksheets();
+    for (int i = 1; i <= sheets.count(); ++i) {
+        ExcelWorksheet sheet = sheets.item(i);
+        SheetContent s;
+        s.name = sheet.name();
+        s.visible = sheet.visible();
+        const ExcelRange used = sheet.usedRange();
+        s.top = used.row();
+        s.left = used.column();
+        for (int r = 0; r < used.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < used.columnCount(); ++c)
+                row << sheet.range(cellAddress(s.top + r, s.left + c)).text();
+            s.rows.append(row);
+        }
+        content.append(s);
+    }
+    book.close();
+    return content;
+}
+
+QString WorkbookProbe::formulaAt(const QString &path, const QString &sheetName, const QString &cell)
+{
+    QString formula;
+    ExcelWorkbook book = d->books.open(path);
+    if (book.isNull())
+        return formula;
+    ExcelSheets sheets = book.worksheets();
+    for (int i = 1; i <= sheets.count(); ++i) {
+        ExcelWorksheet sheet = sheets.item(i);
+        if (sheet.name() == sheetName)
+            formula = sheet.range(cell).formula();
+    }
+    book.close();
+    return formula;
+}
+
+bool WorkbookProbe::date1904(const QString &path)
+{
+    ExcelWorkbook book = d->books.open(path);
+    const bool is1904 = !book.isNull() && book.date1904();
+    book.close();
+    return is1904;
 }
 
 QString WorkbookProbe::newWorkbookSheetName()

@@ -23,7 +23,19 @@ struct SheetContent
     int top = 0;
     int left = 0;
     QList<QStringList> rows;
+    bool visible = true;
 };
+
+/// A workbook fixture with the settings its values depend on. Cells as in
+/// SheetFixture, and "d:YYYY-MM-DD" a date shown as YYYY-MM-DD; formulas in
+/// OpenFormula notation ("=[.A1]*2", "=SUM([S1.A1:S3.A1])").
+struct BookFixture
+{
+    QList<SheetFixture> sheets;
+    QStringList hidden; // names of hidden sheets
+    bool date1904 = false;
+};
+bool writeBookFixture(const QString &path, const BookFixture &book);
 
 /// A column of texts, one cell per row: rows({"a", "", "c"}).
 QList<QStringList> column(const QStringList &cells);
@@ -46,6 +58,15 @@ public:
     bool makeWorkbook(const QString &path, const QList<SheetFixture> &sheets);
     /// The sheets of the workbook at path, in order; empty when it cannot be read.
     QList<SheetContent> read(const QString &path);
+    /// Writes a workbook of the fixture at path, in the format of its extension.
+    bool makeBook(const QString &path, const BookFixture &book);
+    /// As read, but each cell as it shows (dates as dates), with each
+    /// sheet's visibility.
+    QList<SheetContent> readShown(const QString &path);
+    /// The formula of a cell ("Sheet!B3" style: sheet name and A1 address).
+    QString formulaAt(const QString &path, const QString &sheet, const QString &cell);
+    /// Whether the workbook counts dates from 1904; false too when unreadable.
+    bool date1904(const QString &path);
     /// Name the office gives the one sheet of a new workbook.
     QString newWorkbookSheetName();
 

@@ -53,6 +53,7 @@ private slots:
     void splitDialogs();
     void splitEndToEnd();
     void splitWithoutRowsOrFolder();
+    void bothFormsKeepDatesAndHiddenSheets();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -481,6 +482,61 @@ void TestExcelForms::splitWithoutRowsOrFolder()
     QVERIFY(waitUntilIdle(start, 120000, 120000));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有选择新文件保存目录。"));
     QCOMPARE(rowStatuses(&form), QStringList{QString()});
+}
+
+void TestExcelForms::bothFormsKeepDatesAndHiddenSheets()
+{
+    // A macro workbook of the 1904 date system with a hidden sheet, split by
+    // sheets and joined by sheets: written as .xlsm, dates and hiding kept.
+    const QString out = path("kept");
+    QVERIFY(QDir().mkpath(out));
+    BookFixture fixture;
+    fixture.date1904 = true;
+    fixture.sheets = {{"D", {{"d:2000-01-01", "d:1995-12-31"}}}, {"H", {{"h"}}}};
+    fixture.hidden = QStringList{QStringLiteral("H")};
+    QVERIFY(m_probe.makeBook(path("v.xlsm"), fixture));
+    const QList<QStringList> dates{{"2000-01-01", "1995-12-31"}};
+
+    ExcelSplitForm split;
+    split.show();
+    chooseFiles(m_dir.path(), {"v.xlsm"});
+    child<QPushButton>(&split, "btSelFile")->click();
+    child<QLineEdit>(&split, "lePath")->setText(out);
+    child<QRadioButton>(&split, "rbSplitBySheet")->click();
+    child<QSpinBox>(&split, "sbSheetNum")->setValue(2);
+    auto *startSplit = child<QPushButton>(&split, "btStartSplit");
+    startSplit->click();
+    QVERIFY(waitUntilIdle(startSplit, 120000, 120000));
+    QCOMPARE(child<QLabel>(&split, "lbInfo")->text(), QStringLiteral("完成分割。"));
+
+    ExcelJoinForm join;
+    join.show();
+    chooseFiles(m_dir.path(), {"v.xlsm"});
+    child<QPushButton>(&join, "btAddFile")->click();
+    child<QLineEdit>(&join, "leEntireFile")->setText(out + QStringLiteral("/joined.xlsm"));
+    child<QRadioButton>(&join, "rbJoinWithSheet")->click();
+    auto *startJoin = child<QPushButton>(&join, "btStartJoin");
+    startJoin->click();
+    QVERIFY(waitUntilIdle(startJoin, 120000, 120000));
+    QCOMPARE(child<QLabel>(&join, "lbInfo")->text(), QStringLiteral("完成合并。"));
+
+    QStringList files = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    QCOMPARE(files, (QStringList{"joined.xlsm", "v.H.xlsm"}));
+    for (const QString &name : files) {
+        const QString file = out + QLatin1Char('/') + name;
+        QVERIFY2(zipEntry(file, QStringLiteral("[Content_Types].xml")).contains("macroEnabled"), qPrintable(name));
+        QVERIFY2(m_probe.date1904(file), qPrintable(name));
+        const QList<SheetContent> book = m_probe.readShown(file);
+        QCOMPARE(book.size(), 2);
+        QCOMPARE(book[0].name, QStringLiteral("D"));
+        QCOMPARE(book[0].rows, dates);
+        QVERIFY(book[0].visible);
+        QCOMPARE(book[1].name, QStringLiteral("H"));
+        QVERIFY(!book[1].visible);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(officeChildren(), m_probeOffice);
 }
 
 QTEST_MAIN(TestExcelForms)

@@ -268,8 +268,8 @@ void TestExcelSplitTask::failingRowsEndRed()
     QVERIFY(m_probe.makeWorkbook(path("fail/two.xlsx"), {{"T1", grid("t", 1, 1, 1)}, {"T2", grid("u", 1, 1, 1)}}));
     // A listed source that a part of two.xlsx would replace.
     QVERIFY(m_probe.makeWorkbook(path("fail/two.T1.xlsx"), {{"Z", grid("z", 1, 1, 1)}}));
-    // The office keeps no workbook in this format: its parts cannot be saved.
-    QVERIFY(writeFlatWorkbook(path("fail/flat.fods"), {{"F", grid("f", 1, 1, 1)}}));
+    // Text holds no workbook whole: its parts are not written in that format.
+    QVERIFY(writeBytes(path("fail/flat.csv"), "f1,f2\n"));
     const QByteArray kept = fileDigest(path("fail/two.T1.xlsx"));
 
     CfgExcelSplit cfg;
@@ -277,7 +277,7 @@ void TestExcelSplitTask::failingRowsEndRed()
     cfg.SplitBySheet = true;
     cfg.SheetNum = 1;
     JobDriver jobs;
-    const StepRecorder *rec = runJob(jobs, cfg, {path("fail/missing.xlsx"), path("fail/flat.fods"),
+    const StepRecorder *rec = runJob(jobs, cfg, {path("fail/missing.xlsx"), path("fail/flat.csv"),
                                                  path("fail/two.xlsx"), path("fail/two.T1.xlsx")});
     QVERIFY(rec->ended());
     const QList<RecordedStep> ends = rec->rowEnds();
@@ -285,7 +285,7 @@ void TestExcelSplitTask::failingRowsEndRed()
     QCOMPARE(ends[0].result, -1);
     QCOMPARE(ends[0].message, QStringLiteral("打开源文件失败：%1").arg(path("fail/missing.xlsx")));
     QCOMPARE(ends[1].result, -1);
-    QCOMPARE(ends[1].message, QStringLiteral("保存分割文件失败：%1").arg(path("fail/flat.F.fods")));
+    QCOMPARE(ends[1].message, QStringLiteral("保存分割文件失败：%1").arg(path("fail/flat.flat.csv")));
     QCOMPARE(ends[2].result, -1);
     QCOMPARE(ends[2].message, QStringLiteral("分割文件不能覆盖源文件：%1").arg(path("fail/two.T1.xlsx")));
     // Each row starts again from success.
@@ -296,7 +296,7 @@ void TestExcelSplitTask::failingRowsEndRed()
     QCOMPARE(fileDigest(path("fail/two.T1.xlsx")), kept);
     QVERIFY(QFile::exists(path("fail/two.T2.xlsx")));
     QVERIFY(QFile::exists(path("fail/two.T1.Z.xlsx")));
-    QVERIFY(!QFile::exists(path("fail/flat.F.fods")));
+    QVERIFY(!QFile::exists(path("fail/flat.flat.csv")));
     QCOMPARE(leftovers(path("fail")), QStringList());
 }
 

@@ -1,0 +1,251 @@
+// Checks the outputs that run-excel-corpus.sh made of one source workbook
+// against the source, cell by cell as the cells show (dates as dates): the
+// parts of the split by groups of two sheets and by runs of LINES rows, and
+// the source joined downwards and by sheets on its own. Prints one line per
+// output expected: "kept", "differs" (with the first difference) or
+// "missing" (the job failed it visibly).
+//
+//   tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES
+
+#include "office/comapartmentguard.h"
+#include "office/excelapplication.h"
+#include "office/excelrange.h"
+#include "office/excelsheets.h"
+#include "office/excelworkbook.h"
+#include "office/excelworkbooks.h"
+#include "office/excelworksheet.h"
+#include "tools/excel/a1address.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Sheets larger than this are compared on their first cells only.
+constexpr int kMaxCells = 20000;
+
+struct Sheet
+{
+    QString name;
+    bool visible = true;
+    int top = 1;
+    int left = 1;
+    int rows = 0;
+    int columns = 0;
+    QHash<quint64, QString> cells; // (row << 32 | column) -> text shown
+    QString text(int row, int column) const { return cells.value((quint64(row) << 32) | quint32(column)); }
+};
+
+QList<Sheet> readBook(ExcelWorkbooks &books, const QString &path, bool *ok)
+{
+    QList<Sheet> book;
+    ExcelWorkbook wb = books.open(path);
+    *ok = !wb.isNull();
+    if (!*ok)
+        return book;
+    ExcelSheets sheets = wb.worksheets();
+    for (int i = 1; i <= sheets.count(); ++i) {
+        const ExcelWorksheet ws = sheets.item(i);
+        Sheet s;
+        s.name = ws.name();
+        s.visible = ws.visible();
+        const ExcelRange used = ws.usedRange();
+        s.top = used.row();
+        s.left = used.column();
+        s.rows = used.rowCount();
+        s.columns = used.columnCount();
+        int read = 0;
+        for (int r = s.top; r < s.top + s.rows && read < kMaxCells; ++r) {
+            for (int c = s.left; c < s.left + s.columns && read < kMaxCells; ++c, ++read) {
+                const QString t = ws.range(cellAddress(r, c)).text();
+                if (!t.isEmpty())
+                    s.cells.insert((quint64(r) << 32) | quint32(c), t);
+            }
+        }
+        book.append(s);
+    }
+    wb.close();
+    return book;
+}
+
+const Sheet *named(const QList<Sheet> &book, const QString &name)
+{
+    for (const Sheet &s : book) {
+        if (s.name == name)
+            return &s;
+    }
+    return nullptr;
+}
+
+// The source's cells of rows first..last, columns left..right, against the
+// output sheet's cells moved by (dr, dc). The first difference, or empty.
+QString compare(const Sheet &from, int first, int last, int left, int right, const Sheet &to, int dr, int dc)
+{
+    int seen = 0;
+    for (int r = first; r <= last; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (++seen > kMaxCells)
+                return QString();
+            const QString want = from.text(r, c);
+            const QString got = to.text(r + dr, c + dc);
+            if (want != got)
+                return QStringLiteral("%1!%2 '%3' became '%4'").arg(from.name, cellAddress(r, c), want, got);
+        }
+    }
+    return QString();
+}
+
+class Checker
+{
+public:
+    Checker(ExcelWorkbooks &books, const QString &source)
+        : m_books(books)
+    {
+        const QFileInfo info(source);
+        m_base = info.completeBaseName();
+        m_suffix = info.suffix();
+        bool ok = false;
+        m_source = readBook(books, source, &ok);
+        if (!ok)
+            std::printf("unreadable %s\n", qPrintable(source));
+    }
+    bool readable() const { return !m_source.isEmpty(); }
+
+    void checkGroups(const QString &dir, int groupSize)
+    {
+        for (int i = 0; i < m_source.size(); i += groupSize) {
+            const int end = qMin(i + groupSize, m_source.size());
+            const QString part = QDir(dir).filePath(m_base + QLatin1Char('.') + m_source.at(end - 1).name
+                                                    + QLatin1Char('.') + m_suffix);
+            QString diff;
+            const QList<Sheet> out = readOutput(part, &diff);
+            bool allHidden = true;
+            for (int k = i; k < end; ++k)
+                allHidden = allHidden && !m_source.at(k).visible;
+            for (int k = i; k < end && diff.isEmpty() && !out.isEmpty(); ++k) {
+                const Sheet &s = m_source.at(k);
+                const Sheet *o = named(out, s.name);
+                if (!o)
+                    diff = QStringLiteral("sheet %1 missing").arg(s.name);
+                else if (o->visible != s.visible && !allHidden)
+                    diff = QStringLiteral("sheet %1 visibility changed").arg(s.name);
+                else
+                    diff = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, *o, 0, 0);
+            }
+            report(QStringLiteral("group"), part, out, diff);
+        }
+    }
+
+    void checkRows(const QString &dir, int lines)
+    {
+        int n = 1;
+        for (const Sheet &s : m_source) {
+            for (int first = s.top; first < s.top + s.rows; first += lines) {
+                const int last = qMin(first + lines - 1, s.top + s.rows - 1);
+                const QString part = QDir(dir).filePath(QStringLiteral("%1.%2.行分割.%3.%4")
+                                                            .arg(m_base, s.name)
+                                                            .arg(n++, 2, 10, QLatin1Char('0'))
+                                                            .arg(m_suffix));
+                QString diff;
+                const QList<Sheet> out = readOutput(part, &diff);
+                if (!out.isEmpty())
+                    diff = compare(s, first, last, s.left, s.left + s.columns - 1, out.first(), 1 - first, 1 - s.left);
+                report(QStringLiteral("rows"), part, out, diff);
+            }
+        }
+    }
+
+    void checkDownwards(const QString &joined)
+    {
+        QString diff;
+        const QList<Sheet> out = readOutput(joined, &diff);
+        int at = 1;
+        for (const Sheet &s : m_source) {
+            if (diff.isEmpty() && !out.isEmpty())
+                diff = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, out.first(), at - s.top,
+                               1 - s.left);
+            at += s.rows;
+        }
+        report(QStringLiteral("downwards"), joined, out, diff);
+    }
+
+    void checkBySheets(const QString &joined)
+    {
+        QString diff;
+        const QList<Sheet> out = readOutput(joined, &diff);
+        for (const Sheet &s : m_source) {
+            if (!diff.isEmpty() || out.isEmpty())
+                break;
+            const Sheet *o = named(out, s.name);
+            if (!o)
+                diff = QStringLiteral("sheet %1 missing").arg(s.name);
+            else if (o->visible != s.visible)
+                diff = QStringLiteral("sheet %1 visibility changed").arg(s.name);
+            else
+                diff = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, *o, 0, 0);
+        }
+        report(QStringLiteral("sheets"), joined, out, diff);
+    }
+
+private:
+    QList<Sheet> readOutput(const QString &path, QString *diff)
+    {
+        if (!QFileInfo::exists(path))
+            return {};
+        bool ok = false;
+        QList<Sheet> out = readBook(m_books, path, &ok);
+        if (!ok)
+            *diff = QStringLiteral("unreadable");
+        return out;
+    }
+
+    static void report(const QString &way, const QString &path, const QList<Sheet> &out, const QString &diff)
+    {
+        const char *verdict = !QFileInfo::exists(path) ? "missing" : (diff.isEmpty() && !out.isEmpty() ? "kept" : "differs");
+        std::printf("%s %s %s %s\n", verdict, qPrintable(way), qPrintable(QFileInfo(path).fileName()), qPrintable(diff));
+        std::fflush(stdout);
+    }
+
+    ExcelWorkbooks &m_books;
+    QString m_base;
+    QString m_suffix;
+    QList<Sheet> m_source;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES\n");
+        return 2;
+    }
+    ComApartmentGuard guard;
+    QString error;
+    ExcelApplication excel = ExcelApplication::create(&error);
+    if (excel.isNull()) {
+        std::fprintf(stderr, "no office: %s\n", qPrintable(error));
+        return 1;
+    }
+    ExcelWorkbooks books = excel.workbooks();
+    {
+        Checker check(books, args.at(1));
+        if (check.readable()) {
+            const QString suffix = QFileInfo(args.at(1)).suffix();
+            check.checkGroups(args.at(2), 2);
+            check.checkRows(args.at(2), args.at(4).toInt());
+            check.checkDownwards(QDir(args.at(3)).filePath(QStringLiteral("down.") + suffix));
+            check.checkBySheets(QDir(args.at(3)).filePath(QStringLiteral("sheets.") + suffix));
+        }
+    }
+    books.clear();
+    excel.quit();
+    return 0;
+}

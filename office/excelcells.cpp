@@ -1,0 +1,270 @@
+#include "office/excelcells_p.h"
+
+#include "office/unoconvert.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XSearchDescriptor.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
+
+#include <cmath>
+
+namespace {
+
+// What a cell shows, as far as its value goes.
+struct Result
+{
+    enum Kind { Empty, Number, Text, Error } kind = Empty;
+    double number = 0;
+    QString text;
+};
+
+QString cellText(const css::uno::Reference<css::table::XCell> &cell)
+{
+    return fromOU(css::uno::Reference<css::text::XText>(cell, css::uno::UNO_QUERY_THROW)->getString());
+}
+
+Result resultOf(const css::uno::Reference<css::table::XCell> &cell)
+{
+    Result r;
+    switch (cell->getType()) {
+    case css::table::CellContentType_VALUE:
+        r.kind = Result::Number;
+        r.number = cell->getValue();
+        break;
+    case css::table::CellContentType_TEXT:
+        r.kind = Result::Text;
+        r.text = cellText(cell);
+        break;
+    case css::table::CellContentType_FORMULA: {
+        if (cell->getError() != 0) {
+            r.kind = Result::Error;
+            r.text = cellText(cell);
+            break;
+        }
+        sal_Int32 type = 0;
+        css::uno::Reference<css::beans::XPropertySet>(cell, css::uno::UNO_QUERY_THROW)
+                ->getPropertyValue(rtl::OUString("FormulaResultType2"))
+            >>= type;
+        if (type == css::sheet::FormulaResult::VALUE) {
+            r.kind = Result::Number;
+            r.number = cell->getValue();
+        } else {
+            r.kind = Result::Text;
+            r.text = cellText(cell);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return r;
+}
+
+bool same(const Result &a, const Result &b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case Result::Number:
+        return a.number == b.number
+               || std::fabs(a.number - b.number) <= 1e-12 * std::max(std::fabs(a.number), std::fabs(b.number));
+    case Result::Text:
+    case Result::Error:
+        return a.text == b.text;
+    case Result::Empty:
+        return true;
+    }
+    return false;
+}
+
+// Their result is new at every calculation: a difference says nothing.
+bool isVolatile(const QString &formula)
+{
+    static const QRegularExpression volatileCall(QStringLiteral("\\b(NOW|TODAY|RAND|RANDBETWEEN|RAND\\.NV|RANDBETWEEN\\.NV)\\s*\\("),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    return volatileCall.match(formula).hasMatch();
+}
+
+// A reference across sheets of another file: the office computes it while
+// that file is open but cannot write it into a workbook file, which then
+// reads back an error.
+bool hasExternal3D(const QString &formula)
+{
+    static const QRegularExpression external3D(QStringLiteral(":\\s*'(?:[^']|'')*'#\\$"));
+    return formula.contains(QLatin1String("'#$")) && external3D.match(formula).hasMatch();
+}
+
+void putResult(const css::uno::Reference<css::table::XCell> &cell, const Result &r)
+{
+    switch (r.kind) {
+    case Result::Number:
+        cell->setValue(r.number);
+        break;
+    case Result::Text:
+    case Result::Error:
+        css::uno::Reference<css::text::XText>(cell, css::uno::UNO_QUERY_THROW)->setString(toOU(r.text));
+        break;
+    case Result::Empty:
+        cell->setFormula(rtl::OUString());
+        break;
+    }
+}
+
+} // namespace
+
+int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
+                      const css::table::CellRangeAddress &area,
+                      const css::uno::Reference<css::sheet::XSpreadsheet> &target, sal_Int32 column, sal_Int32 row)
+{
+    const sal_Int32 width = area.EndColumn - area.StartColumn;
+    const sal_Int32 height = area.EndRow - area.StartRow;
+    css::uno::Reference<css::sheet::XCellRangesQuery> query(
+        target->getCellRangeByPosition(column, row, column + width, row + height), css::uno::UNO_QUERY_THROW);
+    const auto formulas = query->queryContentCells(css::sheet::CellFlags::FORMULA);
+    if (!formulas.is())
+        return 0;
+    int replaced = 0;
+    const auto ranges = formulas->getRangeAddresses();
+    for (const auto &r : ranges) {
+        for (sal_Int32 y = r.StartRow; y <= r.EndRow; ++y) {
+            for (sal_Int32 x = r.StartColumn; x <= r.EndColumn; ++x) {
+                const auto to = target->getCellByPosition(x, y);
+                const auto from = source->getCellByPosition(x - column + area.StartColumn, y - row + area.StartRow);
+                const Result want = resultOf(from);
+                if ((same(resultOf(to), want) || isVolatile(fromOU(from->getFormula())))
+                    && !hasExternal3D(fromOU(to->getFormula())))
+                    continue;
+                putResult(to, want);
+                ++replaced;
+            }
+        }
+    }
+    return replaced;
+}
+
+bool usedArea(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet, css::table::CellRangeAddress *area)
+{
+    css::uno::Reference<css::sheet::XSheetCellCursor> cursor = sheet->createCursor();
+    css::uno::Reference<css::sheet::XUsedAreaCursor> used(cursor, css::uno::UNO_QUERY_THROW);
+    used->gotoStartOfUsedArea(false);
+    used->gotoEndOfUsedArea(true);
+    *area = css::uno::Reference<css::sheet::XCellRangeAddressable>(cursor, css::uno::UNO_QUERY_THROW)->getRangeAddress();
+    if (area->StartColumn != area->EndColumn || area->StartRow != area->EndRow)
+        return true;
+    return sheet->getCellByPosition(area->StartColumn, area->StartRow)->getType() != css::table::CellContentType_EMPTY;
+}
+
+void takeVisibility(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
+                    const css::uno::Reference<css::sheet::XSpreadsheet> &target)
+{
+    css::uno::Reference<css::beans::XPropertySet> from(source, css::uno::UNO_QUERY_THROW);
+    css::uno::Reference<css::beans::XPropertySet> to(target, css::uno::UNO_QUERY_THROW);
+    const css::uno::Any visible = from->getPropertyValue(rtl::OUString("IsVisible"));
+    if (to->getPropertyValue(rtl::OUString("IsVisible")) != visible)
+        to->setPropertyValue(rtl::OUString("IsVisible"), visible);
+}
+
+// The cells of sheet whose formulas may hold an external reference: found by
+// the office in one call, as a join may hold many sheets of many formulas.
+css::uno::Sequence<css::table::CellRangeAddress> cellsWithExternalReferences(
+    const css::uno::Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    try {
+        css::uno::Reference<css::util::XSearchable> searchable(sheet, css::uno::UNO_QUERY_THROW);
+        const auto descriptor = searchable->createSearchDescriptor();
+        descriptor->setSearchString(rtl::OUString("'#$"));
+        css::uno::Reference<css::beans::XPropertySet>(descriptor, css::uno::UNO_QUERY_THROW)
+            ->setPropertyValue(rtl::OUString("SearchType"), css::uno::Any(sal_Int16(0))); // in formulas
+        const auto found = searchable->findAll(descriptor);
+        css::uno::Sequence<css::table::CellRangeAddress> ranges(found.is() ? found->getCount() : 0);
+        for (sal_Int32 k = 0; k < ranges.getLength(); ++k) {
+            ranges.getArray()[k] = css::uno::Reference<css::sheet::XCellRangeAddressable>(
+                                       found->getByIndex(k), css::uno::UNO_QUERY_THROW)
+                                       ->getRangeAddress();
+        }
+        return ranges;
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // no search here: every formula is looked at
+    }
+    css::table::CellRangeAddress area;
+    if (!usedArea(sheet, &area))
+        return {};
+    css::uno::Reference<css::sheet::XCellRangesQuery> query(
+        sheet->getCellRangeByPosition(area.StartColumn, area.StartRow, area.EndColumn, area.EndRow),
+        css::uno::UNO_QUERY_THROW);
+    const auto formulas = query->queryContentCells(css::sheet::CellFlags::FORMULA);
+    return formulas.is() ? formulas->getRangeAddresses() : css::uno::Sequence<css::table::CellRangeAddress>();
+}
+
+int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &target,
+                            const QString &sourceUrl)
+{
+    css::uno::Reference<css::container::XIndexAccess> sheets(target->getSheets(), css::uno::UNO_QUERY_THROW);
+    QStringList names;
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i)
+        names << fromOU(css::uno::Reference<css::container::XNamed>(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW)->getName());
+    // 'url'#$Sheet. or 'url'#$'Sheet name'. ; the office may write the url
+    // percent-encoded or not.
+    static const QRegularExpression external(QStringLiteral("'((?:[^']|'')*)'#\\$((?:'(?:[^']|'')*')|[^.:'()]+)\\."));
+    const QString decodedSource = QUrl::fromPercentEncoding(sourceUrl.toUtf8());
+    int changed = 0;
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        css::uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW);
+        for (const auto &r : cellsWithExternalReferences(sheet)) {
+            for (sal_Int32 y = r.StartRow; y <= r.EndRow; ++y) {
+                for (sal_Int32 x = r.StartColumn; x <= r.EndColumn; ++x) {
+                    const auto cell = sheet->getCellByPosition(x, y);
+                    const QString formula = fromOU(cell->getFormula());
+                    if (!formula.contains(QLatin1String("'#$")))
+                        continue;
+                    QString local;
+                    int from = 0;
+                    auto it = external.globalMatch(formula);
+                    while (it.hasNext()) {
+                        const auto m = it.next();
+                        QString url = m.captured(1);
+                        url.replace(QLatin1String("''"), QLatin1String("'"));
+                        QString name = m.captured(2);
+                        if (name.startsWith(QLatin1Char('\'')))
+                            name = name.mid(1, name.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+                        if ((url != sourceUrl && url != decodedSource
+                             && QUrl::fromPercentEncoding(url.toUtf8()) != decodedSource)
+                            || !names.contains(name))
+                            continue;
+                        local += formula.mid(from, m.capturedStart() - from) + QLatin1Char('$') + m.captured(2)
+                                 + QLatin1Char('.');
+                        from = m.capturedEnd();
+                    }
+                    if (from == 0)
+                        continue;
+                    local += formula.mid(from);
+                    const Result before = resultOf(cell);
+                    cell->setFormula(toOU(local));
+                    if (same(resultOf(cell), before) || isVolatile(formula))
+                        ++changed;
+                    else
+                        cell->setFormula(toOU(formula));
+                }
+            }
+        }
+    }
+    return changed;
+}

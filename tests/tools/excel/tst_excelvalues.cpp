@@ -1,0 +1,360 @@
+// Every value of a workbook survives the Excel split and join: dates of the
+// 1904 date system, references that move with their cells, references to
+// sheets or cells that did not come along, hidden sheets, and each format
+// written back in its own. The parts and joined workbooks are read back as
+// their cells show, beside the source's cells.
+
+#include "exceltestutil.h"
+#include "support/jobdriver.h"
+#include "support/testfiles.h"
+#include "task/taskmetatypes.h"
+#include "tools/excel/exceljointask.h"
+#include "tools/excel/excelsplittask.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace exceltest;
+
+namespace {
+
+// Rows first to last (from 1) of a sheet as read, each row cut to its
+// cells from column first on.
+QList<QStringList> slice(const SheetContent &sheet, int first, int last)
+{
+    return sheet.rows.mid(first - 1, last - first + 1);
+}
+
+const SheetContent *sheetNamed(const QList<SheetContent> &book, const QString &name)
+{
+    for (const SheetContent &s : book) {
+        if (s.name == name)
+            return &s;
+    }
+    return nullptr;
+}
+
+QStringList officeTempFiles(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("lu*.tmp")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+} // namespace
+
+class TestExcelValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void shownAsInTheSource_data();
+    void shownAsInTheSource();
+    void referencesMoveWithTheirCells_data();
+    void referencesMoveWithTheirCells();
+    void settingsComeAlong_data();
+    void settingsComeAlong();
+    void otherDateSystemIsNotJoined();
+    void eachFormatWrittenInItsOwn();
+    void allJobsSucceededAndLeftNothing();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QList<SheetContent> source(const QString &name) { return m_probe.readShown(path("in/" + name)); }
+    const StepRecorder *split(JobDriver &jobs, const CfgExcelSplit &cfg, const QStringList &files);
+    const StepRecorder *join(JobDriver &jobs, int way, const QString &output, const QStringList &files,
+                             bool deleteHead = false);
+
+    QTemporaryDir m_dir;
+    WorkbookProbe m_probe;
+    JobDriver m_splits;
+    JobDriver m_down;
+    JobDriver m_bySheets;
+    JobDriver m_datesBySheets;
+    JobDriver m_mixed;
+    const StepRecorder *m_splitSteps = nullptr;
+    const StepRecorder *m_downSteps = nullptr;
+    const StepRecorder *m_bySheetsSteps = nullptr;
+    const StepRecorder *m_datesBySheetsSteps = nullptr;
+    const StepRecorder *m_mixedSteps = nullptr;
+};
+
+void TestExcelValues::initTestCase()
+{
+    registerTaskMetaTypes();
+    QVERIFY(m_dir.isValid());
+    for (const char *folder : {"in", "split", "join"})
+        QVERIFY(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
+    QString error;
+    QVERIFY2(m_probe.start(&error), qPrintable(error));
+
+    // Dates of the 1904 system, one a formula's result.
+    BookFixture dates;
+    dates.date1904 = true;
+    dates.sheets = {{"D1", {{"d:2000-01-01", "=[.A1]+1"}, {"d:1999-12-31", "7"}, {"d:1904-01-02", "x"}}},
+                    {"D2", {{"d:2010-06-30"}}}};
+    QVERIFY(m_probe.makeBook(path("in/dates.xlsx"), dates));
+    QVERIFY(m_probe.makeBook(path("in/dates.xls"), dates));
+
+    // Relative and absolute references within rows, to the row before, and
+    // to rows that a part of two rows does not hold.
+    BookFixture refs;
+    refs.sheets = {{"R", {{"h1", "h2"},
+                          {"2", "=[.A2]*10"},
+                          {"3", "=+[.$A$3]*[.$A$3]"},
+                          {"4", "=[.A3]+[.A4]"},
+                          {"5", "=[.$A$2]+1"},
+                          {"6", "=SUM([.A2:.A6])"}}}};
+    QVERIFY(m_probe.makeBook(path("in/refs.xls"), refs));
+    QVERIFY(m_probe.makeBook(path("in/refsb.xls"), refs));
+    QVERIFY(m_probe.makeBook(path("in/refs.xlsx"), refs));
+
+    // A 3-D reference and references to sheets that groups of two split apart.
+    BookFixture cube;
+    cube.sheets = {{"S1", {{"11"}}},
+                   {"S2", {{"22"}}},
+                   {"S3", {{"33"}}},
+                   {"S4", {{"=SUM([$S1.A1:$S3.A1])"}, {"=[$S2.A1]*2"}, {"=[.A1]+1"}, {"=[$S3.A1]"},
+                           {"=COUNTA([$S1.B1:$S3.B1])"}}}};
+    QVERIFY(m_probe.makeBook(path("in/cube.xlsx"), cube));
+    QVERIFY(m_probe.makeBook(path("in/cube.xls"), cube));
+
+    BookFixture hidden;
+    hidden.sheets = {{"V", grid("v", 1, 2, 2)}, {"H", grid("h", 1, 3, 1)}, {"W", grid("w", 1, 1, 1)}};
+    hidden.hidden = QStringList{QStringLiteral("H")};
+    QVERIFY(m_probe.makeBook(path("in/hidden.xlsx"), hidden));
+
+    BookFixture macro;
+    macro.sheets = {{"M", grid("m", 1, 3, 2)}};
+    QVERIFY(m_probe.makeBook(path("in/macro.xlsm"), macro));
+    BookFixture flat;
+    flat.sheets = {{"F", grid("f", 1, 2, 1)}};
+    QVERIFY(m_probe.makeBook(path("in/flat.ods"), flat));
+
+    // The fixtures show their dates as written, whatever the date system.
+    QCOMPARE(source("dates.xls").value(0).rows.value(0).value(0), QStringLiteral("2000-01-01"));
+    QCOMPARE(source("cube.xlsx").value(3).rows, (QList<QStringList>{{"66"}, {"44"}, {"67"}, {"33"}, {"3"}}));
+
+    // One split over all of them, by groups of two sheets and by two rows.
+    CfgExcelSplit cfg;
+    cfg.Path = path("split");
+    cfg.SplitBySheet = true;
+    cfg.SheetNum = 2;
+    cfg.SplitByLine = true;
+    cfg.LineNum = 2;
+    m_splitSteps = split(m_splits, cfg,
+                         {path("in/dates.xlsx"), path("in/dates.xls"), path("in/refs.xls"), path("in/refs.xlsx"),
+                          path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods")});
+    m_downSteps = join(m_down, 2, path("join/down.xls"), {path("in/refs.xls"), path("in/refsb.xls")}, true);
+    m_bySheetsSteps = join(m_bySheets, 1, path("join/sheets.xlsx"), {path("in/hidden.xlsx"), path("in/cube.xlsx")});
+    m_datesBySheetsSteps = join(m_datesBySheets, 1, path("join/dates.xlsx"), {path("in/dates.xls")});
+    // The 1900 workbook after a 1904 one cannot be joined without moving its dates.
+    m_mixedSteps = join(m_mixed, 2, path("join/mixed.xlsx"), {path("in/dates.xlsx"), path("in/refs.xlsx")});
+}
+
+void TestExcelValues::cleanupTestCase()
+{
+    m_probe.stop();
+    QCOMPARE(officeChildren(), QList<qint64>());
+}
+
+const StepRecorder *TestExcelValues::split(JobDriver &jobs, const CfgExcelSplit &cfg, const QStringList &files)
+{
+    auto *task = new ExcelSplitTask;
+    task->cfg = cfg;
+    return jobs.run(task, files, 600000);
+}
+
+const StepRecorder *TestExcelValues::join(JobDriver &jobs, int way, const QString &output, const QStringList &files,
+                                          bool deleteHead)
+{
+    auto *task = new ExcelJoinTask;
+    task->cfg.JoinWay = way;
+    task->cfg.EntireFile = output;
+    task->cfg.DeleteHead = deleteHead;
+    return jobs.run(task, files, 600000);
+}
+
+void TestExcelValues::shownAsInTheSource_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("sheet");            // in the output
+    QTest::addColumn<int>("at");                   // row of the output where the source's rows start
+    QTest::addColumn<QList<QStringList>>("cells"); // as the source shows them
+
+    const QList<SheetContent> datesX = source("dates.xlsx");
+    const QList<SheetContent> datesB = source("dates.xls");
+    const QList<SheetContent> refsB = source("refs.xls");
+    const QList<SheetContent> refsX = source("refs.xlsx");
+    const QList<SheetContent> cube = source("cube.xlsx");
+    const QList<SheetContent> cubeB = source("cube.xls");
+    if (datesX.size() != 2 || datesB.size() != 2 || refsB.size() != 1 || refsX.size() != 1 || cube.size() != 4 || cubeB.size() != 4)
+        QFAIL("fixtures unreadable");
+
+    const QString sheet1 = QStringLiteral("Sheet1");
+    QTest::newRow("1904 group xlsx") << "split/dates.D2.xlsx" << "D1" << 1 << datesX[0].rows;
+    QTest::newRow("1904 group xlsx D2") << "split/dates.D2.xlsx" << "D2" << 1 << datesX[1].rows;
+    QTest::newRow("1904 group xls") << "split/dates.D2.xls" << "D1" << 1 << datesB[0].rows;
+    QTest::newRow("1904 rows 01") << "split/dates.D1.行分割.01.xlsx" << sheet1 << 1 << slice(datesX[0], 1, 2);
+    QTest::newRow("1904 rows 02 xls") << "split/dates.D1.行分割.02.xls" << sheet1 << 1 << slice(datesB[0], 3, 3);
+    QTest::newRow("1904 rows 03") << "split/dates.D2.行分割.03.xlsx" << sheet1 << 1 << datesX[1].rows;
+    QTest::newRow("1904 by sheets join") << "join/dates.xlsx" << "D1" << 1 << datesB[0].rows;
+    QTest::newRow("1904 by sheets join D2") << "join/dates.xlsx" << "D2" << 1 << datesB[1].rows;
+    QTest::newRow("1904 downward join") << "join/mixed.xlsx" << sheet1 << 1 << datesX[0].rows;
+
+    for (int part = 1; part <= 3; ++part) {
+        QTest::addRow("xls rows %d", part) << QStringLiteral("split/refs.R.行分割.%1.xls").arg(part, 2, 10, QLatin1Char('0'))
+                                           << sheet1 << 1 << slice(refsB[0], 2 * part - 1, 2 * part);
+        QTest::addRow("xlsx rows %d", part) << QStringLiteral("split/refs.R.行分割.%1.xlsx").arg(part, 2, 10, QLatin1Char('0'))
+                                            << sheet1 << 1 << slice(refsX[0], 2 * part - 1, 2 * part);
+    }
+    QTest::newRow("downward join first") << "join/down.xls" << sheet1 << 1 << refsB[0].rows;
+    QTest::newRow("downward join second, no head") << "join/down.xls" << sheet1 << 7 << slice(refsB[0], 2, 6);
+
+    // Groups of two: S3 and S4 go without S1 and S2, to which S4 refers.
+    QTest::newRow("3-D reference to sheets left out") << "split/cube.S4.xlsx" << "S4" << 1 << cube[3].rows;
+    QTest::newRow("group of the referred sheets") << "split/cube.S2.xlsx" << "S2" << 1 << cube[1].rows;
+    QTest::newRow("rows of the referring sheet") << "split/cube.S4.行分割.04.xlsx" << sheet1 << 1 << slice(cube[3], 1, 2);
+    // A 3-D reference whose sheets all stay behind, in a format that cannot
+    // hold it as an external reference.
+    QTest::newRow("3-D reference left out, xls") << "split/cube.S4.xls" << "S4" << 1 << cubeB[3].rows;
+    QTest::newRow("3-D count in rows, xls") << "split/cube.S4.行分割.06.xls" << sheet1 << 1 << slice(cubeB[3], 5, 5);
+    QTest::newRow("3-D reference joined by sheets") << "join/sheets.xlsx" << "S4" << 1 << cube[3].rows;
+}
+
+void TestExcelValues::shownAsInTheSource()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, sheet);
+    QFETCH(int, at);
+    QFETCH(QList<QStringList>, cells);
+    const QList<SheetContent> book = m_probe.readShown(path(output));
+    QVERIFY2(!book.isEmpty(), qPrintable(output));
+    const SheetContent *s = sheetNamed(book, sheet);
+    QVERIFY2(s, qPrintable(sheet));
+    QCOMPARE(s->top, 1);
+    QCOMPARE(s->left, 1);
+    QCOMPARE(slice(*s, at, at + cells.size() - 1), cells);
+}
+
+void TestExcelValues::referencesMoveWithTheirCells_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("formula");
+
+    const QString sheet1 = QStringLiteral("Sheet1");
+    // Rows 3 and 4 of refs become rows 1 and 2 of part 02; their references
+    // to each other go along, absolute ones too.
+    QTest::newRow("xls absolute") << "split/refs.R.行分割.02.xls" << sheet1 << "B1" << "=+$A$1*$A$1";
+    QTest::newRow("xls relative") << "split/refs.R.行分割.02.xls" << sheet1 << "B2" << "=A1+A2";
+    QTest::newRow("xlsx absolute") << "split/refs.R.行分割.02.xlsx" << sheet1 << "B1" << "=+$A$1*$A$1";
+    QTest::newRow("xlsx within row") << "split/refs.R.行分割.01.xlsx" << sheet1 << "B2" << "=A2*10";
+    // The second source lost its first row and lies from row 7 on.
+    QTest::newRow("downward absolute") << "join/down.xls" << sheet1 << "B8" << "=+$A$8*$A$8";
+    QTest::newRow("downward relative") << "join/down.xls" << sheet1 << "B9" << "=A8+A9";
+    QTest::newRow("downward sum") << "join/down.xls" << sheet1 << "B11" << "=SUM(A7:A11)";
+    QTest::newRow("first block untouched") << "join/down.xls" << sheet1 << "B3" << "=+$A$3*$A$3";
+    // A reference to a sheet that came along in the same group stays one.
+    QTest::newRow("sheet in the group") << "split/cube.S4.xlsx" << "S4" << "A4" << "=$S3.A1";
+}
+
+void TestExcelValues::referencesMoveWithTheirCells()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, sheet);
+    QFETCH(QString, cell);
+    QFETCH(QString, formula);
+    QCOMPARE(m_probe.formulaAt(path(output), sheet, cell), formula);
+}
+
+void TestExcelValues::settingsComeAlong_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("date1904");
+    QTest::addColumn<QStringList>("shown");  // the output's visible sheets, in order
+    QTest::addColumn<QStringList>("hidden"); // its hidden sheets
+
+    const QStringList one{QStringLiteral("Sheet1")};
+    QTest::newRow("1904 group") << "split/dates.D2.xlsx" << true << QStringList{"D1", "D2"} << QStringList();
+    QTest::newRow("1904 rows xls") << "split/dates.D1.行分割.01.xls" << true << one << QStringList();
+    QTest::newRow("1904 joined") << "join/dates.xlsx" << true << QStringList{"D1", "D2"} << QStringList();
+    QTest::newRow("hidden joined") << "join/sheets.xlsx" << false << QStringList{"V", "W", "S1", "S2", "S3", "S4"}
+                                   << QStringList{"H"};
+    QTest::newRow("1900 rows") << "split/refs.R.行分割.01.xlsx" << false << one << QStringList();
+    QTest::newRow("hidden in its group") << "split/hidden.H.xlsx" << false << QStringList{"V"} << QStringList{"H"};
+    QTest::newRow("visible group") << "split/hidden.W.xlsx" << false << QStringList{"W"} << QStringList();
+    // A part of one sheet's rows has that one sheet, which must show.
+    QTest::newRow("rows of a hidden sheet") << "split/hidden.H.行分割.02.xlsx" << false << one << QStringList();
+}
+
+void TestExcelValues::settingsComeAlong()
+{
+    QFETCH(QString, output);
+    QFETCH(bool, date1904);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    QCOMPARE(m_probe.date1904(path(output)), date1904);
+    QStringList visibleNow;
+    QStringList hiddenNow;
+    const QList<SheetContent> book = m_probe.readShown(path(output));
+    for (const SheetContent &s : book)
+        (s.visible ? visibleNow : hiddenNow) << s.name;
+    if (shown == QStringList{"Sheet1"})
+        QCOMPARE(visibleNow.size(), 1);
+    else
+        QCOMPARE(visibleNow, shown);
+    QCOMPARE(hiddenNow, hidden);
+}
+
+void TestExcelValues::otherDateSystemIsNotJoined()
+{
+    QVERIFY(m_mixedSteps->ended());
+    const QList<RecordedStep> ends = m_mixedSteps->rowEnds();
+    QCOMPARE(ends.size(), 2);
+    QCOMPARE(ends[0].result, 0);
+    QCOMPARE(ends[1].result, -1);
+    QCOMPARE(ends[1].message, QStringLiteral("日期系统与合并后的文件不同（1900年与1904年），不能合并：%1")
+                                  .arg(path("in/refs.xlsx")));
+    // What was joined before is saved, in the first source's date system.
+    QVERIFY(m_probe.date1904(path("join/mixed.xlsx")));
+    QCOMPARE(m_probe.readShown(path("join/mixed.xlsx")).first().rows.size(), 4);
+}
+
+void TestExcelValues::eachFormatWrittenInItsOwn()
+{
+    // Parts of a macro workbook are macro workbooks, of an .ods workbook .ods.
+    for (const QString &part : {QStringLiteral("split/macro.M.xlsm"), QStringLiteral("split/macro.M.行分割.01.xlsm"),
+                                QStringLiteral("split/macro.M.行分割.02.xlsm")}) {
+        QVERIFY2(QFile::exists(path(part)), qPrintable(part));
+        QVERIFY2(zipEntry(path(part), QStringLiteral("[Content_Types].xml")).contains("macroEnabled"), qPrintable(part));
+    }
+    QCOMPARE(m_probe.readShown(path("split/macro.M.行分割.02.xlsm")).first().rows, grid("m", 3, 3, 2));
+    QCOMPARE(zipEntry(path("split/flat.F.行分割.01.ods"), QStringLiteral("mimetype")),
+             QByteArray("application/vnd.oasis.opendocument.spreadsheet"));
+    // An .xls part is a binary workbook, not a renamed package.
+    QVERIFY(!fileBytes(path("split/refs.R.行分割.01.xls")).startsWith("PK"));
+}
+
+void TestExcelValues::allJobsSucceededAndLeftNothing()
+{
+    for (const StepRecorder *rec : {m_splitSteps, m_downSteps, m_bySheetsSteps, m_datesBySheetsSteps}) {
+        QVERIFY(rec->ended());
+        for (const RecordedStep &s : rec->steps)
+            QVERIFY2(s.result == 0, qPrintable(s.message));
+    }
+    QCOMPARE(leftovers(m_dir.path()), QStringList());
+    QCOMPARE(officeTempFiles(m_dir.path()), QStringList());
+}
+
+QTEST_MAIN(TestExcelValues)
+#include "tst_excelvalues.moc"

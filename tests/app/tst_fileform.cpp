@@ -1,3 +1,4 @@
+#include "menuaction.h"
 #include "app/fileform.h"
 #include "app/aboutmedlg.h"
 #include "app/toolcatalog.h"
@@ -42,18 +43,6 @@ protected:
 private:
     int *m_closes;
 };
-
-QAction *findAction(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            if (QAction *inner = findAction(action->menu(), text))
-                return inner;
-    }
-    return nullptr;
-}
 
 QList<ads::CDockWidget *> openTabs(FileForm &form)
 {

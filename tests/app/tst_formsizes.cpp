@@ -1,6 +1,7 @@
 // Every tool form as a user first meets it: in its tab of the main window at
 // the window's first-start size, with nothing to scroll and nothing cut off.
 
+#include "menuaction.h"
 #include "app/fileform.h"
 #include "app/startup.h"
 #include "app/toolcatalog.h"
@@ -23,18 +24,6 @@
 namespace {
 
 const QSize firstStartSize(668, 503);
-
-QAction *findAction(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            if (QAction *inner = findAction(action->menu(), text))
-                return inner;
-    }
-    return nullptr;
-}
 
 // The window at its first-start size with the one tool open.
 struct OpenTool

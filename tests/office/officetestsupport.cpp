@@ -53,6 +53,26 @@ void captureHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
+QString sheetRowsXml(const SheetFixture &sheet, const std::function<QString(const QString &)> &cellXml)
+{
+    QString xml;
+    if (sheet.firstRow > 1)
+        xml += QStringLiteral("<table:table-row table:number-rows-repeated=\"%1\"><table:table-cell/></table:table-row>").arg(sheet.firstRow - 1);
+    for (const QStringList &row : sheet.rows) {
+        xml += QStringLiteral("<table:table-row>");
+        if (sheet.firstColumn > 1)
+            xml += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(sheet.firstColumn - 1);
+        for (const QString &cell : row)
+            xml += cellXml(cell);
+        if (row.isEmpty())
+            xml += QStringLiteral("<table:table-cell/>");
+        xml += QStringLiteral("</table:table-row>");
+    }
+    if (sheet.rows.isEmpty())
+        xml += QStringLiteral("<table:table-row><table:table-cell/></table:table-row>");
+    return xml;
+}
+
 bool writeFlatWorkbook(const QString &path, const QList<SheetFixture> &sheets)
 {
     QString xml = QStringLiteral(
@@ -65,20 +85,7 @@ bool writeFlatWorkbook(const QString &path, const QList<SheetFixture> &sheets)
         "<office:body><office:spreadsheet>");
     for (const SheetFixture &sheet : sheets) {
         xml += QStringLiteral("<table:table table:name=\"%1\">").arg(escaped(sheet.name));
-        if (sheet.firstRow > 1)
-            xml += QStringLiteral("<table:table-row table:number-rows-repeated=\"%1\"><table:table-cell/></table:table-row>").arg(sheet.firstRow - 1);
-        for (const QStringList &row : sheet.rows) {
-            xml += QStringLiteral("<table:table-row>");
-            if (sheet.firstColumn > 1)
-                xml += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(sheet.firstColumn - 1);
-            for (const QString &cell : row)
-                xml += cellXml(cell);
-            if (row.isEmpty())
-                xml += QStringLiteral("<table:table-cell/>");
-            xml += QStringLiteral("</table:table-row>");
-        }
-        if (sheet.rows.isEmpty())
-            xml += QStringLiteral("<table:table-row><table:table-cell/></table:table-row>");
+        xml += sheetRowsXml(sheet, cellXml);
         xml += QStringLiteral("</table:table>");
     }
     xml += QStringLiteral("</office:spreadsheet></office:body></office:document>\n");

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Fixtures and checks for the office tests. Fixtures are flat ODF files that
 // the tests write as text; the tests turn them into .xlsx, .docx and the
 // like through the layer itself.
@@ -20,6 +22,8 @@ struct SheetFixture
 };
 
 bool writeFlatWorkbook(const QString &path, const QList<SheetFixture> &sheets);
+/// The flat ODF rows of one sheet, each cell made by cellXml.
+QString sheetRowsXml(const SheetFixture &sheet, const std::function<QString(const QString &)> &cellXml);
 /// A text document with one marker paragraph per page, each page after the
 /// first starting with a hard page break.
 bool writeFlatDocument(const QString &path, const QStringList &pageMarkers);

@@ -18,49 +18,32 @@ QString pcreMessage(int code)
 template<int Width>
 struct Pcre;
 
-template<>
-struct Pcre<8>
-{
-    using Code = pcre2_code_8;
-    using Data = pcre2_match_data_8;
-    using Context = pcre2_match_context_8;
-    using Stack = pcre2_jit_stack_8;
-    using Unit = PCRE2_UCHAR8;
-    static constexpr auto compile = &pcre2_compile_8;
-    static constexpr auto jitCompile = &pcre2_jit_compile_8;
-    static constexpr auto codeFree = &pcre2_code_free_8;
-    static constexpr auto dataCreate = &pcre2_match_data_create_from_pattern_8;
-    static constexpr auto dataFree = &pcre2_match_data_free_8;
-    static constexpr auto contextCreate = &pcre2_match_context_create_8;
-    static constexpr auto contextFree = &pcre2_match_context_free_8;
-    static constexpr auto stackCreate = &pcre2_jit_stack_create_8;
-    static constexpr auto stackAssign = &pcre2_jit_stack_assign_8;
-    static constexpr auto stackFree = &pcre2_jit_stack_free_8;
-    static constexpr auto match = &pcre2_match_8;
-    static constexpr auto ovector = &pcre2_get_ovector_pointer_8;
-};
+#define TESSELLON_PCRE_WIDTH(W)                                                  \
+    template<>                                                                   \
+    struct Pcre<W>                                                               \
+    {                                                                            \
+        using Code = pcre2_code_##W;                                             \
+        using Data = pcre2_match_data_##W;                                       \
+        using Context = pcre2_match_context_##W;                                 \
+        using Stack = pcre2_jit_stack_##W;                                       \
+        using Unit = PCRE2_UCHAR##W;                                             \
+        static constexpr auto compile = &pcre2_compile_##W;                      \
+        static constexpr auto jitCompile = &pcre2_jit_compile_##W;               \
+        static constexpr auto codeFree = &pcre2_code_free_##W;                   \
+        static constexpr auto dataCreate = &pcre2_match_data_create_from_pattern_##W; \
+        static constexpr auto dataFree = &pcre2_match_data_free_##W;             \
+        static constexpr auto contextCreate = &pcre2_match_context_create_##W;   \
+        static constexpr auto contextFree = &pcre2_match_context_free_##W;       \
+        static constexpr auto stackCreate = &pcre2_jit_stack_create_##W;         \
+        static constexpr auto stackAssign = &pcre2_jit_stack_assign_##W;         \
+        static constexpr auto stackFree = &pcre2_jit_stack_free_##W;             \
+        static constexpr auto match = &pcre2_match_##W;                          \
+        static constexpr auto ovector = &pcre2_get_ovector_pointer_##W;          \
+    };
 
-template<>
-struct Pcre<16>
-{
-    using Code = pcre2_code_16;
-    using Data = pcre2_match_data_16;
-    using Context = pcre2_match_context_16;
-    using Stack = pcre2_jit_stack_16;
-    using Unit = PCRE2_UCHAR16;
-    static constexpr auto compile = &pcre2_compile_16;
-    static constexpr auto jitCompile = &pcre2_jit_compile_16;
-    static constexpr auto codeFree = &pcre2_code_free_16;
-    static constexpr auto dataCreate = &pcre2_match_data_create_from_pattern_16;
-    static constexpr auto dataFree = &pcre2_match_data_free_16;
-    static constexpr auto contextCreate = &pcre2_match_context_create_16;
-    static constexpr auto contextFree = &pcre2_match_context_free_16;
-    static constexpr auto stackCreate = &pcre2_jit_stack_create_16;
-    static constexpr auto stackAssign = &pcre2_jit_stack_assign_16;
-    static constexpr auto stackFree = &pcre2_jit_stack_free_16;
-    static constexpr auto match = &pcre2_match_16;
-    static constexpr auto ovector = &pcre2_get_ovector_pointer_16;
-};
+TESSELLON_PCRE_WIDTH(8)
+TESSELLON_PCRE_WIDTH(16)
+#undef TESSELLON_PCRE_WIDTH
 
 } // namespace
 

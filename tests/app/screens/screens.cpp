@@ -4,6 +4,7 @@
 // the window through xdotool and checks what the window manager made of it.
 // Prints one line per check and exits non-zero when one fails.
 
+#include "../menuaction.h"
 #include "app/fileform.h"
 #include "app/startup.h"
 #include "app/toolcatalog.h"
@@ -58,18 +59,6 @@ void shoot(QWidget *window, const QString &name)
     const QRect r = window->frameGeometry();
     const QPixmap pixmap = window->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
     pixmap.save(outDir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-QAction *findAction(QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            if (QAction *inner = findAction(action->menu(), text))
-                return inner;
-    }
-    return nullptr;
 }
 
 QString pt(const QPoint &p)

@@ -63,6 +63,14 @@ QString bookCellXml(const QString &value)
         .arg(value.toHtmlEscaped());
 }
 
+// A whole number reads without ".0", as the fixtures write it.
+QString valueText(const QVariant &v)
+{
+    if (v.type() == QVariant::Double && v.toDouble() == double(qint64(v.toDouble())))
+        return QString::number(qint64(v.toDouble()));
+    return v.toString();
+}
+
 } // namespace
 
 bool writeBookFixture(const QString &path, const BookFixture &book)
@@ -92,20 +100,7 @@ bool writeBookFixture(const QString &path, const BookFixture &book)
         xml += QStringLiteral("<table:table table:name=\"%1\" table:style-name=\"%2\">")
                    .arg(sheet.name.toHtmlEscaped(),
                         book.hidden.contains(sheet.name) ? QStringLiteral("taHidden") : QStringLiteral("taShown"));
-        if (sheet.firstRow > 1)
-            xml += QStringLiteral("<table:table-row table:number-rows-repeated=\"%1\"><table:table-cell/></table:table-row>").arg(sheet.firstRow - 1);
-        for (const QStringList &row : sheet.rows) {
-            xml += QStringLiteral("<table:table-row>");
-            if (sheet.firstColumn > 1)
-                xml += QStringLiteral("<table:table-cell table:number-columns-repeated=\"%1\"/>").arg(sheet.firstColumn - 1);
-            for (const QString &cell : row)
-                xml += bookCellXml(cell);
-            if (row.isEmpty())
-                xml += QStringLiteral("<table:table-cell/>");
-            xml += QStringLiteral("</table:table-row>");
-        }
-        if (sheet.rows.isEmpty())
-            xml += QStringLiteral("<table:table-row><table:table-cell/></table:table-row>");
+        xml += sheetRowsXml(sheet, bookCellXml);
         xml += QStringLiteral("</table:table>");
     }
     xml += QStringLiteral("</office:spreadsheet></office:body></office:document>\n");
@@ -145,8 +140,11 @@ void WorkbookProbe::stop()
 bool WorkbookProbe::makeWorkbook(const QString &path, const QList<SheetFixture> &sheets)
 {
     const QString flat = d->dir.filePath(QStringLiteral("fixture%1.fods").arg(++d->made));
-    if (!writeFlatWorkbook(flat, sheets))
-        return false;
+    return writeFlatWorkbook(flat, sheets) && saveFlatAs(flat, path);
+}
+
+bool WorkbookProbe::saveFlatAs(const QString &flat, const QString &path)
+{
     ExcelWorkbook book = d->books.open(flat);
     if (book.isNull())
         return false;
@@ -155,7 +153,23 @@ bool WorkbookProbe::makeWorkbook(const QString &path, const QList<SheetFixture> 
     return saved;
 }
 
+bool WorkbookProbe::makeBook(const QString &path, const BookFixture &fixture)
+{
+    const QString flat = d->dir.filePath(QStringLiteral("fixture%1.fods").arg(++d->made));
+    return writeBookFixture(flat, fixture) && saveFlatAs(flat, path);
+}
+
 QList<SheetContent> WorkbookProbe::read(const QString &path)
+{
+    return readCells(path, false);
+}
+
+QList<SheetContent> WorkbookProbe::readShown(const QString &path)
+{
+    return readCells(path, true);
+}
+
+QList<SheetContent> WorkbookProbe::readCells(const QString &path, bool shown)
 {
     QList<SheetContent> content;
     ExcelWorkbook book = d->books.open(path);
@@ -166,58 +180,17 @@ QList<SheetContent> WorkbookProbe::read(const QString &path)
         ExcelWorksheet sheet = sheets.item(i);
         SheetContent s;
         s.name = sheet.name();
+        if (shown)
+            s.visible = sheet.visible();
         const ExcelRange used = sheet.usedRange();
         s.top = used.row();
         s.left = used.column();
         for (int r = 0; r < used.rowCount(); ++r) {
             QStringList row;
             for (int c = 0; c < used.columnCount(); ++c) {
-                const QVariant v = sheet.range(cellAddress(s.top + r, s.left + c)).value();
-                if (v.type() == QVariant::Double && v.toDouble() == double(qint64(v.toDouble())))
-                    row << QString::number(qint64(v.toDouble()));
-                else
-                    row << v.toString();
+                const ExcelRange cell = sheet.range(cellAddress(s.top + r, s.left + c));
+                row << (shown ? cell.text() : valueText(cell.value()));
             }
-            s.rows.append(row);
-        }
-        content.append(s);
-    }
-    book.close();
-    return content;
-}
-
-bool WorkbookProbe::makeBook(const QString &path, const BookFixture &fixture)
-{
-    const QString flat = d->dir.filePath(QStringLiteral("fixture%1.fods").arg(++d->made));
-    if (!writeBookFixture(flat, fixture))
-        return false;
-    ExcelWorkbook book = d->books.open(flat);
-    if (book.isNull())
-        return false;
-    const bool saved = book.saveAs(path);
-    book.close();
-    return saved;
-}
-
-QList<SheetContent> WorkbookProbe::readShown(const QString &path)
-{
-    QList<SheetContent> content;
-    ExcelWorkbook book = d->books.open(path);
-    if (book.isNull())
-        return content;
-    ExcelSheets sheets = book.worksheets();
-    for (int i = 1; i <= sheets.count(); ++i) {
-        ExcelWorksheet sheet = sheets.item(i);
-        SheetContent s;
-        s.name = sheet.name();
-        s.visible = sheet.visible();
-        const ExcelRange used = sheet.usedRange();
-        s.top = used.row();
-        s.left = used.column();
-        for (int r = 0; r < used.rowCount(); ++r) {
-            QStringList row;
-            for (int c = 0; c < used.columnCount(); ++c)
-                row << sheet.range(cellAddress(s.top + r, s.left + c)).text();
             s.rows.append(row);
         }
         content.append(s);

@@ -71,6 +71,9 @@ public:
     QString newWorkbookSheetName();
 
 private:
+    bool saveFlatAs(const QString &flat, const QString &path);
+    QList<SheetContent> readCells(const QString &path, bool shown);
+
     struct Data;
     std::unique_ptr<Data> d;
 };

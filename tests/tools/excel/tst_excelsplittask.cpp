@@ -46,6 +46,7 @@ private slots:
     void sourceAndPartsClosedOnceDone();
     void groupsKeepTheirSheetNames();
     void failingRowsEndRed();
+    void sameNamedSourcesKeepTheFirstParts();
     void refusedFolders_data();
     void refusedFolders();
 
@@ -298,6 +299,36 @@ void TestExcelSplitTask::failingRowsEndRed()
     QVERIFY(QFile::exists(path("fail/two.T1.Z.xlsx")));
     QVERIFY(!QFile::exists(path("fail/flat.flat.csv")));
     QCOMPARE(leftovers(path("fail")), QStringList());
+}
+
+void TestExcelSplitTask::sameNamedSourcesKeepTheFirstParts()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("same/d1")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("same/d2")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("same/out")));
+    QVERIFY(m_probe.makeWorkbook(path("same/d1/data.xlsx"), {{"S1", grid("one", 1, 2, 2)}}));
+    QVERIFY(m_probe.makeWorkbook(path("same/d2/data.xlsx"), {{"S1", grid("two", 1, 2, 2)}}));
+    const QByteArray one = fileDigest(path("same/d1/data.xlsx"));
+    const QByteArray two = fileDigest(path("same/d2/data.xlsx"));
+
+    CfgExcelSplit cfg;
+    cfg.Path = path("same/out");
+    cfg.SplitBySheet = true;
+    cfg.SheetNum = 1;
+    JobDriver jobs;
+    const StepRecorder *rec = runJob(jobs, cfg, {path("same/d1/data.xlsx"), path("same/d2/data.xlsx")});
+    QVERIFY(rec->ended());
+    const QList<RecordedStep> ends = rec->rowEnds();
+    QCOMPARE(ends.size(), 2);
+    QCOMPARE(ends[0].result, 0);
+    QCOMPARE(ends[1].result, -1);
+    QVERIFY2(ends[1].message.contains(QStringLiteral("不能覆盖")), qPrintable(ends[1].message));
+    QCOMPARE(fileDigest(path("same/d1/data.xlsx")), one);
+    QCOMPARE(fileDigest(path("same/d2/data.xlsx")), two);
+    const QList<SheetContent> part = m_probe.read(path("same/out/data.S1.xlsx"));
+    QCOMPARE(part.size(), 1);
+    QCOMPARE(part[0].rows, grid("one", 1, 2, 2));
+    QCOMPARE(leftovers(path("same/out")), QStringList());
 }
 
 void TestExcelSplitTask::refusedFolders_data()

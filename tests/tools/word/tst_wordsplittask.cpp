@@ -68,6 +68,8 @@ private slots:
 
     void runsOf50Of120Pages();
     void interleavedPartsAndNoOverwrite();
+    void listedOrAlreadyWrittenFileIsNeverAPart_data();
+    void listedOrAlreadyWrittenFileIsNeverAPart();
     void pageListKeepsExactlyItsPages();
     void unreadableSourceFailsItsRow_data();
     void unreadableSourceFailsItsRow();
@@ -95,6 +97,8 @@ void TstWordSplitTask::initTestCase()
     QVERIFY(m_fixtures.isValid());
     QVERIFY(QDir().mkpath(src(QStringLiteral("120"))));
     QVERIFY(QDir().mkpath(src(QStringLiteral("20"))));
+    QVERIFY(QDir().mkpath(src(QStringLiteral("d1"))));
+    QVERIFY(QDir().mkpath(src(QStringLiteral("d2"))));
     QString error;
     QVERIFY2(makeWordDocuments({
                  {src(QStringLiteral("120/report.docx")), pageMarkers(120), QString(), QString()},
@@ -103,6 +107,8 @@ void TstWordSplitTask::initTestCase()
                  {src(QStringLiteral("five.doc")), pageMarkers(5), QString(), QString()},
                  {src(QStringLiteral("locked.odt")), pageMarkers(3), QStringLiteral("pw 3"), QString()},
                  {src(QStringLiteral("table.docx")), {}, QString(), flatDocumentWithLongTable(120)},
+                 {src(QStringLiteral("d1/data.docx")), pageMarkers(2, QStringLiteral("ONE")), QString(), QString()},
+                 {src(QStringLiteral("d2/data.docx")), pageMarkers(2, QStringLiteral("TWO")), QString(), QString()},
              },
                                &error),
              qPrintable(error));
@@ -212,6 +218,48 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QCOMPARE(outFiles(), names);
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(fileBytes(out(names[i])), parts[i]);
+}
+
+void TstWordSplitTask::listedOrAlreadyWrittenFileIsNeverAPart_data()
+{
+    QTest::addColumn<bool>("sameNames");
+    QTest::newRow("another listed source as a part name") << false;
+    QTest::newRow("two sources whose parts share names") << true;
+}
+
+void TstWordSplitTask::listedOrAlreadyWrittenFileIsNeverAPart()
+{
+    QFETCH(bool, sameNames);
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("d1"))));
+    QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("d2"))));
+    const QString one = m_dir->filePath(QStringLiteral("d1/data.docx"));
+    QVERIFY(QFile::copy(src(QStringLiteral("d1/data.docx")), one));
+    // The second source: a document of its own, or one under the name of
+    // the first source's first part.
+    const QString two = sameNames ? m_dir->filePath(QStringLiteral("d2/data.docx"))
+                                  : m_dir->filePath(QStringLiteral("d1/data.1-1-1.docx"));
+    QVERIFY(QFile::copy(src(QStringLiteral("d2/data.docx")), two));
+    const QString folder = sameNames ? out() : m_dir->filePath(QStringLiteral("d1"));
+    const QByteArray oneBefore = fileBytes(one);
+    const QByteArray twoBefore = fileBytes(two);
+
+    const StepRecorder *rec = run(options(folder, Runs, 1), {one, two});
+    QCOMPARE(fileBytes(one), oneBefore);
+    QCOMPARE(fileBytes(two), twoBefore);
+    const int refusedRow = sameNames ? 1 : 0;
+    QCOMPARE(rec->rowEnds().at(refusedRow).result, -1);
+    QVERIFY2(rec->rowEnds().at(refusedRow).message.contains(QStringLiteral("不能覆盖")),
+             qPrintable(stepMessages(rec).join('\n')));
+    if (sameNames) {
+        // The first source's parts are its own.
+        QCOMPARE(rec->rowEnds().at(0).result, 0);
+        const QStringList markers = pageMarkers(2, QStringLiteral("ONE")) + pageMarkers(2, QStringLiteral("TWO"));
+        const QList<WordReadBack> back
+            = readWordDocuments({out(QStringLiteral("data.1-1-1.docx")), out(QStringLiteral("data.2-2-2.docx"))}, markers);
+        QCOMPARE(back.at(0).markers, QStringList{QStringLiteral("ONE1")});
+        QCOMPARE(back.at(1).markers, QStringList{QStringLiteral("ONE2")});
+    }
+    QCOMPARE(leftovers(folder), QStringList());
 }
 
 void TstWordSplitTask::pageListKeepsExactlyItsPages()

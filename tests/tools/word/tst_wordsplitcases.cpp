@@ -22,26 +22,6 @@
 
 #include <memory>
 
-namespace {
-
-enum Way { Runs, Interleaved, List };
-
-CfgWordSplit options(const QString &folder, Way way, int count, const QString &list)
-{
-    CfgWordSplit cfg;
-    cfg.SavePath = folder;
-    cfg.WholePage = true;
-    cfg.EachPage = way == Runs;
-    cfg.EachCount = count;
-    cfg.GapPage = way == Interleaved;
-    cfg.GapCount = count;
-    cfg.SpecialPage = way == List;
-    cfg.SpecialStr = list;
-    return cfg;
-}
-
-} // namespace
-
 class TstWordSplitCases : public QObject
 {
     Q_OBJECT
@@ -118,7 +98,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     const QStringList sourcePages = pdfPageTexts({source}).value(0);
     QVERIFY(sourcePages.size() >= 3);
 
-    const StepRecorder *rec = run(options(out(), Way(way), count, list), {source});
+    const StepRecorder *rec = run(splitOptions(out(), Way(way), count, list), {source});
     const QStringList msgs = stepMessages(rec);
     for (const QString &m : msgs)
         qInfo("%s", qPrintable(m));

@@ -21,22 +21,6 @@
 
 namespace {
 
-enum Way { Runs, Interleaved, List };
-
-CfgWordSplit options(const QString &folder, Way way, int count, const QString &list = QString())
-{
-    CfgWordSplit cfg;
-    cfg.SavePath = folder;
-    cfg.WholePage = true;
-    cfg.EachPage = way == Runs;
-    cfg.EachCount = count;
-    cfg.GapPage = way == Interleaved;
-    cfg.GapCount = count;
-    cfg.SpecialPage = way == List;
-    cfg.SpecialStr = list;
-    return cfg;
-}
-
 // A message without the reason that a failure adds in brackets at its end.
 QString withoutReason(const QString &message)
 {
@@ -151,7 +135,7 @@ void TstWordSplitTask::runsOf50Of120Pages()
 {
     const QString source = src(QStringLiteral("120/report.docx"));
     const QByteArray before = fileBytes(source);
-    const StepRecorder *rec = run(options(out(), Runs, 50), {source});
+    const StepRecorder *rec = run(splitOptions(out(), Runs, 50), {source});
 
     const QStringList names = {"report.001-001-050.docx", "report.002-051-100.docx", "report.003-101-120.docx"};
     QCOMPARE(outFiles(), names);
@@ -182,7 +166,7 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray before = fileBytes(source);
     LogCapture log;
-    const StepRecorder *first = run(options(out(), Interleaved, 3), {source});
+    const StepRecorder *first = run(splitOptions(out(), Interleaved, 3), {source});
     QVERIFY(QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner));
 
     const QStringList names = {"seven%1.1-1-7.docx", "seven%1.2-2-5.docx", "seven%1.3-3-6.docx"};
@@ -208,7 +192,7 @@ void TstWordSplitTask::interleavedPartsAndNoOverwrite()
     QList<QByteArray> parts;
     for (const QString &n : names)
         parts << fileBytes(out(n));
-    const StepRecorder *again = run(options(out(), Interleaved, 3), {source});
+    const StepRecorder *again = run(splitOptions(out(), Interleaved, 3), {source});
     QStringList expected;
     for (const QString &n : names)
         expected << QStringLiteral("分割文件失败。") + out(n);
@@ -243,7 +227,7 @@ void TstWordSplitTask::listedOrAlreadyWrittenFileIsNeverAPart()
     const QByteArray oneBefore = fileBytes(one);
     const QByteArray twoBefore = fileBytes(two);
 
-    const StepRecorder *rec = run(options(folder, Runs, 1), {one, two});
+    const StepRecorder *rec = run(splitOptions(folder, Runs, 1), {one, two});
     QCOMPARE(fileBytes(one), oneBefore);
     QCOMPARE(fileBytes(two), twoBefore);
     const int refusedRow = sameNames ? 1 : 0;
@@ -265,7 +249,7 @@ void TstWordSplitTask::listedOrAlreadyWrittenFileIsNeverAPart()
 void TstWordSplitTask::pageListKeepsExactlyItsPages()
 {
     const QString source = src(QStringLiteral("20/report.docx"));
-    const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("1,2,3,8-15")), {source});
+    const StepRecorder *rec = run(splitOptions(out(), List, 1, QStringLiteral("1,2,3,8-15")), {source});
     QCOMPARE(outFiles(), QStringList{"report.01-01-15.docx"});
     QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("report.01-01-15.docx"))});
     const QStringList all = pageMarkers(20);
@@ -286,7 +270,7 @@ void TstWordSplitTask::unreadableSourceFailsItsRow_data()
 void TstWordSplitTask::unreadableSourceFailsItsRow()
 {
     QFETCH(QString, name);
-    const StepRecorder *rec = run(options(out(), Runs, 1), {src(name)});
+    const StepRecorder *rec = run(splitOptions(out(), Runs, 1), {src(name)});
     QCOMPARE(withoutReasons(stepMessages(rec)), QStringList{QStringLiteral("打开文件失败。") + src(name)});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
     QCOMPARE(withoutReason(rec->rowEnds().at(0).message), QStringLiteral("打开文件失败。") + src(name));
@@ -299,7 +283,7 @@ void TstWordSplitTask::failedDeletionRemovesThePart()
     // part is not kept half-cut, and the next document is still split.
     const QString table = src(QStringLiteral("table.docx"));
     const QString five = src(QStringLiteral("five.doc"));
-    const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("2")), {table, five});
+    const StepRecorder *rec = run(splitOptions(out(), List, 1, QStringLiteral("2")), {table, five});
     const QStringList msgs = stepMessages(rec);
     QCOMPARE(msgs.size(), 2);
     QVERIFY2(msgs.at(0).startsWith(QStringLiteral("分割文件失败。") + out(QStringLiteral("table."))), qPrintable(msgs.at(0)));
@@ -311,7 +295,7 @@ void TstWordSplitTask::failedDeletionRemovesThePart()
 
 void TstWordSplitTask::emptyPageListFailsItsRow()
 {
-    const StepRecorder *rec = run(options(out(), List, 1, QStringLiteral("30-40,0")), {src(QStringLiteral("five.doc"))});
+    const StepRecorder *rec = run(splitOptions(out(), List, 1, QStringLiteral("30-40,0")), {src(QStringLiteral("five.doc"))});
     QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("没有设置好要提取的页。")});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
     QVERIFY(outFiles().isEmpty());
@@ -319,7 +303,7 @@ void TstWordSplitTask::emptyPageListFailsItsRow()
 
 void TstWordSplitTask::encryptedSourceGivesEncryptedParts()
 {
-    CfgWordSplit cfg = options(out(), Runs, 2);
+    CfgWordSplit cfg = splitOptions(out(), Runs, 2);
     cfg.FileHasPassword = true;
     cfg.FilePassword = QStringLiteral("pw 3");
     const StepRecorder *rec = run(cfg, {src(QStringLiteral("locked.odt"))});
@@ -338,7 +322,7 @@ void TstWordSplitTask::encryptedSourceGivesEncryptedParts()
 void TstWordSplitTask::stopBeforeTheFirstDocument()
 {
     auto *task = new WordSplitTask;
-    task->cfg = options(out(), Runs, 1);
+    task->cfg = splitOptions(out(), Runs, 1);
     task->cfg.splitFiles = QStringList{src(QStringLiteral("five.doc"))};
     task->stopFlag.set(1);
     StepRecorder rec;
@@ -349,7 +333,7 @@ void TstWordSplitTask::stopBeforeTheFirstDocument()
 
 void TstWordSplitTask::stopAfterAPartFinishesThatPart()
 {
-    const StepRecorder *rec = run(options(out(), Runs, 2), {src(QStringLiteral("five.doc")), src(QStringLiteral("seven%1.docx"))}, true);
+    const StepRecorder *rec = run(splitOptions(out(), Runs, 2), {src(QStringLiteral("five.doc")), src(QStringLiteral("seven%1.docx"))}, true);
     QCOMPARE(stepMessages(rec), QStringList{QStringLiteral("分割文件成功。") + out(QStringLiteral("five.1-1-2.doc"))});
     QCOMPARE(outFiles(), QStringList{"five.1-1-2.doc"});
     // The row that was begun is ended; the next document is not begun.
@@ -359,7 +343,7 @@ void TstWordSplitTask::stopAfterAPartFinishesThatPart()
 
 void TstWordSplitTask::noOutputFolderWritesNothing()
 {
-    const StepRecorder *rec = run(options(QString(), Runs, 9), {src(QStringLiteral("five.doc"))});
+    const StepRecorder *rec = run(splitOptions(QString(), Runs, 9), {src(QStringLiteral("five.doc"))});
     QCOMPARE(withoutReasons(stepMessages(rec)), QStringList{QStringLiteral("分割文件失败。five.1-1-5.doc")});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
 }

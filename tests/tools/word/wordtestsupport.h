@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/cfgwordsplit.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,3 +56,22 @@ QString flatHardCase(const QString &name);
 /// own PDF export lays it out; an empty list for a document that gives no
 /// PDF. One conversion run for all of them; it ends before this returns.
 QList<QStringList> pdfPageTexts(const QStringList &paths);
+
+/// The Word split's ways of whole pages.
+enum Way { Runs, Interleaved, List };
+
+/// Whole-page options of the Word split: runs of count pages, count
+/// interleaved parts, or the page list.
+inline CfgWordSplit splitOptions(const QString &folder, Way way, int count, const QString &list = QString())
+{
+    CfgWordSplit cfg;
+    cfg.SavePath = folder;
+    cfg.WholePage = true;
+    cfg.EachPage = way == Runs;
+    cfg.EachCount = count;
+    cfg.GapPage = way == Interleaved;
+    cfg.GapCount = count;
+    cfg.SpecialPage = way == List;
+    cfg.SpecialStr = list;
+    return cfg;
+}

@@ -42,3 +42,8 @@ QString OfficeApplication::lastError() const
 {
     return d ? d->session->lastError() : QString();
 }
+
+QString OfficeApplication::fileFailure() const
+{
+    return d ? d->session->fileFailure() : QString();
+}

@@ -27,6 +27,10 @@ public:
     qint64 processId() const;
     /// What the last failed call of this instance reported.
     QString lastError() const;
+    /// Why the last failed open or save of a file failed, in the system's
+    /// words (a full disk, no access, not a regular file); empty when the
+    /// system gave no reason of its own.
+    QString fileFailure() const;
 
 protected:
     OfficeApplication() = default;

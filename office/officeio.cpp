@@ -1,10 +1,15 @@
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
+#include "util/fileerror.h"
+#include "util/sourcefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QUrl>
+
+#include <cerrno>
 
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
@@ -67,6 +72,41 @@ void removeNewOfficeTempFiles(const QString &folder, const QStringList &before)
     }
 }
 
+// The office tells a failed write by its own error code, whose class names
+// the cause ("Class:Space"); where it does not, the target's folder shows
+// what the system would have said. The instance's last error then holds the
+// system's reason, which the user can act on, instead of the office's text.
+// The office may also die of a full disk; the folder still tells.
+void explainFailedSave(OfficeSession &session, const QString &path, qint64 expectedBytes)
+{
+    const QString said = session.lastError();
+    int error = 0;
+    if (said.contains(QLatin1String("Class:Space")))
+        error = ENOSPC;
+    else if (said.contains(QLatin1String("Class:Access")))
+        error = EACCES;
+    if (!error)
+        error = folderWriteError(QFileInfo(path).absolutePath(), expectedBytes);
+    if (error) {
+        session.setLastError(systemErrorText(error));
+        session.setFileFailure(systemErrorText(error));
+    }
+}
+
+// The local file doc was opened from or last stored to; empty for a new
+// document.
+QString documentFile(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc)
+{
+    QString location;
+    session.call([&] {
+        css::uno::Reference<css::frame::XStorable> storable(doc, css::uno::UNO_QUERY);
+        if (storable.is() && storable->hasLocation())
+            location = fromOU(storable->getLocation());
+    });
+    const QUrl url(location);
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 } // namespace
 
 QString storeFilterFor(const QString &path, OfficeKind kind)
@@ -122,8 +162,14 @@ css::uno::Reference<css::lang::XComponent> newDocument(OfficeSession &session, O
 css::uno::Reference<css::lang::XComponent> openDocumentFile(OfficeSession &session, const QString &path,
                                                             const QString &password, OfficeKind kind, bool readOnly)
 {
-    if (!QFileInfo(path).isFile()) {
-        session.setLastError(QStringLiteral("no such file: ") + path);
+    // The office opens by path: only a regular file, so a pipe or a device
+    // cannot hold it, and with the reason the byte-level tools give.
+    session.setFileFailure(QString());
+    const QString problem = SourceFile::problemWith(path);
+    if (!problem.isEmpty()) {
+        session.setLastError(problem);
+        if (QFileInfo::exists(path))
+            session.setFileFailure(problem);
         return {};
     }
     return loadDocument(session, fromOU(fileUrl(path)), password, kind, readOnly);
@@ -140,7 +186,17 @@ bool closeAllDocuments(OfficeSession &session, OfficeKind kind)
 
 bool storeDocumentInPlace(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc)
 {
-    return session.call([&] { css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)->store(); });
+    const QString path = documentFile(session, doc);
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    const QStringList tempsBefore = folder.isEmpty() ? QStringList() : officeTempFiles(folder);
+    session.setFileFailure(QString());
+    if (session.call([&] { css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)->store(); }))
+        return true;
+    if (!folder.isEmpty()) {
+        removeNewOfficeTempFiles(folder, tempsBefore);
+        explainFailedSave(session, path, QFileInfo(path).size());
+    }
+    return false;
 }
 
 bool closeTrackedDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc)
@@ -156,6 +212,7 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
 {
     if (!session.alive())
         return false;
+    session.setFileFailure(QString());
     const QString filter = filterFor(path, kind);
     if (filter.isEmpty()) {
         session.setLastError(QStringLiteral("no file format for ") + path);
@@ -170,6 +227,9 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
     const QString url = fromOU(fileUrl(path));
     const QString folder = QFileInfo(path).absolutePath();
     const QStringList tempsBefore = officeTempFiles(folder);
+    // A save writes about as much as the document's own file holds.
+    const QString own = documentFile(session, doc);
+    const qint64 expectedBytes = own.isEmpty() ? 0 : QFileInfo(own).size();
     const bool stored = session.call([&] {
         css::uno::Sequence<css::beans::PropertyValue> args(password.isEmpty() ? 2 : 3);
         auto *a = args.getArray();
@@ -181,6 +241,7 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
     });
     if (!stored) {
         removeNewOfficeTempFiles(folder, tempsBefore);
+        explainFailedSave(session, path, expectedBytes);
         return false;
     }
     if (password.isEmpty())

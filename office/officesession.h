@@ -50,6 +50,10 @@ public:
     bool call(const std::function<void()> &body);
     QString lastError() const { return m_lastError; }
     void setLastError(const QString &text) { m_lastError = text; }
+    /// Why the last open or save of a file failed, in the system's words
+    /// ("磁盘空间不足"); empty when the system gave no reason of its own.
+    QString fileFailure() const { return m_fileFailure; }
+    void setFileFailure(const QString &text) { m_fileFailure = text; }
 
     /// Documents this instance opened or added, in that order; a closed one
     /// is dropped.
@@ -85,6 +89,7 @@ private:
     bool m_alive = false;
     bool m_ended = false;
     QString m_lastError;
+    QString m_fileFailure;
     css::uno::Reference<css::bridge::XBridge> m_bridge;
     css::uno::Reference<css::frame::XDesktop2> m_desktop;
     struct OpenDocument

@@ -3,6 +3,7 @@
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 #include "office/wordrange.h"
+#include "util/sourcefile.h"
 
 #include <QFileInfo>
 
@@ -273,8 +274,9 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
 {
     if (!d)
         return false;
-    if (!QFileInfo(fileName).isFile()) {
-        d->session->setLastError(QStringLiteral("no such file: ") + fileName);
+    const QString problem = SourceFile::problemWith(fileName);
+    if (!problem.isEmpty()) {
+        d->session->setLastError(problem);
         return false;
     }
     // An encrypted file must open with its password; and the office skips

@@ -1,5 +1,7 @@
 #include "tools/excel/excelinstance.h"
 
+#include "util/pathutil.h"
+
 #include <QDebug>
 
 ExcelInstance::~ExcelInstance()
@@ -13,6 +15,12 @@ void ExcelInstance::fail(const QString &text)
     qInfo().noquote() << text << application.lastError();
     if (failure.isEmpty())
         failure = text;
+}
+
+QString ExcelInstance::withReason(const QString &path, const QString &why) const
+{
+    const QString reason = why.isEmpty() ? application.fileFailure() : why;
+    return reason.isEmpty() ? nativeSeparators(path) : QStringLiteral("%1（%2）").arg(nativeSeparators(path), reason);
 }
 
 qint32 ExcelInstance::startInstance()

@@ -33,6 +33,9 @@ protected:
     /// Logs text with what the office last reported; kept as the failure
     /// when it is the first.
     void fail(const QString &text);
+    /// "path（reason）": why, or else the system's reason for the office's
+    /// last failed open or save of a file; path alone when neither is known.
+    QString withReason(const QString &path, const QString &why = QString()) const;
 
 private:
     bool m_started = false;

@@ -69,7 +69,8 @@ void ExcelJoinWorker::finish()
         if (m_startFailed) {
             output.close();
         } else {
-            const WorkbookOutput::Result saved = outputGuard.save(output, section.EntireFile);
+            QString why;
+            const WorkbookOutput::Result saved = outputGuard.save(output, section.EntireFile, &why);
             output.close();
             const QString shown = nativeSeparators(section.EntireFile);
             if (saved == WorkbookOutput::Saved)
@@ -77,7 +78,7 @@ void ExcelJoinWorker::finish()
             else if (saved == WorkbookOutput::IsSource)
                 fail(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(shown));
             else
-                fail(QStringLiteral("保存合并后的文件失败：%1").arg(shown));
+                fail(QStringLiteral("保存合并后的文件失败：%1").arg(withReason(section.EntireFile, why)));
         }
         output.clear();
     }
@@ -88,7 +89,7 @@ ExcelWorkbook ExcelJoinWorker::openSource(const QString &path, ExcelSheets *shee
 {
     ExcelWorkbook book = workbooks.open(path);
     if (book.isNull()) {
-        fail(QStringLiteral("打开源文件失败：%1").arg(nativeSeparators(path)));
+        fail(QStringLiteral("打开源文件失败：%1").arg(withReason(path)));
         return book;
     }
     *sheets = book.sheets();

@@ -22,7 +22,7 @@ qint32 ExcelSplitWorker::start()
         return -1;
     source = workbooks.open(section.File);
     if (source.isNull()) {
-        fail(QStringLiteral("打开源文件失败：%1").arg(nativeSeparators(section.File)));
+        fail(QStringLiteral("打开源文件失败：%1").arg(withReason(section.File)));
         return -1;
     }
     qInfo().noquote() << QStringLiteral("打开源文件：") << section.File;
@@ -83,7 +83,8 @@ QString ExcelSplitWorker::groupPath(const QString &lastSheetName) const
 
 bool ExcelSplitWorker::saveWorkbook(ExcelWorkbook &book, const QString &path)
 {
-    switch (outputGuard.save(book, path)) {
+    QString why;
+    switch (outputGuard.save(book, path, &why)) {
     case WorkbookOutput::Saved:
         qInfo().noquote() << QStringLiteral("生成分割文件：") << path;
         return true;
@@ -96,7 +97,7 @@ bool ExcelSplitWorker::saveWorkbook(ExcelWorkbook &book, const QString &path)
     case WorkbookOutput::Failed:
         break;
     }
-    fail(QStringLiteral("保存分割文件失败：%1").arg(nativeSeparators(path)));
+    fail(QStringLiteral("保存分割文件失败：%1").arg(withReason(path, why)));
     return false;
 }
 

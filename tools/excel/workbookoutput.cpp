@@ -8,7 +8,7 @@ WorkbookOutput::WorkbookOutput(OutputGuard *guard)
 {
 }
 
-WorkbookOutput::Result WorkbookOutput::save(ExcelWorkbook &book, const QString &path) const
+WorkbookOutput::Result WorkbookOutput::save(ExcelWorkbook &book, const QString &path, QString *why) const
 {
     if (isSource(path))
         return IsSource;
@@ -16,5 +16,10 @@ WorkbookOutput::Result WorkbookOutput::save(ExcelWorkbook &book, const QString &
         return WrittenBefore;
     // The temporary name keeps the extension, by which the office picks the format.
     StagedOutput out(path);
-    return out.writeByPath([&book](const QString &temp) { return book.saveAs(temp); }) ? Saved : Failed;
+    bool officeFailed = false;
+    if (out.writeByPath([&](const QString &temp) { return book.saveAs(temp) || (officeFailed = true, false); }))
+        return Saved;
+    if (why && !officeFailed)
+        *why = out.errorString();
+    return Failed;
 }

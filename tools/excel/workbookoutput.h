@@ -23,8 +23,9 @@ public:
 
     /// Whether path names one of the sources (through links too).
     bool isSource(const QString &path) const { return m_guard && m_guard->isSource(path); }
-    /// Saves book as path, replacing a file that is there.
-    Result save(ExcelWorkbook &book, const QString &path) const;
+    /// Saves book as path, replacing a file that is there. On Failed, *why
+    /// gets the system's reason when the file's own writing gave one.
+    Result save(ExcelWorkbook &book, const QString &path, QString *why = nullptr) const;
 
 private:
     OutputGuard *m_guard = nullptr;

@@ -3,6 +3,7 @@
 #include "office/comapartmentguard.h"
 #include "tools/word/wordworker.h"
 #include "util/pagelist.h"
+#include "util/fileerror.h"
 #include "util/sourcefile.h"
 
 #include <QFileInfo>
@@ -175,7 +176,8 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
     }
     // QFile::copy never replaces a file that is there already.
     if (!QFile::copy(m_path, out)) {
-        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, QStringLiteral("无法创建文件"))));
+        const int why = folderWriteError(QFileInfo(out).absolutePath(), QFileInfo(m_path).size());
+        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, why ? systemErrorText(why) : QStringLiteral("无法创建文件"))));
         return;
     }
     // The copy takes the source's permissions; a read-only source must still

@@ -91,7 +91,9 @@ qint32 WordJoinTask::joinFiles()
         return 0;
     }
     if (worker.saveAsAndQuit(cfg.SaveFilePath) != 0) {
-        finish(-1, QStringLiteral("保存文件失败。%1").arg(cfg.SaveFilePath));
+        const QString why = worker.saveFailure();
+        finish(-1, QStringLiteral("保存文件失败。%1")
+                       .arg(why.isEmpty() ? cfg.SaveFilePath : QStringLiteral("%1（%2）").arg(cfg.SaveFilePath, why)));
         return -1;
     }
     if (!firstFailure.isEmpty()) {

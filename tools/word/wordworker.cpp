@@ -57,8 +57,12 @@ qint32 WordWorker::saveAsAndQuit(const QString &path)
         // Written under a temporary name beside the target and moved over it
         // at once, so a failed save leaves the file that was there untouched.
         StagedOutput out(path);
-        if (!out.writeByPath([this](const QString &temp) { return document.saveAs(temp); }))
+        bool officeFailed = false;
+        m_saveFailure.clear();
+        if (!out.writeByPath([&](const QString &temp) { return document.saveAs(temp) || (officeFailed = true, false); })) {
             result = -1;
+            m_saveFailure = officeFailed ? application.fileFailure() : out.errorString();
+        }
         document.close();
         document.clear();
     }

@@ -28,6 +28,9 @@ public:
     /// instance. The file at path is replaced only once the whole document
     /// is written. 0, or -1 when nothing could be saved there.
     qint32 saveAsAndQuit(const QString &path);
+    /// Why the last saveAsAndQuit failed, in the system's words (a full
+    /// disk, no access); empty when the system gave no reason.
+    QString saveFailure() const { return m_saveFailure; }
 
     /// Starts an instance and opens the document at path, with the password
     /// when it is not empty; read-only when only looked at. 0 or -1; what is
@@ -66,5 +69,6 @@ private:
     void endInstance();
 
     bool m_started = false;
+    QString m_saveFailure;
     bool m_ended = false;
 };

@@ -61,7 +61,8 @@ qint32 WordWorker::saveAsAndQuit(const QString &path)
         m_saveFailure.clear();
         if (!out.writeByPath([&](const QString &temp) { return document.saveAs(temp) || (officeFailed = true, false); })) {
             result = -1;
-            m_saveFailure = officeFailed ? application.fileFailure() : out.errorString();
+            if (officeFailed)
+                m_saveFailure = application.fileFailure();
         }
         document.close();
         document.clear();

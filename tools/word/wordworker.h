@@ -28,8 +28,8 @@ public:
     /// instance. The file at path is replaced only once the whole document
     /// is written. 0, or -1 when nothing could be saved there.
     qint32 saveAsAndQuit(const QString &path);
-    /// Why the last saveAsAndQuit failed, in the system's words (a full
-    /// disk, no access); empty when the system gave no reason.
+    /// Why the office could not save in the last saveAsAndQuit, in the
+    /// system's words (a full disk, no access); empty when it gave no reason.
     QString saveFailure() const { return m_saveFailure; }
 
     /// Starts an instance and opens the document at path, with the password

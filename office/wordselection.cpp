@@ -7,9 +7,16 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <rtl/ustrbuf.hxx>
+
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -28,6 +35,29 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/style/NumberingType.hpp>
+
+struct WordListNumbersData
+{
+    struct Mark
+    {
+        css::uno::Reference<css::beans::XPropertySet> paragraph;
+        sal_Int16 number = 1; // 0: the paragraph goes on without a number
+    };
+    std::vector<Mark> marks;
+};
+
+bool WordListNumbers::isEmpty() const
+{
+    return !d || d->marks.empty();
+}
 
 namespace {
 
@@ -129,6 +159,149 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
     return head->getString() + tail->getString();
 }
 
+// Fields whose shown value belongs to the file or the moment rather than to
+// the page's content: a part numbers its own pages and has its own name.
+bool isVariableField(const css::uno::Reference<css::text::XTextField> &field)
+{
+    css::uno::Reference<css::lang::XServiceInfo> info(field, css::uno::UNO_QUERY);
+    if (!info.is())
+        return false;
+    for (const char *name : {"PageNumber", "PageCount", "FileName", "DateTime", "DocInfo.ChangeDateTime",
+                             "DocInfo.PrintDateTime", "DocInfo.EditTime", "DocInfo.Revision", "Statistic"}) {
+        if (info->supportsService("com.sun.star.text.textfield." + rtl::OUString::createFromAscii(name))
+            || info->supportsService("com.sun.star.text.TextField." + rtl::OUString::createFromAscii(name)))
+            return true;
+    }
+    return false;
+}
+
+rtl::OUString listLabel(const css::uno::Reference<css::uno::XInterface> &paragraph)
+{
+    rtl::OUString label;
+    try {
+        css::uno::Reference<css::beans::XPropertySet>(paragraph, css::uno::UNO_QUERY_THROW)->getPropertyValue("ListLabelString") >>= label;
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // a paragraph without a list has no label
+    }
+    return label;
+}
+
+void appendText(const css::uno::Reference<css::text::XText> &text, rtl::OUStringBuffer &out);
+
+// A paragraph or table of a header or footer as it reads: list labels, text,
+// and a mark where a field shows a page number, a date or the file's name.
+void appendElement(const css::uno::Reference<css::uno::XInterface> &element, rtl::OUStringBuffer &out)
+{
+    css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
+    if (table.is()) {
+        for (const auto &name : table->getCellNames())
+            appendText(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW), out);
+        return;
+    }
+    out.append(listLabel(element));
+    css::uno::Reference<css::container::XEnumerationAccess> access(element, css::uno::UNO_QUERY);
+    if (!access.is())
+        return;
+    const auto portions = access->createEnumeration();
+    while (portions->hasMoreElements()) {
+        css::uno::Reference<css::text::XTextRange> portion(portions->nextElement(), css::uno::UNO_QUERY);
+        if (!portion.is())
+            continue;
+        css::uno::Reference<css::beans::XPropertySet> props(portion, css::uno::UNO_QUERY);
+        rtl::OUString type;
+        if (props.is())
+            props->getPropertyValue("TextPortionType") >>= type;
+        if (type == "TextField") {
+            css::uno::Reference<css::text::XTextField> field;
+            props->getPropertyValue("TextField") >>= field;
+            if (field.is() && isVariableField(field)) {
+                out.append("#");
+                continue;
+            }
+        }
+        out.append(portion->getString());
+    }
+    out.append("\n");
+}
+
+void appendText(const css::uno::Reference<css::text::XText> &text, rtl::OUStringBuffer &out)
+{
+    css::uno::Reference<css::container::XEnumerationAccess> access(text, css::uno::UNO_QUERY);
+    if (!access.is())
+        return;
+    const auto elements = access->createEnumeration();
+    while (elements->hasMoreElements())
+        appendElement(css::uno::Reference<css::uno::XInterface>(elements->nextElement(), css::uno::UNO_QUERY), out);
+}
+
+// The header or footer (prefix "Header" or "Footer") that the page style
+// shows on a page: the first page's own when the style has one and the page
+// opens a run of that style, else the left one on even pages when left and
+// right differ, else the right one. Empty when the style has none.
+rtl::OUString headOrFoot(const css::uno::Reference<css::beans::XPropertySet> &style, const char *prefix,
+                         bool firstOfRun, bool leftPage)
+{
+    const rtl::OUString p = rtl::OUString::createFromAscii(prefix);
+    bool on = false;
+    style->getPropertyValue(p + "IsOn") >>= on;
+    if (!on)
+        return rtl::OUString();
+    bool shared = true;
+    bool firstShared = true;
+    style->getPropertyValue(p + "IsShared") >>= shared;
+    try {
+        style->getPropertyValue("FirstIsShared") >>= firstShared;
+    } catch (const css::beans::UnknownPropertyException &) {
+        // an office without first-page headers
+    }
+    rtl::OUString which = p + "TextRight";
+    if (firstOfRun && !firstShared)
+        which = p + "TextFirst";
+    else if (leftPage && !shared)
+        which = p + "TextLeft";
+    css::uno::Reference<css::text::XText> text;
+    style->getPropertyValue(which) >>= text;
+    if (!text.is())
+        style->getPropertyValue(p + "Text") >>= text;
+    rtl::OUStringBuffer out;
+    if (text.is())
+        appendText(text, out);
+    return out.makeStringAndClear();
+}
+
+// The list labels of the body paragraphs that begin on the page, which the
+// page's text leaves out: a cut can restart or lose a numbering.
+rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &start,
+                            const css::uno::Reference<css::text::XTextRange> &end)
+{
+    const auto text = start->getText();
+    if (text != end->getText())
+        return rtl::OUString();
+    const auto span = text->createTextCursorByRange(start);
+    const bool midParagraph = !css::uno::Reference<css::text::XParagraphCursor>(span, css::uno::UNO_QUERY_THROW)->isStartOfParagraph();
+    span->gotoRange(end, true);
+    css::uno::Reference<css::container::XEnumerationAccess> access(span, css::uno::UNO_QUERY);
+    if (!access.is())
+        return rtl::OUString();
+    rtl::OUStringBuffer out;
+    const auto elements = access->createEnumeration();
+    bool first = true;
+    while (elements->hasMoreElements()) {
+        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+        if (!(first && midParagraph)) {
+            const rtl::OUString label = listLabel(element);
+            if (!label.isEmpty()) {
+                out.append(label);
+                out.append("|");
+            }
+        }
+        first = false;
+    }
+    return out.makeStringAndClear();
+}
+
 } // namespace
 
 QString WordSelection::pageText(int page, bool *ok) const
@@ -148,9 +321,43 @@ QString WordSelection::pageText(int page, bool *ok) const
         const auto end = d->cursor->getEnd();
         // The page style belongs to what a page is: a cut that loses it
         // changes the page even where the text stays.
+        css::uno::Reference<css::beans::XPropertySet> cursorProps(d->cursor, css::uno::UNO_QUERY_THROW);
         rtl::OUString style;
-        css::uno::Reference<css::beans::XPropertySet>(d->cursor, css::uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName") >>= style;
-        result = QStringLiteral("[%1]").arg(fromOU(style)) + fromOU(textBetween(d->cursor, start, end));
+        cursorProps->getPropertyValue("PageStyleName") >>= style;
+        const rtl::OUString body = textBetween(d->cursor, start, end);
+        const rtl::OUString labels = labelsBetween(start, end);
+        // Headers and footers as the page shows them: the first page of a
+        // run of one page style can have its own, even pages the left ones.
+        bool firstOfRun = page == 1;
+        if (!firstOfRun) {
+            rtl::OUString previous;
+            if (pager->jumpToPage(static_cast<sal_Int16>(page - 1)))
+                cursorProps->getPropertyValue("PageStyleName") >>= previous;
+            firstOfRun = previous != style;
+        }
+        rtl::OUString header, footer;
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        if (pageStyles->hasByName(style)) {
+            css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+            header = headOrFoot(styleProps, "Header", firstOfRun, page % 2 == 0);
+            footer = headOrFoot(styleProps, "Footer", firstOfRun, page % 2 == 0);
+        }
+        // A page style counts by what it shows (size and margins), not by
+        // its name, which a format's export and import may change.
+        QString look;
+        if (pageStyles->hasByName(style)) {
+            css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+            for (const char *name : {"Width", "Height", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin"}) {
+                sal_Int32 value = 0;
+                styleProps->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
+                // hundredths of a millimetre, to the half millimetre: formats
+                // store them in their own units
+                look += QString::number((value + 25) / 50) + QLatin1Char('x');
+            }
+        }
+        result = QStringLiteral("[%1]").arg(look) + fromOU(body) + QStringLiteral("[编号]") + fromOU(labels)
+            + QStringLiteral("[页眉]") + fromOU(header) + QStringLiteral("[页脚]") + fromOU(footer);
         d->cursor->gotoRange(start, false);
         *ok = true;
     });
@@ -372,4 +579,119 @@ bool WordSelection::insertFile(const QString &fileName, const QString &password)
     if (ok)
         d->session->call([&] { undo->clear(); });
     return ok;
+}
+
+namespace {
+
+// The number an arabic-numbered paragraph shows at its level, read from its
+// label; 0 when it shows none that can be read.
+sal_Int16 shownNumber(const css::uno::Reference<css::beans::XPropertySet> &paragraph, const rtl::OUString &label)
+{
+    sal_Int16 level = 0;
+    css::uno::Reference<css::container::XIndexAccess> rules;
+    paragraph->getPropertyValue("NumberingLevel") >>= level;
+    paragraph->getPropertyValue("NumberingRules") >>= rules;
+    if (!rules.is() || level < 0 || level >= rules->getCount())
+        return 0;
+    css::uno::Sequence<css::beans::PropertyValue> format;
+    rules->getByIndex(level) >>= format;
+    sal_Int16 type = -1;
+    rtl::OUString suffix;
+    for (const auto &value : std::as_const(format)) {
+        if (value.Name == "NumberingType")
+            value.Value >>= type;
+        else if (value.Name == "Suffix")
+            value.Value >>= suffix;
+    }
+    if (type != css::style::NumberingType::ARABIC)
+        return 0;
+    QString text = fromOU(label);
+    const QString tail = fromOU(suffix);
+    if (!tail.isEmpty() && text.endsWith(tail))
+        text.chop(tail.size());
+    int start = text.size();
+    while (start > 0 && text.at(start - 1).isDigit())
+        --start;
+    bool ok = false;
+    const int number = text.mid(start).toInt(&ok);
+    return ok && number > 0 && number < 32768 ? static_cast<sal_Int16>(number) : 0;
+}
+
+} // namespace
+
+bool WordSelection::noteListNumbers(const WordPosition &from, const WordPosition &to, WordListNumbers *numbers) const
+{
+    const auto start = OfficeObjects::data(from);
+    const auto end = OfficeObjects::data(to);
+    if (!d || !start || !start->anchor.is())
+        return false;
+    if (!numbers->d)
+        numbers->d = std::make_shared<WordListNumbersData>();
+    return d->session->call([&] {
+        const auto text = start->anchor->getText();
+        const auto span = text->createTextCursorByRange(start->anchor);
+        const bool midParagraph = !css::uno::Reference<css::text::XParagraphCursor>(span, css::uno::UNO_QUERY_THROW)->isStartOfParagraph();
+        bool toEnd = !end || !end->anchor.is();
+        if (!toEnd) {
+            try {
+                span->gotoRange(end->anchor, true);
+            } catch (const css::uno::RuntimeException &) {
+                // the end lies in another text (a table): look to the end;
+                // what is noted past the run is cut away or noted right
+                toEnd = true;
+            }
+        }
+        if (toEnd)
+            span->gotoEnd(true);
+        css::uno::Reference<css::container::XEnumerationAccess> access(span, css::uno::UNO_QUERY_THROW);
+        const auto elements = access->createEnumeration();
+        std::vector<rtl::OUString> seen;
+        bool first = true;
+        while (elements->hasMoreElements()) {
+            const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+            const bool continued = first && midParagraph;
+            first = false;
+            const rtl::OUString label = listLabel(element);
+            if (label.isEmpty())
+                continue;
+            css::uno::Reference<css::beans::XPropertySet> paragraph(element, css::uno::UNO_QUERY_THROW);
+            if (continued) {
+                // The rest of an item whose start is cut away shows no
+                // number of its own.
+                numbers->d->marks.push_back({paragraph, 0});
+                continue;
+            }
+            rtl::OUString list;
+            paragraph->getPropertyValue("ListId") >>= list;
+            if (std::find(seen.begin(), seen.end(), list) != seen.end())
+                continue;
+            seen.push_back(list);
+            const sal_Int16 number = shownNumber(paragraph, label);
+            if (number > 0)
+                numbers->d->marks.push_back({paragraph, number});
+        }
+    });
+}
+
+bool WordSelection::restoreListNumbers(const WordListNumbers &numbers)
+{
+    if (!d)
+        return false;
+    if (!numbers.d)
+        return true;
+    for (const auto &mark : numbers.d->marks) {
+        // A paragraph that went with a cut refuses; the others still count.
+        d->session->call([&] {
+            if (mark.number == 0) {
+                mark.paragraph->setPropertyValue("NumberingIsNumber", css::uno::Any(false));
+                return;
+            }
+            mark.paragraph->setPropertyValue("ParaIsNumberingRestart", css::uno::Any(true));
+            mark.paragraph->setPropertyValue("NumberingStartValue", css::uno::Any(mark.number));
+        });
+        if (!d->session->alive())
+            return false;
+    }
+    d->session->setLastError(QString());
+    return true;
 }

@@ -4,7 +4,8 @@
 # input: the least any office-driven tool pays to read and write them):
 #   - a 120-page document split into runs of 50 pages (3 parts),
 #   - the same document split by the page list "1-10,30-40,100-120" (1 part),
-#   - 10 documents of 12 pages joined into one.
+#   - 10 documents of 12 pages joined into one;
+# and the office converting one 50-page part alone, which a part may cost.
 # Prints the time per part written and per document joined, the instances
 # the job started and the share of its time spent starting (and, for the
 # split, ending) them, and our ratio to the conversions.
@@ -43,6 +44,8 @@ best ours_runs "$work/runs" -- \
 best ours_list "$work/list" -- \
     "$runner" wordSplit "$(json list "{\"SavePath\":\"$work/list\",\"WholePage\":true,\"EachPage\":false,\"SpecialPage\":true,\"SpecialStr\":\"1-10,30-40,100-120\"}")" "$report"
 best soffice_report "$work/converted-report" -- convert "$work/converted-report" "$report"
+# A part's own cost beside the office converting that part alone.
+best soffice_part "$work/converted-part" -- convert "$work/converted-part" "$work/runs/report.001-001-050.docx"
 
 best ours_join "$work/joined" -- \
     "$runner" wordJoin "$(json join "{\"SaveFilePath\":\"$work/joined/joined.docx\",\"WholePage\":true}")" "${inputs[@]}"
@@ -71,6 +74,8 @@ printf '%-40s %8s %12s   %s\n' "split 120 pages by 50 (3 parts): ours" "${secs[o
 printf '%-40s %8s %12s   %s\n' "split by a page list (1 part): ours" "${secs[ours_list]}" \
     "$(per "${secs[ours_list]}" 1)" "$(ratio "${secs[ours_list]}" "${secs[soffice_report]}")"
 printf '%-40s %8s %12s\n' "convert the 120 pages once: soffice" "${secs[soffice_report]}" "-"
+printf '%-40s %8s %12s   %s\n' "convert one 50-page part: soffice" "${secs[soffice_part]}" "-" \
+    "ours per part / this: $(ratio "$(per "${secs[ours_runs]}" 3)" "${secs[soffice_part]}")"
 printf '%-40s %8s %12s   %s\n' "join 10 x 12 pages: ours" "${secs[ours_join]}" "$(per "${secs[ours_join]}" 10)" \
     "$(ratio "${secs[ours_join]}" "${secs[soffice_join]}")"
 printf '%-40s %8s %12s\n' "convert the 10 inputs: soffice" "${secs[soffice_join]}" "$(per "${secs[soffice_join]}" 10)"

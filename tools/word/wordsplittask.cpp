@@ -122,7 +122,11 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     }
     m_pages = worker.open(m_path, password(), true) == 0 ? worker.pageCount() : -1;
     if (m_pages < 1) {
-        fail(QStringLiteral("打开文件失败。%1").arg(withReason(m_path, worker.lastError())));
+        // An office that dies on a file is named as such; the worker's end
+        // reaps it, so nothing of it stays behind.
+        const bool died = !worker.application.isNull() && !worker.application.isAlive();
+        const QString reason = died ? QStringLiteral("办公软件读取此文件时意外退出：") + worker.lastError() : worker.lastError();
+        fail(QStringLiteral("打开文件失败。%1").arg(withReason(m_path, reason)));
         return false;
     }
     m_width = pageNumberWidth(m_pages);

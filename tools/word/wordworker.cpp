@@ -178,6 +178,16 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
             return -1;
         cuts << cut;
     }
+    // A list whose first items go with a cut would count from 1 again: each
+    // run of kept pages after a cut notes the numbers its lists show.
+    WordListNumbers numbers;
+    for (int i = 0; i < cuts.size(); ++i) {
+        if (cuts[i].to.isNull())
+            continue;
+        const WordPosition runEnd = i + 1 < cuts.size() ? cuts[i + 1].from : WordPosition();
+        if (!selection.noteListNumbers(cuts[i].to, runEnd, &numbers))
+            return -1;
+    }
     for (int i = cuts.size() - 1; i >= 0; --i) {
         WordRange span = selection.range();
         if (span.isNull() || !span.setStart(cuts[i].from) || !span.setEnd(cuts[i].to.isNull() ? cuts[i].from : cuts[i].to)
@@ -188,6 +198,8 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (!selection.deleteText() || !selection.insertBreak(WordSelection::wdSectionBreakContinuous))
             return -1;
     }
+    if (!numbers.isEmpty() && !selection.restoreListNumbers(numbers))
+        return -1;
     if (!document.save())
         return -1;
     qInfo().noquote() << QStringLiteral("保存文件。");

@@ -4,7 +4,7 @@ split (through tessellon-run) and checks each part on its own, against the
 office's PDF export of the source: a part is right when its PDF has the
 planned number of pages and each page holds the text of the source's page
 at that place (blanks and digits aside: page-number fields count the
-part's own pages; file-name fields show the part's name).
+part's own pages; file-name fields show the part's name and path).
 
     python3 tests/corpus/word/measure.py BUILD_DIR [CORPUS_DIR] [WORK_DIR]
 
@@ -49,8 +49,11 @@ def pages_of(pdf):
 
 
 def without_numbers(pages):
-    # Page-number fields of headers and footers count the part's own pages.
-    return None if pages is None else [re.sub(r'\d+', '', p) for p in pages]
+    # Page-number fields of headers and footers count the part's own pages,
+    # and file-name fields with the folder show the part's own path.
+    if pages is None:
+        return None
+    return [re.sub(r'\d+', '', re.sub(r'/(?:[\w.\-]+/)*[\w.\-]+\.(?:docx?|DOCX?)', '#', p)) for p in pages]
 
 
 shutil.rmtree(work, ignore_errors=True)

@@ -1,6 +1,7 @@
 // The Word split on documents that are hard to cut (tables across pages,
-// pages beginning inside paragraphs, changing page styles, notes, frames and
-// pictures, columns): every part it reports written holds, page for page,
+// pages beginning inside paragraphs, changing page styles, headers and
+// footers per page style, numbered lists, notes, frames and pictures,
+// columns): every part it reports written holds, page for page,
 // what the office's own PDF export shows on the source's pages it names, and
 // every part it cannot make right fails with its reason and leaves nothing.
 
@@ -81,6 +82,12 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("footnotes and endnotes") << "notes" << "docx" << int(Runs) << 2 << QString();
     QTest::newRow("frames and pictures") << "frames" << "docx" << int(Runs) << 2 << QString();
     QTest::newRow("columns") << "columns" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("headers and footers per page style, runs of 2") << "headers" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("headers and footers, runs of 3 (left pages become right)") << "headers" << "odt" << int(Runs) << 3 << QString();
+    QTest::newRow("headers and footers, page list, word 97") << "headers" << "doc" << int(List) << 1 << QStringLiteral("2,4-5");
+    QTest::newRow("numbered list cut in the middle") << "numbered" << "docx" << int(Runs) << 2 << QString();
+    QTest::newRow("numbered list, page list, odt") << "numbered" << "odt" << int(List) << 1 << QStringLiteral("3-4");
+    QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString();
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3");
 }
 
@@ -95,7 +102,13 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     QString error;
     const QString xml = kind == QLatin1String("table") ? flatDocumentWithLongTable(120) : flatHardCase(kind);
     QVERIFY2(makeWordDocuments({{source, {}, QString(), xml}}, &error), qPrintable(error));
-    const QStringList sourcePages = pdfPageTexts({source}).value(0);
+    // A page-number field counts the part's own pages.
+    const auto numbersOff = [](QStringList pages) {
+        for (QString &page : pages)
+            page.replace(QRegularExpression(QStringLiteral("PGNO\\d+ENDPG")), QStringLiteral("PGNO#ENDPG"));
+        return pages;
+    };
+    const QStringList sourcePages = numbersOff(pdfPageTexts({source}).value(0));
     QVERIFY(sourcePages.size() >= 3);
 
     const StepRecorder *rec = run(splitOptions(out(), Way(way), count, list), {source});
@@ -148,7 +161,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         QStringList expected;
         for (const int p : planned.at(i))
             expected << sourcePages.value(p - 1);
-        QVERIFY2(parts.at(i) == expected, qPrintable(written.at(i)));
+        QVERIFY2(numbersOff(parts.at(i)) == expected, qPrintable(written.at(i)));
     }
     qInfo("%s: %d of %d parts written right", qPrintable(kind), int(written.size()), int(msgs.size()));
 }

@@ -200,6 +200,38 @@ QString flatHardCase(const QString &name)
                             .arg(i)
                             .arg(picture);
         }
+    } else if (name == QLatin1String("headers")) {
+        // Two page styles, each with its own header and footer; the first
+        // one's header differs on left pages and shows the page number.
+        styles = QStringLiteral(
+            "<style:style style:name=\"ToOther\" style:family=\"paragraph\" style:master-page-name=\"Other\"/>"
+            "<style:style style:name=\"ToPlain\" style:family=\"paragraph\" style:master-page-name=\"Plain\"/>");
+        masters = QStringLiteral(
+            "<style:master-page style:name=\"Plain\" style:page-layout-name=\"PL1\">"
+            "<style:header><text:p>RIGHTHEAD PGNO<text:page-number text:select-page=\"current\">1</text:page-number>"
+            "ENDPG</text:p></style:header><style:header-left><text:p>LEFTHEAD</text:p></style:header-left>"
+            "<style:footer><text:p>PLAINFOOT</text:p></style:footer></style:master-page>"
+            "<style:master-page style:name=\"Other\" style:page-layout-name=\"PL1\">"
+            "<style:header><text:p>OTHERHEAD</text:p></style:header><style:footer><text:p>OTHERFOOT PGNO"
+            "<text:page-number text:select-page=\"current\">1</text:page-number>ENDPG</text:p></style:footer>"
+            "</style:master-page>");
+        for (int i = 1; i <= 9; ++i) {
+            const QString style = QStringLiteral(" text:style-name=\"%1\"").arg(i % 4 == 0 ? "ToOther" : "ToPlain");
+            body += QStringLiteral("<text:p%1>SECTION%2</text:p><text:p>%3</text:p>").arg(style).arg(i).arg(filler(i));
+        }
+    } else if (name == QLatin1String("numbered")) {
+        // A numbered list whose items run over many pages, and a bulleted one.
+        styles = QStringLiteral(
+            "<text:list-style style:name=\"Num\"><text:list-level-style-number text:level=\"1\" "
+            "style:num-suffix=\".\" style:num-format=\"1\"><style:list-level-properties "
+            "text:list-level-position-and-space-mode=\"label-alignment\"><style:list-level-label-alignment "
+            "text:label-followed-by=\"listtab\" fo:text-indent=\"-0.6cm\" fo:margin-left=\"1.2cm\"/>"
+            "</style:list-level-properties></text:list-level-style-number></text:list-style>"
+            "<style:style style:name=\"NumPara\" style:family=\"paragraph\" style:list-style-name=\"Num\"/>");
+        body = QStringLiteral("<text:list text:style-name=\"Num\">");
+        for (int i = 1; i <= 16; ++i)
+            body += QStringLiteral("<text:list-item><text:p text:style-name=\"NumPara\">%1</text:p></text:list-item>").arg(filler(i));
+        body += QStringLiteral("</text:list>");
     } else if (name == QLatin1String("columns")) {
         styles = QStringLiteral("<style:style style:name=\"Two\" style:family=\"section\"><style:section-properties>"
                                 "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>"

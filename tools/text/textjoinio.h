@@ -54,6 +54,7 @@ private:
     QString m_outputPath;
     bool m_outputIsUtf8 = false;
     QByteArray m_piece; // kept from piece to piece and source to source
+    QByteArray m_sample; // the start of the current source, read for detection
     QString m_text;
     QFile m_input;
     std::unique_ptr<StrictDecoder> m_decoder;

@@ -57,7 +57,8 @@ qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
 
 void TextJoinIo::expectInputs(const QStringList &paths)
 {
-    m_lookahead = std::make_unique<EncodingLookahead>(paths, qMin(4, QThread::idealThreadCount()), detectJoinSource);
+    m_expected = paths;
+    m_lookahead.reset();
 }
 
 qint32 TextJoinIo::openInput(const QString &path)
@@ -78,6 +79,13 @@ qint32 TextJoinIo::openInput(const QString &path)
     // shorter now than then is read afresh.
     if (m_input.size() < m_sample.size() || !m_input.seek(m_sample.size()))
         m_sample.clear();
+    // A source uchardet had to name: the next ones are detected on threads
+    // while this one is copied. For UTF-8 the threads would cost more than
+    // the detection they take over.
+    const int at = m_expected.indexOf(path);
+    if (!m_lookahead && detected == 0 && m_encoding.charset != QLatin1String("UTF-8") && at >= 0)
+        m_lookahead = std::make_unique<EncodingLookahead>(m_expected.mid(at + 1), qMin(4, QThread::idealThreadCount()),
+                                                          detectJoinSource);
     if (detected != 0) {
         m_input.close();
         return fail(QStringLiteral("无法读取文件：%1").arg(nativeSeparators(path)));

@@ -26,8 +26,9 @@ public:
 
     /// Starts the joined file (a temporary file beside it). 0, or -1.
     qint32 openOutput(const QString &path, const QString &codecName);
-    /// The sources that will be opened, in order: their character sets are
-    /// detected ahead while the ones before them are copied.
+    /// The sources that will be opened, in order: once one of them needs
+    /// uchardet, the character sets of the next are detected ahead while the
+    /// ones before them are copied.
     void expectInputs(const QStringList &paths);
     /// Opens a source and detects its character set from a sample. 0, or -1.
     qint32 openInput(const QString &path);
@@ -61,5 +62,6 @@ private:
     EncodingInfo m_encoding;
     TextEncoding m_textEncoding;
     QString m_error;
+    QStringList m_expected; // the sources, in the order they are to be opened
     std::unique_ptr<EncodingLookahead> m_lookahead; // last: gone first, while the rest still stands
 };

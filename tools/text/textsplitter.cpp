@@ -192,7 +192,7 @@ qint32 lineEndIn(const TextSpan<Unit> &span, qint32 start)
 }
 
 // Bytes a streamed source is read in: a sample of at least what detection looks at.
-constexpr qint32 kSliceBytes = qint32(4) << 20;
+constexpr qint32 kSliceBytes = qint32(1) << 20;
 static_assert(kSliceBytes >= kDetectionLimit, "a slice holds the detection sample");
 
 // size bytes at offset; false with errno set (EIO for a file that became shorter).

@@ -542,13 +542,14 @@ void TestTextSplitter::regexOverLoneSurrogate()
 
 namespace {
 
-// Some 9 MiB of UTF-8 in lines of many lengths, empty lines, CR LF pairs,
+// Some 3 MiB of UTF-8 in lines of many lengths, empty lines, CR LF pairs,
 // emoji and "##" separators, read in several slices that end in all kinds
 // of places; a CR LF pair, an emoji and a separator stand astride the
-// borders of 4 MiB.
-QString largeText()
+// borders of 1 MiB.
+QString makeLargeText()
 {
     QByteArray bytes;
+    bytes.reserve(int(qint64(4) << 20));
     const QByteArray words[] = {"春眠不觉晓 ", "abc ", "\xF0\x9F\x98\x80 ", "the quick brown fox ", "#"};
     int line = 0;
     const auto fillTo = [&](qint64 mark) {
@@ -560,14 +561,20 @@ QString largeText()
         }
         bytes += QByteArray(int(mark - bytes.size()), 'x');
     };
-    fillTo((qint64(4) << 20) - 1);
+    fillTo((qint64(1) << 20) - 1);
     bytes += "\r\n";
-    fillTo((qint64(8) << 20) - 2);
+    fillTo((qint64(2) << 20) - 2);
     bytes += "\xF0\x9F\x98\x80";
-    fillTo((qint64(9) << 20) - 1);
+    fillTo((qint64(3) << 20) - 1);
     bytes += "##";
-    fillTo((qint64(9) << 20) + 500000);
+    fillTo((qint64(3) << 20) + 300000);
     return QString::fromUtf8(bytes);
+}
+
+const QString &largeText()
+{
+    static const QString text = makeLargeText();
+    return text;
 }
 
 QString partText(const QByteArray &bytes, bool utf16)

@@ -80,8 +80,7 @@ run_pair() {
     local o g
     o=$(printf '%s\n' "${ours_t[@]}" | median)
     g=$(printf '%s\n' "${gnu_t[@]}" | median)
-    results+=("$(awk -v l="$label" -v o="$o" -v g="$g" -v om="$ours_m" -v gm="$gnu_m" \
-        'BEGIN { printf "%-34s %8.2f %8.2f %7.2f %10.1f %10.1f", l, o, g, (g > 0 ? o / g : 0), om / 1024, gm / 1024 }')")
+    results+=("$label|$o|$g|$ours_m|$gnu_m")
 }
 
 echo "split by $lines_per_part lines ..."
@@ -114,7 +113,14 @@ for (( r = 0; r < rounds; r++ )); do
     line=$(measure "$runner" textSplit "$work/lines.json"); start_t+=("${line% *}")
 done
 
+start=$(printf '%s\n' "${start_t[@]}" | median)
+
+# "less start": our time less the runner's own start, over coreutils' time.
 echo
-printf '%-34s %8s %8s %7s %10s %10s\n' "$size_mb MiB UTF-8 text" "ours s" "gnu s" "ratio" "ours MiB" "gnu MiB"
-printf '%s\n' "${results[@]}"
-printf '%-34s %8.2f\n' "runner start, no file" "$(printf '%s\n' "${start_t[@]}" | median)"
+printf '%-34s %8s %8s %7s %11s %10s %10s\n' "$size_mb MiB UTF-8 text" "ours s" "gnu s" "ratio" "less start" "ours MiB" "gnu MiB"
+for r in "${results[@]}"; do
+    IFS='|' read -r label o g om gm <<< "$r"
+    awk -v l="$label" -v o="$o" -v g="$g" -v s="$start" -v om="$om" -v gm="$gm" \
+        'BEGIN { printf "%-34s %8.2f %8.2f %7.2f %11.2f %10.1f %10.1f\n", l, o, g, (g > 0 ? o / g : 0), (g > 0 ? (o - s) / g : 0), om / 1024, gm / 1024 }'
+done
+printf '%-34s %8.2f\n' "runner start, no file" "$start"

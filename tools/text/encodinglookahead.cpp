@@ -8,7 +8,9 @@ EncodingLookahead::EncodingLookahead(const QStringList &paths, int depth, Detect
     , m_detector(std::move(detector))
 {
     if (!m_detector)
-        m_detector = [](EncodingInfo &info, const QString &path) { return detectFileEncoding(info, path, kDetectionLimit); };
+        m_detector = [](EncodingInfo &info, const QString &path, QByteArray *) {
+            return detectFileEncoding(info, path, kDetectionLimit);
+        };
     fill();
 }
 
@@ -29,7 +31,7 @@ void EncodingLookahead::fill()
         try {
             p.detection = std::async(std::launch::async, [this, path]() {
                 Detection d;
-                d.result = detectNow(d.info, path);
+                d.result = detectNow(d.info, path, &d.sample);
                 return d;
             });
         } catch (const std::system_error &) {
@@ -39,7 +41,7 @@ void EncodingLookahead::fill()
     }
 }
 
-bool EncodingLookahead::take(const QString &path, EncodingInfo &info, qint32 &result)
+bool EncodingLookahead::take(const QString &path, EncodingInfo &info, qint32 &result, QByteArray *sample)
 {
     if (m_pending.empty() || m_pending.front().path != path)
         return false;
@@ -48,13 +50,15 @@ bool EncodingLookahead::take(const QString &path, EncodingInfo &info, qint32 &re
     fill();
     if (!p.detection.valid())
         return false;
-    const Detection d = p.detection.get();
+    Detection d = p.detection.get();
     info = d.info;
     result = d.result;
+    if (sample)
+        *sample = std::move(d.sample);
     return true;
 }
 
-qint32 EncodingLookahead::detectNow(EncodingInfo &info, const QString &path) const
+qint32 EncodingLookahead::detectNow(EncodingInfo &info, const QString &path, QByteArray *sample) const
 {
-    return m_detector(info, path);
+    return m_detector(info, path, sample);
 }

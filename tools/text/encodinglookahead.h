@@ -17,7 +17,9 @@ class EncodingLookahead
 {
 public:
     /// How one file is looked at: detectFileEncoding unless told otherwise.
-    using Detector = std::function<qint32(EncodingInfo &info, const QString &path)>;
+    /// A detector may hand back the bytes it read from the file's start as
+    /// the sample, so that they need not be read again.
+    using Detector = std::function<qint32(EncodingInfo &info, const QString &path, QByteArray *sample)>;
 
     /// Starts on the first paths; depth files are looked at ahead at once.
     explicit EncodingLookahead(const QStringList &paths, int depth, Detector detector = Detector());
@@ -27,15 +29,16 @@ public:
 
     /// detectFileEncoding of the next path, when path is the next one; false
     /// (and nothing taken) when it is not, so the caller detects it itself.
-    bool take(const QString &path, EncodingInfo &info, qint32 &result);
+    bool take(const QString &path, EncodingInfo &info, qint32 &result, QByteArray *sample = nullptr);
     /// What the detector gives for a path, on the calling thread.
-    qint32 detectNow(EncodingInfo &info, const QString &path) const;
+    qint32 detectNow(EncodingInfo &info, const QString &path, QByteArray *sample = nullptr) const;
 
 private:
     struct Detection
     {
         qint32 result = -1;
         EncodingInfo info;
+        QByteArray sample;
     };
     struct Pending
     {

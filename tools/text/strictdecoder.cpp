@@ -35,9 +35,8 @@ bool hasLoneSurrogate(const QString &text)
     return false;
 }
 
-StrictDecoder::StrictDecoder(QTextCodec *codec, LoneSurrogates loneSurrogates)
+StrictDecoder::StrictDecoder(QTextCodec *codec)
     : m_codec(codec)
-    , m_loneSurrogates(loneSurrogates)
 {
     // Byte-order marks are taken off by the caller; one inside the text stays.
     m_state.flags |= QTextCodec::IgnoreHeader;
@@ -70,8 +69,9 @@ bool StrictDecoder::decode(const char *data, qint64 size, QString &text)
             setFault(Fault::BadBytes);
         break;
     case Kind::Utf16:
-        if (m_loneSurrogates == LoneSurrogates::Refuse)
-            checkUtf16(text);
+        // A surrogate without its other half is no character: "?" in any
+        // encoding, and not text in a UTF-16 part either.
+        checkUtf16(text);
         break;
     case Kind::Utf32:
         // Units beyond U+10FFFF or in the surrogate range come out as lone surrogates.
@@ -208,7 +208,7 @@ QString StrictDecoder::faultText() const
     case Fault::CutOff:
         return QStringLiteral("文件末尾的字符不完整（%1编码）").arg(name);
     case Fault::LoneSurrogate:
-        return QStringLiteral("文件中有不成对的代理字符（%1编码），不能转换成其他编码").arg(name);
+        return QStringLiteral("文件中有不成对的代理字符（%1编码），它不是完整的字符").arg(name);
     }
     return QString();
 }

@@ -20,12 +20,7 @@ class StrictDecoder
 public:
     enum class Fault { None, BadBytes, NulChar, CutOff, LoneSurrogate };
 
-    /// What a UTF-16 surrogate without its other half is: a fault where the
-    /// text goes into another encoding (it would come out as "?"), or kept
-    /// where it is written back in UTF-16 as it stood.
-    enum class LoneSurrogates { Refuse, Keep };
-
-    explicit StrictDecoder(QTextCodec *codec, LoneSurrogates loneSurrogates = LoneSurrogates::Refuse);
+    explicit StrictDecoder(QTextCodec *codec);
     StrictDecoder(const StrictDecoder &) = delete;
     StrictDecoder &operator=(const StrictDecoder &) = delete;
 
@@ -53,7 +48,6 @@ private:
 
     QTextCodec *m_codec;
     QTextCodec::ConverterState m_state;
-    LoneSurrogates m_loneSurrogates;
     bool m_highAtEnd = false; // the previous piece's text ended inside a surrogate pair
     Kind m_kind = Kind::Other;
     Fault m_fault = Fault::None;

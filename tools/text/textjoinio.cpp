@@ -11,7 +11,7 @@ namespace {
 // Detection as the join reads a source: a sample that is UTF-8 holding more
 // than ASCII is UTF-8 whatever uchardet would name it (it takes some real
 // UTF-8 for a Latin or Greek charset); charset then says "UTF-8".
-qint32 detectJoinSource(EncodingInfo &info, const QString &path)
+qint32 detectJoinSource(EncodingInfo &info, const QString &path, QByteArray *kept)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -20,6 +20,8 @@ qint32 detectJoinSource(EncodingInfo &info, const QString &path)
     const QByteArray sample = file.read(n);
     if (sample.size() != n)
         return -1;
+    if (kept)
+        *kept = sample;
     detectEncoding(info, sample, 0); // the mark and line ending only
     if (info.bomKind == 0 && TextEncoding::isUtf8BeyondAscii(sample)) {
         info.charset = QStringLiteral("UTF-8");
@@ -55,7 +57,8 @@ qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
 
 void TextJoinIo::expectInputs(const QStringList &paths)
 {
-    m_lookahead = std::make_unique<EncodingLookahead>(paths, qMin(4, QThread::idealThreadCount()), detectJoinSource);
+    m_expected = paths;
+    m_lookahead.reset();
 }
 
 qint32 TextJoinIo::openInput(const QString &path)
@@ -69,8 +72,20 @@ qint32 TextJoinIo::openInput(const QString &path)
         return fail(QStringLiteral("无法打开文件：%1（%2）").arg(nativeSeparators(path), m_input.errorString()));
     m_encoding = EncodingInfo();
     qint32 detected = 0;
-    if (!m_lookahead || !m_lookahead->take(path, m_encoding, detected))
-        detected = detectJoinSource(m_encoding, path);
+    m_sample.clear();
+    if (!m_lookahead || !m_lookahead->take(path, m_encoding, detected, &m_sample))
+        detected = detectJoinSource(m_encoding, path, &m_sample);
+    // The file's start, read for detection, is copied from there; a file
+    // shorter now than then is read afresh.
+    if (m_input.size() < m_sample.size() || !m_input.seek(m_sample.size()))
+        m_sample.clear();
+    // A source uchardet had to name: the next ones are detected on threads
+    // while this one is copied. For UTF-8 the threads would cost more than
+    // the detection they take over.
+    const int at = m_expected.indexOf(path);
+    if (!m_lookahead && detected == 0 && m_encoding.charset != QLatin1String("UTF-8") && at >= 0)
+        m_lookahead = std::make_unique<EncodingLookahead>(m_expected.mid(at + 1), qMin(4, QThread::idealThreadCount()),
+                                                          detectJoinSource);
     if (detected != 0) {
         m_input.close();
         return fail(QStringLiteral("无法读取文件：%1").arg(nativeSeparators(path)));
@@ -99,8 +114,17 @@ qint64 TextJoinIo::copyAll()
         m_piece.resize(int(PieceBytes));
     qint64 copied = 0;
     bool first = true;
+    if (m_sample.isEmpty() && !m_input.seek(0))
+        return fail(QStringLiteral("读取文件失败：%1（%2）").arg(path, m_input.errorString()));
     for (;;) {
-        const qint64 got = m_input.read(m_piece.data(), readBytes);
+        const char *piece = m_piece.constData();
+        qint64 got = 0;
+        if (!m_sample.isEmpty()) {
+            piece = m_sample.constData();
+            got = m_sample.size();
+        } else {
+            got = m_input.read(m_piece.data(), readBytes);
+        }
         if (got < 0)
             return fail(QStringLiteral("读取文件失败：%1（%2）").arg(path, m_input.errorString()));
         if (got == 0)
@@ -111,7 +135,7 @@ qint64 TextJoinIo::copyAll()
             skip = qMin<qint64>(m_textEncoding.bomLength(), got);
             first = false;
         }
-        const char *data = m_piece.constData() + skip;
+        const char *data = piece + skip;
         const qint64 size = got - skip;
         bool written = true;
         if (asBytes) {
@@ -128,6 +152,7 @@ qint64 TextJoinIo::copyAll()
         if (!written)
             return fail(QStringLiteral("写入合并后的文件失败：%1（%2）")
                             .arg(nativeSeparators(m_outputPath), m_output.errorString()));
+        m_sample.clear();
     }
     if (!m_decoder->finish())
         return fail(m_decoder->faultText() + QStringLiteral("：") + path);
@@ -146,6 +171,7 @@ qint32 TextJoinIo::closeInput()
 {
     m_input.close();
     m_decoder.reset();
+    m_sample.clear();
     return 0;
 }
 

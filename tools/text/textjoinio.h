@@ -26,8 +26,9 @@ public:
 
     /// Starts the joined file (a temporary file beside it). 0, or -1.
     qint32 openOutput(const QString &path, const QString &codecName);
-    /// The sources that will be opened, in order: their character sets are
-    /// detected ahead while the ones before them are copied.
+    /// The sources that will be opened, in order: once one of them needs
+    /// uchardet, the character sets of the next are detected ahead while the
+    /// ones before them are copied.
     void expectInputs(const QStringList &paths);
     /// Opens a source and detects its character set from a sample. 0, or -1.
     qint32 openInput(const QString &path);
@@ -54,11 +55,13 @@ private:
     QString m_outputPath;
     bool m_outputIsUtf8 = false;
     QByteArray m_piece; // kept from piece to piece and source to source
+    QByteArray m_sample; // the start of the current source, read for detection
     QString m_text;
     QFile m_input;
     std::unique_ptr<StrictDecoder> m_decoder;
     EncodingInfo m_encoding;
     TextEncoding m_textEncoding;
     QString m_error;
+    QStringList m_expected; // the sources, in the order they are to be opened
     std::unique_ptr<EncodingLookahead> m_lookahead; // last: gone first, while the rest still stands
 };

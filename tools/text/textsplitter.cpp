@@ -1,6 +1,7 @@
 #include "tools/text/textsplitter.h"
 
 #include "tools/file/partnames.h"
+#include "tools/text/sourcewindow.h"
 #include "tools/text/strictdecoder.h"
 #include "tools/text/textregex.h"
 #include "util/pathutil.h"
@@ -9,10 +10,12 @@
 #include <QDir>
 #include <QTextCodec>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +23,7 @@ namespace {
 // (uchar) or decoded text (ushort). Positions are indexes of units; a count
 // of characters counts 16-bit units (two for a character beyond the Basic
 // Multilingual Plane) whatever the units are, so both kinds cut alike.
+// UTF-8 units are in memory whole (units) or read slice by slice (window).
 template<typename Unit>
 struct TextSpan
 {
@@ -30,19 +34,34 @@ struct TextSpan
     // The separator string in the same units; none when it cannot occur.
     std::basic_string<Unit> separator;
     bool separatorFound;
+    SourceWindow *window = nullptr;
 
     qint32 size() const { return length; }
-    ushort at(qint32 i) const { return units[i]; }
+    // Unit i and those after it in memory: at least the smaller of want and the rest.
+    const Unit *run(qint32 i, qint32 want, qint32 &available) const
+    {
+        if constexpr (isUtf8) {
+            if (window)
+                return window->at(i, want, available);
+        }
+        available = length - i;
+        return units + i;
+    }
+    ushort at(qint32 i) const
+    {
+        qint32 available = 0;
+        return *run(i, 1, available);
+    }
 
     // Units of the character at i and the 16-bit units it counts for.
     int step(qint32 i, int &weight) const
     {
-        const uint u = units[i];
+        const uint u = at(i);
         if (isUtf8) {
             weight = u >= 0xF0 ? 2 : 1;
             return u < 0x80 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
         }
-        const bool pair = QChar::isHighSurrogate(u) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]);
+        const bool pair = QChar::isHighSurrogate(u) && i + 1 < length && QChar::isLowSurrogate(at(i + 1));
         weight = pair ? 2 : 1;
         return weight;
     }
@@ -50,8 +69,8 @@ struct TextSpan
     bool startsCharacter(qint32 i) const
     {
         if (isUtf8)
-            return (units[i] & 0xC0) != 0x80;
-        return !(QChar::isLowSurrogate(units[i]) && i > 0 && QChar::isHighSurrogate(units[i - 1]));
+            return (at(i) & 0xC0) != 0x80;
+        return !(QChar::isLowSurrogate(at(i)) && i > 0 && QChar::isHighSurrogate(at(i - 1)));
     }
 
     // The end of c 16-bit units from `from`; never inside a character.
@@ -67,14 +86,22 @@ struct TextSpan
                 ++k;
             return k;
         }
+        // Byte by byte: the end is the first character start once c are counted.
         qint64 counted = 0;
         qint32 i = from;
-        int weight = 0;
-        while (i < length && counted < c) {
-            i += step(i, weight);
-            counted += weight;
+        while (i < length) {
+            qint32 available = 0;
+            const Unit *p = run(i, 1, available);
+            for (const Unit *end = p + available; p < end; ++p, ++i) {
+                const uint u = *p;
+                if ((u & 0xC0) != 0x80) {
+                    if (counted >= c)
+                        return i;
+                    counted += u >= 0xF0 ? 2 : 1;
+                }
+            }
         }
-        return qMin(i, length);
+        return length;
     }
     // The start of the character that holds the second 16-bit unit before `at`.
     qint32 backTwoUnits(qint32 at) const
@@ -107,11 +134,19 @@ struct TextSpan
         if (from >= length)
             return length;
         if (isUtf8) {
-            const auto *bytes = reinterpret_cast<const char *>(units);
-            const auto *lf = static_cast<const char *>(std::memchr(bytes + from, '\n', size_t(length - from)));
-            const qint32 lfAt = lf ? qint32(lf - bytes) : length;
-            const auto *cr = static_cast<const char *>(std::memchr(bytes + from, '\r', size_t(lfAt - from)));
-            return cr ? qint32(cr - bytes) : lfAt;
+            while (from < length) {
+                qint32 available = 0;
+                const auto *bytes = reinterpret_cast<const char *>(run(from, 1, available));
+                const auto *lf = static_cast<const char *>(std::memchr(bytes, '\n', size_t(available)));
+                const qint32 before = lf ? qint32(lf - bytes) : available;
+                const auto *cr = static_cast<const char *>(std::memchr(bytes, '\r', size_t(before)));
+                if (cr)
+                    return from + qint32(cr - bytes);
+                if (lf)
+                    return from + before;
+                from += available;
+            }
+            return length;
         }
         while (from < length && units[from] != '\n' && units[from] != '\r')
             ++from;
@@ -124,8 +159,18 @@ struct TextSpan
         if (!separatorFound || from > length)
             return -1;
         if (isUtf8) {
-            const void *hit = memmem(units + from, size_t(length - from), separator.data(), separator.size());
-            return hit ? qint32(static_cast<const Unit *>(hit) - units) : -1;
+            // Slice by slice, each overlapping the last by all but one unit of the separator.
+            const qint32 n = separatorLength();
+            for (;;) {
+                qint32 available = 0;
+                const Unit *p = run(from, n, available);
+                const void *hit = memmem(p, size_t(available), separator.data(), separator.size());
+                if (hit)
+                    return from + qint32(static_cast<const Unit *>(hit) - p);
+                if (available < n || from + available >= length)
+                    return -1;
+                from += available - (n - 1);
+            }
         }
         const QStringView text(reinterpret_cast<const QChar *>(units), length);
         const QStringView sep(reinterpret_cast<const QChar *>(separator.data()), qsizetype(separator.size()));
@@ -144,6 +189,28 @@ qint32 lineEndIn(const TextSpan<Unit> &span, qint32 start)
     if (span.at(i) == '\r')
         return (i + 1 < span.size() && span.at(i + 1) == '\n') ? i + 1 : i;
     return i;
+}
+
+// Bytes a streamed source is read in: a sample of at least what detection looks at.
+constexpr qint32 kSliceBytes = qint32(1) << 20;
+static_assert(kSliceBytes >= kDetectionLimit, "a slice holds the detection sample");
+
+// size bytes at offset; false with errno set (EIO for a file that became shorter).
+bool readAt(int fd, char *data, qint32 size, qint64 offset)
+{
+    qint32 got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data + got, size_t(size - got), offset + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        got += qint32(n);
+    }
+    return true;
 }
 
 bool isLineBreak(ushort c)
@@ -238,64 +305,136 @@ qint32 TextSplitter::load()
         const qint64 size = sourceFile.size();
         if (size > MaxSourceBytes)
             return fail(tooLarge);
-        // Mapped, the source costs no copy; what cannot be mapped is read.
-        const char *all = size > 0 ? reinterpret_cast<const char *>(sourceFile.map(0, size)) : nullptr;
-        qint64 allSize = all ? size : 0;
-        m_mapped = all != nullptr;
-        if (!all) {
-            m_readBytes = sourceFile.readAll();
-            if (sourceFile.error() != QFileDevice::NoError)
-                return fail(QStringLiteral("读取文件失败：%1（%2）")
-                                .arg(nativeSeparators(config.File), sourceFile.errorString()));
-            if (m_readBytes.size() > MaxSourceBytes)
-                return fail(tooLarge);
-            all = m_readBytes.constData();
-            allSize = m_readBytes.size();
-        }
-        if (allSize == 0)
-            return 1;
-
-        const QByteArray allBytes = QByteArray::fromRawData(all, int(allSize));
-        QString problem;
-        m_textEncoding = TextEncoding::detect(m_encoding, allBytes, false, &problem);
-        if (!m_textEncoding.isValid())
-            return fail(problem + QStringLiteral("。"));
-
-        for (;;) {
-            const qint64 skip = qMin<qint64>(m_textEncoding.bomLength(), allSize);
-            m_bytes = all + skip;
-            m_bytesOffset = skip;
-            m_byteCount = allSize - skip;
-            // The parts are written in the source's encoding: a lone
-            // surrogate of UTF-16 goes back as it came.
-            StrictDecoder decoder(m_textEncoding.codec(), StrictDecoder::LoneSurrogates::Keep);
-            m_utf8Bytes = decoder.isUtf8();
-            if (m_utf8Bytes)
-                decoder.check(m_bytes, m_byteCount);
-            else
-                decoder.decode(m_bytes, m_byteCount, text);
-            if (decoder.finish())
-                break;
-            text.clear();
-            // Taken for UTF-8 from its start only: what uchardet names it then.
-            if (m_textEncoding.utf8ByContent()) {
-                if (detectCharset(allBytes, m_encoding.charset, kDetectionLimit) != 0)
-                    return fail(QStringLiteral("无法检测文件的字符编码。"));
-                m_textEncoding = TextEncoding::forSource(m_encoding, &problem);
-                if (!m_textEncoding.isValid())
-                    return fail(problem + QStringLiteral("。"));
-                if (m_textEncoding.codec()->mibEnum() != 106)
-                    continue;
+        if (config.SplitWay != 5 && size > 0) {
+            // Detected from a sample; if it is UTF-8, checked slice by slice.
+            QByteArray sample(int(qMin<qint64>(size, kSliceBytes)), Qt::Uninitialized);
+            if (!readAt(sourceFile.handle(), sample.data(), sample.size(), 0))
+                return fail(QStringLiteral("读取文件失败：%1（%2）").arg(nativeSeparators(config.File), qt_error_string(errno)));
+            QString problem;
+            m_textEncoding = TextEncoding::detect(m_encoding, sample, false, &problem);
+            if (!m_textEncoding.isValid())
+                return fail(problem + QStringLiteral("。"));
+            // Split by a count of parts, it is checked now, for its length;
+            // else while the cuts are planned.
+            if (m_textEncoding.codec()->mibEnum() == 106 && config.SplitWay != 1)
+                return streamed(size, 0);
+            if (m_textEncoding.codec()->mibEnum() == 106) {
+                bool notUtf8 = false;
+                const qint32 r = checkSlices(size, notUtf8);
+                if (r != 0 || !notUtf8)
+                    return r;
             }
-            return fail(decoder.faultText() + QStringLiteral("；为免损坏文字，没有分割。"));
         }
-        pos = 0;
-        textLength = m_utf8Bytes ? qint32(m_byteCount) : text.size();
-        return textLength > 0 ? 0 : 1;
+        return loadWhole(size);
     } catch (const std::bad_alloc &) {
         text.clear();
         return fail(QStringLiteral("内存不足，无法读入整个文件。"));
     }
+}
+
+// The source read or mapped whole.
+qint32 TextSplitter::loadWhole(qint64 size)
+{
+    const QString tooLarge = QStringLiteral("文件太大，按文本分割的文件不能超过%1 MB。").arg(MaxSourceBytes >> 20);
+    // Mapped, the source costs no copy; what cannot be mapped is read.
+    const char *all = size > 0 ? reinterpret_cast<const char *>(sourceFile.map(0, size)) : nullptr;
+    qint64 allSize = all ? size : 0;
+    m_mapped = all != nullptr;
+    if (!all) {
+        m_readBytes = sourceFile.readAll();
+        if (sourceFile.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("读取文件失败：%1（%2）")
+                            .arg(nativeSeparators(config.File), sourceFile.errorString()));
+        if (m_readBytes.size() > MaxSourceBytes)
+            return fail(tooLarge);
+        all = m_readBytes.constData();
+        allSize = m_readBytes.size();
+    }
+    if (allSize == 0)
+        return 1;
+
+    const QByteArray allBytes = QByteArray::fromRawData(all, int(allSize));
+    QString problem;
+    m_textEncoding = TextEncoding::detect(m_encoding, allBytes, false, &problem);
+    if (!m_textEncoding.isValid())
+        return fail(problem + QStringLiteral("。"));
+
+    for (;;) {
+        const qint64 skip = qMin<qint64>(m_textEncoding.bomLength(), allSize);
+        m_bytes = all + skip;
+        m_bytesOffset = skip;
+        m_byteCount = allSize - skip;
+        StrictDecoder decoder(m_textEncoding.codec());
+        m_utf8Bytes = decoder.isUtf8();
+        if (m_utf8Bytes)
+            decoder.check(m_bytes, m_byteCount);
+        else
+            decoder.decode(m_bytes, m_byteCount, text);
+        if (decoder.finish())
+            break;
+        text.clear();
+        // Taken for UTF-8 from its start only: what uchardet names it then.
+        if (m_textEncoding.utf8ByContent()) {
+            if (detectCharset(allBytes, m_encoding.charset, kDetectionLimit) != 0)
+                return fail(QStringLiteral("无法检测文件的字符编码。"));
+            m_textEncoding = TextEncoding::forSource(m_encoding, &problem);
+            if (!m_textEncoding.isValid())
+                return fail(problem + QStringLiteral("。"));
+            if (m_textEncoding.codec()->mibEnum() != 106)
+                continue;
+        }
+        return fail(decoder.faultText() + QStringLiteral("；为免损坏文字，没有分割。"));
+    }
+    pos = 0;
+    textLength = m_utf8Bytes ? qint32(m_byteCount) : text.size();
+    return textLength > 0 ? 0 : 1;
+}
+
+// Checks a UTF-8 source slice by slice, keeping none of it. notUtf8 when it
+// was taken for UTF-8 from its start only and is not: it is then read whole,
+// in what uchardet names it.
+qint32 TextSplitter::checkSlices(qint64 size, bool &notUtf8)
+{
+    const qint64 skip = qMin<qint64>(m_textEncoding.bomLength(), size);
+    StrictDecoder decoder(m_textEncoding.codec());
+    QByteArray slice(int(qMin<qint64>(size, kSliceBytes)), Qt::Uninitialized);
+    const bool countUnits = config.SplitWay == 1;
+    qint64 units = 0;
+    for (qint64 at = skip; at < size;) {
+        const int n = int(qMin<qint64>(slice.size(), size - at));
+        if (!readAt(sourceFile.handle(), slice.data(), n, at))
+            return fail(QStringLiteral("读取文件失败：%1（%2）").arg(nativeSeparators(config.File), qt_error_string(errno)));
+        if (!decoder.check(slice.constData(), n))
+            break;
+        if (countUnits) {
+            // 16-bit units: one per character, two beyond the Basic Multilingual Plane.
+            const auto *p = reinterpret_cast<const uchar *>(slice.constData());
+            for (int i = 0; i < n; ++i)
+                units += int((p[i] & 0xC0) != 0x80) + int(p[i] >= 0xF0);
+        }
+        at += n;
+    }
+    if (!decoder.finish()) {
+        if (m_textEncoding.utf8ByContent()) {
+            notUtf8 = true;
+            return 0;
+        }
+        return fail(decoder.faultText() + QStringLiteral("；为免损坏文字，没有分割。"));
+    }
+    m_checked = true;
+    return streamed(size, units);
+}
+
+qint32 TextSplitter::streamed(qint64 size, qint64 utf16Units)
+{
+    m_streamed = true;
+    m_utf8Bytes = true;
+    m_bytesOffset = qMin<qint64>(m_textEncoding.bomLength(), size);
+    m_byteCount = size - m_bytesOffset;
+    m_utf16Units = utf16Units;
+    pos = 0;
+    textLength = qint32(m_byteCount);
+    return textLength > 0 ? 0 : 1;
 }
 
 bool TextSplitter::checkEncodable(const QString &piece, const QString &what)
@@ -337,8 +476,8 @@ qint32 TextSplitter::split()
 qint32 TextSplitter::splitByPartCount()
 {
     // The length in 16-bit units, also when the ways work on UTF-8 bytes.
-    qint64 units = textLength;
-    if (m_utf8Bytes) {
+    qint64 units = m_streamed ? m_utf16Units : textLength;
+    if (m_utf8Bytes && !m_streamed) {
         units = 0;
         for (qint64 i = 0; i < m_byteCount; ++i) {
             const uchar b = uchar(m_bytes[i]);
@@ -366,8 +505,6 @@ qint32 TextSplitter::splitByString()
 
 qint32 TextSplitter::splitByRegex()
 {
-    if (!m_utf8Bytes && hasLoneSurrogate(text))
-        return fail(QStringLiteral("文件中有不成对的代理字符，不能按正则表达式分割。"));
     m_regex = std::make_unique<TextRegex>();
     if (!m_regex->compile(config.SeparateRegex, m_utf8Bytes ? TextRegex::Units::Utf8 : TextRegex::Units::Utf16))
         return fail(QStringLiteral("正则表达式有误：%1").arg(m_regex->errorString()));
@@ -380,11 +517,37 @@ qint32 TextSplitter::split(Writer writer)
     if (m_utf8Bytes) {
         const QByteArray sepBytes = sep.toUtf8();
         // A separator with a lone surrogate is never in UTF-8 text.
-        const TextSpan<uchar> span{reinterpret_cast<const uchar *>(m_bytes), textLength,
-                                   std::basic_string<uchar>(reinterpret_cast<const uchar *>(sepBytes.constData()),
-                                                            size_t(sepBytes.size())),
-                                   !hasLoneSurrogate(sep)};
-        const qint32 planned = planParts(span, writer);
+        TextSpan<uchar> span{reinterpret_cast<const uchar *>(m_bytes), textLength,
+                             std::basic_string<uchar>(reinterpret_cast<const uchar *>(sepBytes.constData()),
+                                                      size_t(sepBytes.size())),
+                             !hasLoneSurrogate(sep)};
+        qint32 planned = 0;
+        if (m_streamed) {
+            // Read slice by slice, checked as it comes unless it was before;
+            // only the cuts are kept.
+            StrictDecoder checker(m_textEncoding.codec());
+            SourceWindow window(sourceFile.handle(), m_bytesOffset, textLength, kSliceBytes,
+                                m_checked ? nullptr : &checker);
+            span.window = &window;
+            try {
+                planned = planParts(span, writer);
+                window.readToEnd();
+            } catch (const SourceWindow::ReadError &e) {
+                m_cuts.clear();
+                return fail(QStringLiteral("读取文件失败：%1（%2）").arg(nativeSeparators(config.File), qt_error_string(e.error)));
+            } catch (const SourceWindow::CheckFault &) {
+                m_cuts.clear();
+                m_error.clear();
+                if (!m_textEncoding.utf8ByContent())
+                    return fail(checker.faultText() + QStringLiteral("；为免损坏文字，没有分割。"));
+                // Taken for UTF-8 from its start only: read whole, as what uchardet names it.
+                m_streamed = false;
+                const qint32 loaded = loadWhole(m_bytesOffset + m_byteCount);
+                return loaded != 0 ? qMin(loaded, 0) : split(writer);
+            }
+        } else {
+            planned = planParts(span, writer);
+        }
         return planned != 0 ? planned : writeParts(span);
     }
     const TextSpan<ushort> span = utf16Span(text, sep);
@@ -398,6 +561,8 @@ void TextSplitter::closeSource()
     m_bytes = nullptr;
     m_byteCount = 0;
     m_mapped = false;
+    m_streamed = false;
+    m_checked = false;
     m_readBytes.clear();
     text.clear();
     text.squeeze();
@@ -471,7 +636,7 @@ template<typename Span>
 qint32 TextSplitter::writeParts(const Span &)
 {
     // UTF-8 pieces go from the source file to the part as they stand.
-    const int sourceFd = m_mapped ? sourceFile.handle() : -1;
+    const int sourceFd = m_mapped || m_streamed ? sourceFile.handle() : -1;
     for (qint32 i = 0; i < m_cuts.size(); ++i) {
         if (m_stopFlag.stopRequested())
             return 1;

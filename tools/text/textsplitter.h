@@ -22,11 +22,13 @@ class TextRegex;
 /// in the source's own character set. Plain values in, files out; a failure
 /// leaves a message and never a half-written part.
 ///
-/// The whole source is held at once. Counts of characters count the 16-bit
-/// units of its text. A UTF-8 source is cut in its own checked bytes, which
-/// give the same parts without decoding and encoding it again, and its
-/// pieces are copied from the source file as they stand; any other is
-/// decoded and its pieces encoded again. Every part is planned before the
+/// Counts of characters count the 16-bit units of its text. A UTF-8 source
+/// is cut in its own checked bytes, which give the same parts without
+/// decoding and encoding it again, and its pieces are copied from the source
+/// file as they stand. Outside a split at a regular expression (whose
+/// engine wants all the text at once), such a source is read slice by slice:
+/// once to check it, once to plan the cuts, so memory stays a few slices.
+/// Any other source is held whole, decoded, and its pieces encoded again. Every part is planned before the
 /// first is written, so a split that would make too many parts, or that
 /// the regular expression cannot finish, writes nothing.
 class TextSplitter
@@ -94,6 +96,9 @@ private:
     template<typename Span>
     bool cutUntilRegex(const Span &span, qint32 n, qint32 place, Cut &cut);
     bool checkEncodable(const QString &text, const QString &what);
+    qint32 loadWhole(qint64 size);
+    qint32 checkSlices(qint64 size, bool &notUtf8);
+    qint32 streamed(qint64 size, qint64 utf16Units);
 
     CfgTextSplit config;
     QFile sourceFile;
@@ -107,6 +112,9 @@ private:
     bool m_mapped = false;
     QByteArray m_readBytes;
     bool m_utf8Bytes = false; // the ways work on m_bytes, not on text
+    bool m_streamed = false; // UTF-8 read slice by slice, m_bytes none
+    qint64 m_utf16Units = 0; // of a streamed source
+    bool m_checked = false; // a streamed source checked before its cuts are planned
     QString text;
     qint32 pos = 0;
     qint32 textLength = 0;

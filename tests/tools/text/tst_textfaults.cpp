@@ -99,6 +99,8 @@ void TestTextFaults::onlyTheSourcesText_data()
     lone += QStringLiteral("cd\n");
     QTest::newRow("lone surrogate joined") << true << encoded(lone, "UTF-16LE", true) << QVariantMap() << "代理字符"
                                            << QList<QByteArray>();
+    QTest::newRow("lone surrogate split") << false << encoded(lone, "UTF-16LE", true) << byLine << "代理字符"
+                                          << QList<QByteArray>();
 
     const QByteArray as = QByteArray(40, 'a') + "\nSEP x\nSEP y\n";
     const auto regex = [](const char *pattern) {

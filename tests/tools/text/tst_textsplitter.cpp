@@ -4,6 +4,8 @@
 #include "texttestutil.h"
 #include "tools/text/textsplitter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,10 @@ private slots:
     void tooLargeSourceIsRefused();
     void headTextTheCharsetCannotHold();
     void regexOverLoneSurrogate();
+    void largeUtf8CutsAsItsText_data();
+    void largeUtf8CutsAsItsText();
+    void faultDeepInLargeUtf8_data();
+    void faultDeepInLargeUtf8();
     void findLineEnd_data();
     void findLineEnd();
 };
@@ -527,10 +533,124 @@ void TestTextSplitter::regexOverLoneSurrogate()
     SplitRun run = runSplitter(options({{"SplitWay", 5}, {"SeparateRegex", "[0-9]"}}, path, dir.filePath("out")));
     QCOMPARE(run.result, -1);
     QVERIFY2(run.error.contains(QStringLiteral("代理字符")), qPrintable(run.error));
-    // The other ways take such text as it is.
+    // No way writes such text back: half a character is not text in a part either.
     run = runSplitter(options({{"SplitWay", 4}, {"SeparateString", "1"}}, path, dir.filePath("out")));
-    QCOMPARE(run.result, 0);
-    QCOMPARE(run.partPaths.size(), 2);
+    QCOMPARE(run.result, -1);
+    QVERIFY2(run.error.contains(QStringLiteral("代理字符")), qPrintable(run.error));
+    QVERIFY(filesIn(dir.filePath("out")).isEmpty());
+}
+
+namespace {
+
+// Some 3 MiB of UTF-8 in lines of many lengths, empty lines, CR LF pairs,
+// emoji and "##" separators, read in several slices that end in all kinds
+// of places; a CR LF pair, an emoji and a separator stand astride the
+// borders of 1 MiB.
+QString makeLargeText()
+{
+    QByteArray bytes;
+    bytes.reserve(int(qint64(4) << 20));
+    const QByteArray words[] = {"春眠不觉晓 ", "abc ", "\xF0\x9F\x98\x80 ", "the quick brown fox ", "#"};
+    int line = 0;
+    const auto fillTo = [&](qint64 mark) {
+        while (bytes.size() < mark - 100) {
+            for (int w = 0; w <= line % 7; ++w)
+                bytes += words[(line + w) % 5];
+            bytes += line % 11 == 0 ? "\r\n" : line % 13 == 0 ? "\n\n" : line % 97 == 0 ? "##\n" : "\n";
+            ++line;
+        }
+        bytes += QByteArray(int(mark - bytes.size()), 'x');
+    };
+    fillTo((qint64(1) << 20) - 1);
+    bytes += "\r\n";
+    fillTo((qint64(2) << 20) - 2);
+    bytes += "\xF0\x9F\x98\x80";
+    fillTo((qint64(3) << 20) - 1);
+    bytes += "##";
+    fillTo((qint64(3) << 20) + 300000);
+    return QString::fromUtf8(bytes);
+}
+
+const QString &largeText()
+{
+    static const QString text = makeLargeText();
+    return text;
+}
+
+QString partText(const QByteArray &bytes, bool utf16)
+{
+    if (!utf16)
+        return QString::fromUtf8(bytes);
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+}
+
+} // namespace
+
+void TestTextSplitter::largeUtf8CutsAsItsText_data()
+{
+    QTest::addColumn<QVariantMap>("opts");
+    QTest::newRow("count") << QVariantMap{{"SplitWay", 1}, {"PartNum", 7}, {"PartExpandLineEnd", true}};
+    QTest::newRow("size") << QVariantMap{{"SplitWay", 2}, {"PartSize", "300000"}};
+    QTest::newRow("size to line ends") << QVariantMap{{"SplitWay", 2}, {"PartSize", "300001"}, {"PartExpandLineEnd", true}};
+    QTest::newRow("lines") << QVariantMap{{"SplitWay", 3}, {"PartLine", 5000}};
+    QTest::newRow("lines merged") << QVariantMap{{"SplitWay", 3}, {"PartLine", 4999}, {"IgnoreEmptyLine", true}};
+    for (const int place : {0, 1, 2})
+        QTest::newRow(qPrintable(QStringLiteral("separator place %1").arg(place)))
+            << QVariantMap{{"SplitWay", 4}, {"SeparateString", "##"}, {"SeparateStringPlace", place}};
+}
+
+// A large UTF-8 source (read slice by slice) gives the parts of the same
+// text in UTF-16 (held whole): the same text in every part.
+void TestTextSplitter::largeUtf8CutsAsItsText()
+{
+    QFETCH(QVariantMap, opts);
+    QTemporaryDir dir;
+    const QString text = largeText();
+    QStringList parts[2];
+    for (const bool utf16 : {false, true}) {
+        const QString path = dir.filePath(utf16 ? QStringLiteral("u16/big.txt") : QStringLiteral("u8/big.txt"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(writeFile(path, utf16 ? encoded(text, "UTF-16LE", true) : text.toUtf8()));
+        const SplitRun run = runSplitter(options(opts, path, QFileInfo(path).path() + QStringLiteral("/out")));
+        QCOMPARE(run.result, 0);
+        for (const QString &part : run.partPaths)
+            parts[utf16] << partText(readFile(part), utf16);
+    }
+    QVERIFY(parts[0].size() > 1);
+    QCOMPARE(parts[0].size(), parts[1].size());
+    for (int i = 0; i < parts[0].size(); ++i)
+        QVERIFY2(parts[0].at(i) == parts[1].at(i), qPrintable(QStringLiteral("part %1 differs").arg(i + 1)));
+}
+
+void TestTextSplitter::faultDeepInLargeUtf8_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QVariantMap>("opts");
+    const QVariantMap lines{{"SplitWay", 3}, {"PartLine", 1000}};
+    QTest::newRow("bad byte, by lines") << QByteArray("\xFF") << lines;
+    QTest::newRow("nul, by lines") << QByteArray(1, '\0') << lines;
+    QTest::newRow("character cut off at the end, by size") << QByteArray("\xE6\x98") << QVariantMap{{"SplitWay", 2}, {"PartSize", "1 GB"}};
+    QTest::newRow("bad byte, by count") << QByteArray("\xC0\x80") << QVariantMap{{"SplitWay", 1}, {"PartNum", 3}};
+}
+
+// A fault far past the first slice still refuses the source whole.
+void TestTextSplitter::faultDeepInLargeUtf8()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(QVariantMap, opts);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    QByteArray bytes = "\xEF\xBB\xBF" + largeText().toUtf8();
+    // A character cut off goes last; any other fault some way before the end.
+    if (fault.startsWith('\xE6'))
+        bytes += fault;
+    else
+        bytes.insert(bytes.size() - 1000, fault);
+    QVERIFY(writeFile(path, bytes));
+    const SplitRun run = runSplitter(options(opts, path, dir.filePath(QStringLiteral("out"))));
+    QCOMPARE(run.result, -1);
+    QVERIFY2(run.error.contains(QStringLiteral("没有分割")), qPrintable(run.error));
+    QVERIFY(filesIn(dir.filePath(QStringLiteral("out"))).isEmpty());
 }
 
 void TestTextSplitter::findLineEnd_data()

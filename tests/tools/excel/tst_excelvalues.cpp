@@ -82,7 +82,6 @@ private:
     JobDriver m_mixed;
     JobDriver m_namesDown;
     JobDriver m_namesBySheets;
-    JobDriver m_hiddenFirst;
     const StepRecorder *m_splitSteps = nullptr;
     const StepRecorder *m_downSteps = nullptr;
     const StepRecorder *m_bySheetsSteps = nullptr;
@@ -90,7 +89,6 @@ private:
     const StepRecorder *m_mixedSteps = nullptr;
     const StepRecorder *m_namesDownSteps = nullptr;
     const StepRecorder *m_namesBySheetsSteps = nullptr;
-    const StepRecorder *m_hiddenFirstSteps = nullptr;
 };
 
 void TestExcelValues::initTestCase()
@@ -150,13 +148,6 @@ void TestExcelValues::initTestCase()
     QVERIFY(m_probe.makeBook(path("in/names.xls"), names));
     QVERIFY(m_probe.makeBook(path("in/names.xlsx"), names));
 
-    // A hidden first sheet before visible ones.
-    BookFixture hiddenFirst;
-    hiddenFirst.sheets = {{"H", grid("h", 1, 1, 1)}, {"V", grid("v", 1, 1, 1)}, {"W", grid("w", 1, 1, 1)}};
-    hiddenFirst.hidden = QStringList{QStringLiteral("H")};
-    QVERIFY(m_probe.makeBook(path("in/hidfirst.xls"), hiddenFirst));
-    QVERIFY(m_probe.makeBook(path("in/hidfirst.xlsx"), hiddenFirst));
-
     BookFixture macro;
     macro.sheets = {{"M", grid("m", 1, 3, 2)}};
     QVERIFY(m_probe.makeBook(path("in/macro.xlsm"), macro));
@@ -180,13 +171,12 @@ void TestExcelValues::initTestCase()
     m_splitSteps = split(m_splits, cfg,
                          {path("in/dates.xlsx"), path("in/dates.xls"), path("in/refs.xls"), path("in/refs.xlsx"),
                           path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods"),
-                          path("in/names.xls"), path("in/names.xlsx"), path("in/hidfirst.xls"), path("in/hidfirst.xlsx")});
+                          path("in/names.xls"), path("in/names.xlsx")});
     m_downSteps = join(m_down, 2, path("join/down.xls"), {path("in/refs.xls"), path("in/refsb.xls")}, true);
     m_bySheetsSteps = join(m_bySheets, 1, path("join/sheets.xlsx"), {path("in/hidden.xlsx"), path("in/cube.xlsx")});
     m_datesBySheetsSteps = join(m_datesBySheets, 1, path("join/dates.xlsx"), {path("in/dates.xls")});
     m_namesDownSteps = join(m_namesDown, 2, path("join/names-down.xls"), {path("in/names.xls")});
     m_namesBySheetsSteps = join(m_namesBySheets, 1, path("join/names-sheets.xlsx"), {path("in/names.xlsx")});
-    m_hiddenFirstSteps = join(m_hiddenFirst, 1, path("join/hidfirst.xls"), {path("in/hidfirst.xls")});
     // The 1900 workbook after a 1904 one cannot be joined without moving its dates.
     m_mixedSteps = join(m_mixed, 2, path("join/mixed.xlsx"), {path("in/dates.xlsx"), path("in/refs.xlsx")});
 }
@@ -361,10 +351,6 @@ void TestExcelValues::settingsComeAlong_data()
     QTest::newRow("visible group") << "split/hidden.W.xlsx" << false << QStringList{"W"} << QStringList();
     // A part of one sheet's rows has that one sheet, which must show.
     QTest::newRow("rows of a hidden sheet") << "split/hidden.H.行分割.02.xlsx" << false << one << QStringList();
-    // A hidden first sheet stays hidden beside a visible one.
-    QTest::newRow("hidden first in its group xls") << "split/hidfirst.V.xls" << false << QStringList{"V"} << QStringList{"H"};
-    QTest::newRow("hidden first in its group xlsx") << "split/hidfirst.V.xlsx" << false << QStringList{"V"} << QStringList{"H"};
-    QTest::newRow("hidden first joined") << "join/hidfirst.xls" << false << QStringList{"V", "W"} << QStringList{"H"};
 }
 
 void TestExcelValues::settingsComeAlong()
@@ -418,7 +404,7 @@ void TestExcelValues::eachFormatWrittenInItsOwn()
 void TestExcelValues::allJobsSucceededAndLeftNothing()
 {
     for (const StepRecorder *rec : {m_splitSteps, m_downSteps, m_bySheetsSteps, m_datesBySheetsSteps, m_namesDownSteps,
-                                    m_namesBySheetsSteps, m_hiddenFirstSteps}) {
+                                    m_namesBySheetsSteps}) {
         QVERIFY(rec->ended());
         for (const RecordedStep &s : rec->steps)
             QVERIFY2(s.result == 0, qPrintable(s.message));

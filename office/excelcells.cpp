@@ -2,7 +2,9 @@
 
 #include "office/unoconvert.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -11,6 +13,8 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XNamedRange.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
@@ -110,6 +114,81 @@ bool hasExternal3D(const QString &formula)
     return formula.contains(QLatin1String("'#$")) && external3D.match(formula).hasMatch();
 }
 
+// An error of the office's own ("Err:508", a formula it cannot read): no
+// workbook format holds it, so the formula would read back as another error.
+bool isOwnError(const Result &r)
+{
+    return r.kind == Result::Error && r.text.startsWith(QLatin1String("Err:"));
+}
+
+// The defined names of the document's or of one sheet's collection, by name.
+QHash<QString, css::uno::Reference<css::sheet::XNamedRange>> namedRanges(
+    const css::uno::Reference<css::uno::XInterface> &owner)
+{
+    QHash<QString, css::uno::Reference<css::sheet::XNamedRange>> found;
+    css::uno::Reference<css::beans::XPropertySet> props(owner, css::uno::UNO_QUERY);
+    const rtl::OUString key("NamedRanges");
+    if (!props.is() || !props->getPropertySetInfo()->hasPropertyByName(key))
+        return found;
+    css::uno::Reference<css::sheet::XNamedRanges> names(props->getPropertyValue(key), css::uno::UNO_QUERY);
+    if (!names.is())
+        return found;
+    const auto all = names->getElementNames();
+    for (const auto &name : all)
+        found.insert(fromOU(name), css::uno::Reference<css::sheet::XNamedRange>(names->getByName(name), css::uno::UNO_QUERY));
+    return found;
+}
+
+// The words of a formula or a name's content that may be names: outside
+// texts and quoted sheet or file names, not followed by "(". Upper case, as
+// names match whatever their case.
+QSet<QString> wordsOf(const QString &expression)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"(?:[^\"]|\"\")*\"|'(?:[^']|'')*'"));
+    static const QRegularExpression word(QStringLiteral("(?<![\\w.$])([A-Za-z_\\\\][\\w.]*+)(?!\\s*\\()"));
+    QString bare = expression;
+    bare.replace(quoted, QStringLiteral(" "));
+    QSet<QString> words;
+    auto it = word.globalMatch(bare);
+    while (it.hasNext())
+        words.insert(it.next().captured(1).toUpper());
+    return words;
+}
+
+// Names, seen from sheet, that cannot keep their value in the file written:
+// an external reference (a workbook format keeps no last value for it), or
+// a reference lost on the way (#REF!, #NAME?), directly or through another
+// such name. Upper case.
+QSet<QString> unsafeNames(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &doc,
+                          const css::uno::Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    QHash<QString, QString> contents; // upper-case name -> content; the sheet's own win
+    for (const auto &owner : {css::uno::Reference<css::uno::XInterface>(doc), css::uno::Reference<css::uno::XInterface>(sheet)}) {
+        const auto names = namedRanges(owner);
+        for (auto it = names.cbegin(); it != names.cend(); ++it) {
+            if (it.value().is())
+                contents.insert(it.key().toUpper(), fromOU(it.value()->getContent()));
+        }
+    }
+    QSet<QString> unsafe;
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+        const QString &c = it.value();
+        if (c.contains(QLatin1String("'#$")) || c.contains(QLatin1String("#REF!")) || c.contains(QLatin1String("#NAME?"))
+            || c.contains(QLatin1String("Err:")))
+            unsafe.insert(it.key());
+    }
+    for (bool grew = !unsafe.isEmpty(); grew;) {
+        grew = false;
+        for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+            if (!unsafe.contains(it.key()) && wordsOf(it.value()).intersects(unsafe)) {
+                unsafe.insert(it.key());
+                grew = true;
+            }
+        }
+    }
+    return unsafe;
+}
+
 void putResult(const css::uno::Reference<css::table::XCell> &cell, const Result &r)
 {
     switch (r.kind) {
@@ -130,6 +209,7 @@ void putResult(const css::uno::Reference<css::table::XCell> &cell, const Result 
 
 int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
                       const css::table::CellRangeAddress &area,
+                      const css::uno::Reference<css::sheet::XSpreadsheetDocument> &targetDoc,
                       const css::uno::Reference<css::sheet::XSpreadsheet> &target, sal_Int32 column, sal_Int32 row)
 {
     const sal_Int32 width = area.EndColumn - area.StartColumn;
@@ -140,6 +220,7 @@ int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &sourc
     if (!formulas.is())
         return 0;
     int replaced = 0;
+    const QSet<QString> unsafe = unsafeNames(targetDoc, target);
     const auto ranges = formulas->getRangeAddresses();
     for (const auto &r : ranges) {
         for (sal_Int32 y = r.StartRow; y <= r.EndRow; ++y) {
@@ -147,8 +228,9 @@ int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &sourc
                 const auto to = target->getCellByPosition(x, y);
                 const auto from = source->getCellByPosition(x - column + area.StartColumn, y - row + area.StartRow);
                 const Result want = resultOf(from);
-                if ((same(resultOf(to), want) || isVolatile(fromOU(from->getFormula())))
-                    && !hasExternal3D(fromOU(to->getFormula())))
+                const QString formula = fromOU(to->getFormula());
+                if ((same(resultOf(to), want) || isVolatile(fromOU(from->getFormula()))) && !hasExternal3D(formula)
+                    && !isOwnError(want) && (unsafe.isEmpty() || !wordsOf(formula).intersects(unsafe)))
                     continue;
                 putResult(to, want);
                 ++replaced;
@@ -225,7 +307,44 @@ int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDo
     // percent-encoded or not.
     static const QRegularExpression external(QStringLiteral("'((?:[^']|'')*)'#\\$((?:'(?:[^']|'')*')|[^.:'()]+)\\."));
     const QString decodedSource = QUrl::fromPercentEncoding(sourceUrl.toUtf8());
+    // The expression with its references to sheets of the source that target
+    // holds pointing at those; unchanged when it has none.
+    const auto localized = [&](const QString &formula) {
+        QString local;
+        int from = 0;
+        auto it = external.globalMatch(formula);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            QString url = m.captured(1);
+            url.replace(QLatin1String("''"), QLatin1String("'"));
+            QString name = m.captured(2);
+            if (name.startsWith(QLatin1Char('\'')))
+                name = name.mid(1, name.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+            if ((url != sourceUrl && url != decodedSource && QUrl::fromPercentEncoding(url.toUtf8()) != decodedSource)
+                || !names.contains(name))
+                continue;
+            local += formula.mid(from, m.capturedStart() - from) + QLatin1Char('$') + m.captured(2) + QLatin1Char('.');
+            from = m.capturedEnd();
+        }
+        return from == 0 ? formula : local + formula.mid(from);
+    };
     int changed = 0;
+    // Names that came along with a sheet point at the sheets of the part as
+    // the cells do.
+    QList<css::uno::Reference<css::uno::XInterface>> owners{css::uno::Reference<css::uno::XInterface>(target)};
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i)
+        owners << css::uno::Reference<css::uno::XInterface>(sheets->getByIndex(i), css::uno::UNO_QUERY);
+    for (const auto &owner : owners) {
+        const auto named = namedRanges(owner);
+        for (const auto &range : named) {
+            if (!range.is())
+                continue;
+            const QString content = fromOU(range->getContent());
+            const QString local = localized(content);
+            if (local != content)
+                range->setContent(toOU(local));
+        }
+    }
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
         css::uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW);
         for (const auto &r : cellsWithExternalReferences(sheet)) {
@@ -235,27 +354,9 @@ int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDo
                     const QString formula = fromOU(cell->getFormula());
                     if (!formula.contains(QLatin1String("'#$")))
                         continue;
-                    QString local;
-                    int from = 0;
-                    auto it = external.globalMatch(formula);
-                    while (it.hasNext()) {
-                        const auto m = it.next();
-                        QString url = m.captured(1);
-                        url.replace(QLatin1String("''"), QLatin1String("'"));
-                        QString name = m.captured(2);
-                        if (name.startsWith(QLatin1Char('\'')))
-                            name = name.mid(1, name.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-                        if ((url != sourceUrl && url != decodedSource
-                             && QUrl::fromPercentEncoding(url.toUtf8()) != decodedSource)
-                            || !names.contains(name))
-                            continue;
-                        local += formula.mid(from, m.capturedStart() - from) + QLatin1Char('$') + m.captured(2)
-                                 + QLatin1Char('.');
-                        from = m.capturedEnd();
-                    }
-                    if (from == 0)
+                    const QString local = localized(formula);
+                    if (local == formula)
                         continue;
-                    local += formula.mid(from);
                     const Result before = resultOf(cell);
                     cell->setFormula(toOU(local));
                     if (same(resultOf(cell), before) || isVolatile(formula))

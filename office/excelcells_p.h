@@ -9,15 +9,18 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 
-/// After cells of source's area came over to target with their top left cell
-/// at (column, row): a formula that now gives another result than its source
-/// cell (a reference to cells or sheets that did not come along, a 3-D
-/// reference the office cannot carry across or write) is replaced by the source cell's
-/// result, so no value is lost to #REF!, #NAME? or 0. Formulas whose result
-/// changes on every calculation (NOW, RAND …) stay. Returns how many were
-/// replaced.
+/// After cells of source's area came over to target, a sheet of targetDoc,
+/// with their top left cell at (column, row): a formula that now gives
+/// another result than its source cell (a reference to cells or sheets that
+/// did not come along, a 3-D reference the office cannot carry across or
+/// write), or that would lose its result in the file written (through a name
+/// that refers to another file or was lost on the way, or in an error of the
+/// office's own), is replaced by the source cell's result, so no value is
+/// lost to #REF!, #NAME? or 0. Formulas whose result changes on every
+/// calculation (NOW, RAND …) stay. Returns how many were replaced.
 int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
                       const css::table::CellRangeAddress &area,
+                      const css::uno::Reference<css::sheet::XSpreadsheetDocument> &targetDoc,
                       const css::uno::Reference<css::sheet::XSpreadsheet> &target, sal_Int32 column, sal_Int32 row);
 
 /// The part of sheet that holds something, from its first to its last used
@@ -33,7 +36,8 @@ void takeVisibility(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
 /// references to sheets of the source, which the office made external
 /// references to the source file, point again at the sheets of that name
 /// that target holds, in every sheet of target, as they would had the sheets
-/// been copied together. A formula whose result that would change keeps its
-/// external reference. Returns how many formulas changed.
+/// been copied together; so do the names of target. A formula whose result
+/// that would change keeps its external reference. Returns how many formulas
+/// changed.
 int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &target,
                             const QString &sourceUrl);

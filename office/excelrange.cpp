@@ -158,7 +158,7 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         if (d->doc == target.doc) {
             mover->copyRange(to, addressOf(d->range));
             if (d->sheet != target.sheet)
-                keepSourceResults(d->sheet, addressOf(d->range), target.sheet, to.Column, to.Row);
+                keepSourceResults(d->sheet, addressOf(d->range), target.doc, target.sheet, to.Column, to.Row);
             return;
         }
         // The office copies cell ranges only inside one document: the source
@@ -199,6 +199,6 @@ bool ExcelRange::copy(const ExcelRange &destination) const
             throw;
         }
         sheets->removeByName(tempName);
-        keepSourceResults(d->sheet, d->address, target.sheet, to.Column, to.Row);
+        keepSourceResults(d->sheet, d->address, target.doc, target.sheet, to.Column, to.Row);
     });
 }

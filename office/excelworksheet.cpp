@@ -156,7 +156,7 @@ bool ExcelWorksheet::paste()
                                                        copied.document, css::uno::UNO_QUERY_THROW)->getURL()));
             css::table::CellRangeAddress area;
             if (usedArea(original, &area))
-                keepSourceResults(original, area, copy, area.StartColumn, area.StartRow);
+                keepSourceResults(original, area, d->doc, copy, area.StartColumn, area.StartRow);
             return;
         }
         const sal_Int32 at = copySheetInto(d->doc, copied.document, toOU(copied.sheetName), index->getCount());
@@ -177,7 +177,7 @@ bool ExcelWorksheet::paste()
         sheets->removeByName(tempName);
         const css::uno::Reference<css::sheet::XSpreadsheet> original(
             copied.document->getSheets()->getByName(toOU(copied.sheetName)), css::uno::UNO_QUERY_THROW);
-        keepSourceResults(original, copied.address, d->sheet, 0, 0);
+        keepSourceResults(original, copied.address, d->doc, d->sheet, 0, 0);
     });
     if (ok && replaced.is())
         d->sheet = replaced;

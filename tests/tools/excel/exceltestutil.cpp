@@ -71,6 +71,24 @@ QString valueText(const QVariant &v)
     return v.toString();
 }
 
+// The names of the workbook (sheet empty) or of one sheet.
+QString namesXml(const QList<NameFixture> &names, const QString &sheet, const QString &base)
+{
+    QString xml;
+    for (const NameFixture &n : names) {
+        if (n.sheet != sheet)
+            continue;
+        // "=…" is an expression rather than a range.
+        const bool expression = n.range.startsWith(QLatin1Char('='));
+        xml += QStringLiteral("<table:%1 table:name=\"%2\" table:base-cell-address=\"$%3.$A$1\" table:%4=\"%5\"/>")
+                   .arg(expression ? QStringLiteral("named-expression") : QStringLiteral("named-range"),
+                        n.name.toHtmlEscaped(), base.toHtmlEscaped(),
+                        expression ? QStringLiteral("expression") : QStringLiteral("cell-range-address"),
+                        (expression ? n.range.mid(1) : n.range).toHtmlEscaped());
+    }
+    return xml.isEmpty() ? xml : QStringLiteral("<table:named-expressions>%1</table:named-expressions>").arg(xml);
+}
+
 } // namespace
 
 bool writeBookFixture(const QString &path, const BookFixture &book)
@@ -101,8 +119,10 @@ bool writeBookFixture(const QString &path, const BookFixture &book)
                    .arg(sheet.name.toHtmlEscaped(),
                         book.hidden.contains(sheet.name) ? QStringLiteral("taHidden") : QStringLiteral("taShown"));
         xml += sheetRowsXml(sheet, bookCellXml);
+        xml += namesXml(book.names, sheet.name, sheet.name);
         xml += QStringLiteral("</table:table>");
     }
+    xml += namesXml(book.names, QString(), book.sheets.value(0).name);
     xml += QStringLiteral("</office:spreadsheet></office:body></office:document>\n");
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(xml.toUtf8()) >= 0;

@@ -26,14 +26,24 @@ struct SheetContent
     bool visible = true;
 };
 
+/// A defined name: what it refers to ("$S1.$A$1", "$S2.$A$1:.$B$3") and the
+/// sheet it belongs to, empty for one of the whole workbook.
+struct NameFixture
+{
+    QString name;
+    QString range;
+    QString sheet;
+};
+
 /// A workbook fixture with the settings its values depend on. Cells as in
 /// SheetFixture, and "d:YYYY-MM-DD" a date shown as YYYY-MM-DD; formulas in
-/// OpenFormula notation ("=[.A1]*2", "=SUM([S1.A1:S3.A1])").
+/// OpenFormula notation ("=[.A1]*2", "=SUM([S1.A1:S3.A1])", "=Name+1").
 struct BookFixture
 {
     QList<SheetFixture> sheets;
     QStringList hidden; // names of hidden sheets
     bool date1904 = false;
+    QList<NameFixture> names;
 };
 bool writeBookFixture(const QString &path, const BookFixture &book);
 

@@ -12,7 +12,9 @@
 #include "tools/excel/excelsplitworker.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,6 +48,7 @@ private slots:
     void sourceAndPartsClosedOnceDone();
     void groupsKeepTheirSheetNames();
     void failingRowsEndRed();
+    void failedSaveLeavesNoOfficeFileAndNoGap();
     void sameNamedSourcesKeepTheFirstParts();
     void refusedFolders_data();
     void refusedFolders();
@@ -299,6 +302,76 @@ void TestExcelSplitTask::failingRowsEndRed()
     QVERIFY(QFile::exists(path("fail/two.T1.Z.xlsx")));
     QVERIFY(!QFile::exists(path("fail/flat.flat.csv")));
     QCOMPARE(leftovers(path("fail")), QStringList());
+}
+
+namespace {
+
+// A small file system of its own, mounted while it lives (root only).
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const QString &folder, const QString &size)
+        : m_folder(folder)
+    {
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                                QStringLiteral("-o"), QStringLiteral("size=") + size,
+                                                                QStringLiteral("tmpfs"), folder})
+                    == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+QStringList officeTempFiles(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("lu*.tmp")}, QDir::Files | QDir::Hidden);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+} // namespace
+
+void TestExcelSplitTask::failedSaveLeavesNoOfficeFileAndNoGap()
+{
+    // A folder too small for the first part but not for the second: the
+    // office fails the first save while writing it.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("small")));
+    SmallFileSystem small(path("small"), QStringLiteral("16k"));
+    if (!small.mounted())
+        QSKIP("needs root to mount a small file system");
+    QVERIFY(m_probe.makeWorkbook(path("in/big.xlsx"),
+                                 {{"B1", grid("a long text that fills the part well beyond the folder's room ", 1, 400, 10)},
+                                  {"B2", grid("b", 1, 1, 1)}}));
+    CfgExcelSplit cfg;
+    cfg.Path = path("small");
+    cfg.SplitByLine = true;
+    cfg.LineNum = 1000;
+    JobDriver jobs;
+    const StepRecorder *rec = runJob(jobs, cfg, {path("in/big.xlsx")});
+    QVERIFY(rec->ended());
+    const QList<RecordedStep> ends = rec->rowEnds();
+    QCOMPARE(ends.size(), 1);
+    QCOMPARE(ends[0].result, -1);
+    // The row says which part failed to be saved.
+    QVERIFY2(ends[0].message.startsWith(QStringLiteral("保存分割文件失败：%1").arg(path("small/big.B1.行分割.01.xlsx"))),
+             qPrintable(ends[0].message));
+    // The next part takes the number the failed one did not use.
+    QCOMPARE(QDir(path("small")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("big.B2.行分割.01.xlsx")});
+    QCOMPARE(officeTempFiles(path("small")), QStringList());
+    QCOMPARE(m_probe.read(path("small/big.B2.行分割.01.xlsx")).value(0).rows, grid("b", 1, 1, 1));
 }
 
 void TestExcelSplitTask::sameNamedSourcesKeepTheFirstParts()

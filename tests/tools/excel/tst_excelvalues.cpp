@@ -80,11 +80,15 @@ private:
     JobDriver m_bySheets;
     JobDriver m_datesBySheets;
     JobDriver m_mixed;
+    JobDriver m_namesDown;
+    JobDriver m_namesBySheets;
     const StepRecorder *m_splitSteps = nullptr;
     const StepRecorder *m_downSteps = nullptr;
     const StepRecorder *m_bySheetsSteps = nullptr;
     const StepRecorder *m_datesBySheetsSteps = nullptr;
     const StepRecorder *m_mixedSteps = nullptr;
+    const StepRecorder *m_namesDownSteps = nullptr;
+    const StepRecorder *m_namesBySheetsSteps = nullptr;
 };
 
 void TestExcelValues::initTestCase()
@@ -132,6 +136,18 @@ void TestExcelValues::initTestCase()
     hidden.hidden = QStringList{QStringLiteral("H")};
     QVERIFY(m_probe.makeBook(path("in/hidden.xlsx"), hidden));
 
+    // Formulas through names of the workbook and of a sheet, to cells of the
+    // same sheet, of another sheet and of a sheet that groups of two leave
+    // out; a formula the office itself cannot read (in error in the source).
+    BookFixture names;
+    names.sheets = {{"S1", {{"7", "=Here*2"}, {"5", "=There+1"}, {"a", "=Away+1"}, {"b", "=Mine*3"}}},
+                    {"S2", {{"20", "=Mine+There"}}},
+                    {"S3", {{"30", "=Here"}, {"c", "=Broken+1"}, {"d", "=(1+2"}}}};
+    names.names = {{"Here", "$S1.$A$1", ""}, {"There", "$S2.$A$1", ""}, {"Away", "$S3.$A$1", ""},
+                   {"Mine", "$S1.$A$2", "S1"}, {"Mine", "$S2.$A$1", "S2"}, {"Broken", "=Here!Away", ""}};
+    QVERIFY(m_probe.makeBook(path("in/names.xls"), names));
+    QVERIFY(m_probe.makeBook(path("in/names.xlsx"), names));
+
     BookFixture macro;
     macro.sheets = {{"M", grid("m", 1, 3, 2)}};
     QVERIFY(m_probe.makeBook(path("in/macro.xlsm"), macro));
@@ -142,6 +158,8 @@ void TestExcelValues::initTestCase()
     // The fixtures show their dates as written, whatever the date system.
     QCOMPARE(source("dates.xls").value(0).rows.value(0).value(0), QStringLiteral("2000-01-01"));
     QCOMPARE(source("cube.xlsx").value(3).rows, (QList<QStringList>{{"66"}, {"44"}, {"67"}, {"33"}, {"3"}}));
+    QCOMPARE(source("names.xls").value(0).rows, (QList<QStringList>{{"7", "14"}, {"5", "21"}, {"a", "31"}, {"b", "15"}}));
+    QCOMPARE(source("names.xlsx").value(1).rows, (QList<QStringList>{{"20", "40"}}));
 
     // One split over all of them, by groups of two sheets and by two rows.
     CfgExcelSplit cfg;
@@ -152,10 +170,13 @@ void TestExcelValues::initTestCase()
     cfg.LineNum = 2;
     m_splitSteps = split(m_splits, cfg,
                          {path("in/dates.xlsx"), path("in/dates.xls"), path("in/refs.xls"), path("in/refs.xlsx"),
-                          path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods")});
+                          path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods"),
+                          path("in/names.xls"), path("in/names.xlsx")});
     m_downSteps = join(m_down, 2, path("join/down.xls"), {path("in/refs.xls"), path("in/refsb.xls")}, true);
     m_bySheetsSteps = join(m_bySheets, 1, path("join/sheets.xlsx"), {path("in/hidden.xlsx"), path("in/cube.xlsx")});
     m_datesBySheetsSteps = join(m_datesBySheets, 1, path("join/dates.xlsx"), {path("in/dates.xls")});
+    m_namesDownSteps = join(m_namesDown, 2, path("join/names-down.xls"), {path("in/names.xls")});
+    m_namesBySheetsSteps = join(m_namesBySheets, 1, path("join/names-sheets.xlsx"), {path("in/names.xlsx")});
     // The 1900 workbook after a 1904 one cannot be joined without moving its dates.
     m_mixedSteps = join(m_mixed, 2, path("join/mixed.xlsx"), {path("in/dates.xlsx"), path("in/refs.xlsx")});
 }
@@ -228,6 +249,34 @@ void TestExcelValues::shownAsInTheSource_data()
     QTest::newRow("3-D reference left out, xls") << "split/cube.S4.xls" << "S4" << 1 << cubeB[3].rows;
     QTest::newRow("3-D count in rows, xls") << "split/cube.S4.行分割.06.xls" << sheet1 << 1 << slice(cubeB[3], 5, 5);
     QTest::newRow("3-D reference joined by sheets") << "join/sheets.xlsx" << "S4" << 1 << cube[3].rows;
+
+    // Through names: to the same sheet, to another sheet of the part, to a
+    // sheet left out, of a sheet; and formulas in error in the source.
+    for (const QString &ext : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
+        const QList<SheetContent> names = source("names." + ext);
+        if (names.size() != 3)
+            QFAIL("fixtures unreadable");
+        const QString group1 = "split/names.S2." + ext;
+        const QString group2 = "split/names.S3." + ext;
+        QTest::addRow("names group, %s", qPrintable(ext)) << group1 << "S1" << 1 << names[0].rows;
+        QTest::addRow("names group, other sheet, %s", qPrintable(ext)) << group1 << "S2" << 1 << names[1].rows;
+        QTest::addRow("names to sheets left out, %s", qPrintable(ext)) << group2 << "S3" << 1 << names[2].rows;
+        for (int part = 1; part <= 2; ++part)
+            QTest::addRow("names rows %d, %s", part, qPrintable(ext))
+                << QStringLiteral("split/names.S1.行分割.%1.%2").arg(part, 2, 10, QLatin1Char('0')).arg(ext) << sheet1 << 1
+                << slice(names[0], 2 * part - 1, 2 * part);
+        QTest::addRow("names rows of another sheet, %s", qPrintable(ext))
+            << "split/names.S2.行分割.03." + ext << sheet1 << 1 << names[1].rows;
+        QTest::addRow("names rows in error, %s", qPrintable(ext))
+            << "split/names.S3.行分割.05." + ext << sheet1 << 1 << slice(names[2], 3, 3);
+    }
+    const QList<SheetContent> namesB = source("names.xls");
+    const QList<SheetContent> namesX = source("names.xlsx");
+    QTest::newRow("names downward") << "join/names-down.xls" << sheet1 << 1 << namesB[0].rows;
+    QTest::newRow("names downward, second sheet") << "join/names-down.xls" << sheet1 << 5 << namesB[1].rows;
+    QTest::newRow("names downward, third sheet") << "join/names-down.xls" << sheet1 << 6 << namesB[2].rows;
+    for (int i = 0; i < 3; ++i)
+        QTest::addRow("names by sheets %d", i + 1) << "join/names-sheets.xlsx" << namesX[i].name << 1 << namesX[i].rows;
 }
 
 void TestExcelValues::shownAsInTheSource()
@@ -266,6 +315,13 @@ void TestExcelValues::referencesMoveWithTheirCells_data()
     QTest::newRow("first block untouched") << "join/down.xls" << sheet1 << "B3" << "=+$A$3*$A$3";
     // A reference to a sheet that came along in the same group stays one.
     QTest::newRow("sheet in the group") << "split/cube.S4.xlsx" << "S4" << "A4" << "=$S3.A1";
+    // Names whose cells came along keep being used.
+    QTest::newRow("name to the same sheet") << "split/names.S2.xls" << "S1" << "B1" << "=Here*2";
+    QTest::newRow("sheet's own name") << "split/names.S2.xls" << "S1" << "B4" << "=Mine*3";
+    QTest::newRow("other sheet's own name") << "split/names.S2.xlsx" << "S2" << "B1" << "=Mine+There";
+    QTest::newRow("name in the rows") << "split/names.S1.行分割.01.xlsx" << sheet1 << "B1" << "=Here*2";
+    QTest::newRow("names joined by sheets") << "join/names-sheets.xlsx" << "S2" << "B1" << "=Mine+There";
+    QTest::newRow("name joined by sheets") << "join/names-sheets.xlsx" << "S3" << "B1" << "=Here";
 }
 
 void TestExcelValues::referencesMoveWithTheirCells()
@@ -347,7 +403,8 @@ void TestExcelValues::eachFormatWrittenInItsOwn()
 
 void TestExcelValues::allJobsSucceededAndLeftNothing()
 {
-    for (const StepRecorder *rec : {m_splitSteps, m_downSteps, m_bySheetsSteps, m_datesBySheetsSteps}) {
+    for (const StepRecorder *rec : {m_splitSteps, m_downSteps, m_bySheetsSteps, m_datesBySheetsSteps, m_namesDownSteps,
+                                    m_namesBySheetsSteps}) {
         QVERIFY(rec->ended());
         for (const RecordedStep &s : rec->steps)
             QVERIFY2(s.result == 0, qPrintable(s.message));

@@ -22,7 +22,7 @@ namespace {
 
 // Bounds of the instance's life: how long the office may take to answer its
 // pipe, and to end after it was asked to.
-constexpr int connectTimeoutMs = 30000;
+constexpr int connectTimeoutMs = 60000; // eight instances starting at once on a busy machine
 constexpr int exitTimeoutMs = 10000;
 
 QString newPipeName()

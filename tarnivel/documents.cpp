@@ -445,6 +445,8 @@ int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
         }
     }
 
+    copyOptionalContent(out, src);
+
     writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) {
         configure(w);
         // Every stream here is either the source's, kept as it was stored,

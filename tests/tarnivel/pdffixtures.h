@@ -28,6 +28,7 @@ struct Page
     int linkTo = -1;      // a link annotation to this page index, -1 none
     QString uri;          // a link annotation to this address, empty none
     QString field;        // a text field widget with this name, empty none
+    QString hiddenText;   // drawn in the layer "Hidden", which is off by default; empty none
 };
 
 struct Options
@@ -61,6 +62,9 @@ QList<int> linkTargets(const QString &path, int page, const QString &password = 
 QStringList resourceNames(const QString &path, int page, const QString &category);
 /// Names of the form fields of the document.
 QStringList fieldNames(const QString &path, const QString &password = QString());
+/// Names of the layers (optional content groups) hidden by default, in the
+/// order of the document's list of layers.
+QStringList hiddenLayers(const QString &path, const QString &password = QString());
 /// Page labels, one per page, empty when the document has none.
 QStringList pageLabels(const QString &path);
 

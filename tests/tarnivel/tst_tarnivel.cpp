@@ -94,6 +94,8 @@ private slots:
     void mergeSkipsBrokenSources();
     void mergeWithNothingWritesNothing();
     void mergeEncrypted();
+    void hiddenLayersStayHidden_data();
+    void hiddenLayersStayHidden();
     void mergeManySourcesWithFewDescriptors();
 
     void concurrentHandles();
@@ -681,6 +683,46 @@ void TstTarnivel::mergeEncrypted()
     QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
     QVERIFY(pdffix::isEncrypted(out));
     QCOMPARE(pdffix::pageTexts(out, QStringLiteral("共同")), (QStringList{"P1", "P2", "P1"}));
+}
+
+void TstTarnivel::hiddenLayersStayHidden_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("extract") << "extract" << QStringList{"Hidden"};
+    QTest::newRow("cut") << "cut" << QStringList{"Hidden"};
+    QTest::newRow("merge after a document without layers") << "merge plain first" << QStringList{"Hidden"};
+    QTest::newRow("merge of two documents with layers") << "merge two" << QStringList{"Hidden", "Hidden"};
+}
+
+void TstTarnivel::hiddenLayersStayHidden()
+{
+    QFETCH(QString, way);
+    QFETCH(QStringList, hidden);
+    QList<pdffix::Page> pages = pdffix::markedPages(3);
+    pages[1].hiddenText = QStringLiteral("secret layer");
+    const QString layered = file(QStringLiteral("layered.pdf"));
+    QVERIFY(pdffix::write(layered, pages));
+    QCOMPARE(pdffix::hiddenLayers(layered), QStringList{"Hidden"});
+    const QString other = file(QStringLiteral("layered-other.pdf"));
+    QVERIFY(pdffix::write(other, pages));
+    const QString out = file(QStringLiteral("layers-%1.pdf").arg(QTest::currentDataTag()));
+
+    if (way == QLatin1String("extract") || way == QLatin1String("cut")) {
+        void *h = openSplit(layered);
+        QVERIFY(h);
+        QVERIFY(way == QLatin1String("cut") ? cutPages(h, out, 1, 2) == 6 : extractPages(h, out, {1}) == 1);
+        PdfCloseSplit(h);
+    } else {
+        void *m = PdfOpenMerge();
+        const QStringList sources = way == QLatin1String("merge two") ? QStringList{layered, other}
+                                                                         : QStringList{marked(QStringLiteral("ten.pdf"), 10), layered};
+        for (const QString &source : sources)
+            QVERIFY(PdfMergePageToFile(m, utf8(source).constData(), "") > 0);
+        QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
+    }
+    // A layer the source hides by default does not show in the output.
+    QCOMPARE(pdffix::hiddenLayers(out), hidden);
 }
 
 void TstTarnivel::mergeManySourcesWithFewDescriptors()

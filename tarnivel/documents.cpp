@@ -97,13 +97,29 @@ std::string number(double v)
     return s == "-0" ? "0" : s;
 }
 
+// Some writers leave the key length out where the method implies it. The
+// document still opens, but its encryption copied as it stands would give a
+// key of no length and parts that cannot be read: fill in the implied one.
+void fillInKeyLength(QPDF &pdf)
+{
+    QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
+    if (!encrypt.isDictionary() || encrypt.getKey("/Length").isInteger())
+        return;
+    QPDFObjectHandle v = encrypt.getKey("/V");
+    const long long version = v.isInteger() ? v.getIntValue() : 0;
+    const int bits = version == 4 ? 128 : version == 5 ? 256 : 40;
+    encrypt.replaceKey("/Length", QPDFObjectHandle::newInteger(bits));
+}
+
 void configureWriter(QPDFWriter &writer, QPDF *encryption, const PDFVersion &version)
 {
     // Streams go out as they came in: no decoding, no recompressing.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setMinimumPDFVersion(version);
-    if (encryption && encryption->isEncrypted())
+    if (encryption && encryption->isEncrypted()) {
+        fillInKeyLength(*encryption);
         writer.copyEncryptionParameters(*encryption);
+    }
 }
 
 struct Rect

@@ -8,6 +8,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include <QFile>
 #include <QProcess>
 #include <QSizeF>
 
@@ -231,10 +232,28 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
             const QByteArray user = options.userPassword.toUtf8();
             const QByteArray owner = options.ownerPassword.isEmpty() ? QByteArray("owner-secret")
                                                                       : options.ownerPassword.toUtf8();
-            w.setR6EncryptionParameters(user.constData(), owner.constData(), true, true, true, true, true, true,
-                                        qpdf_r3p_full, true);
+            if (options.aesWithoutKeyLength)
+                w.setR4EncryptionParametersInsecure(user.constData(), owner.constData(), true, true, true, true, true,
+                                                    true, qpdf_r3p_full, true, true);
+            else
+                w.setR6EncryptionParameters(user.constData(), owner.constData(), true, true, true, true, true, true,
+                                            qpdf_r3p_full, true);
         }
         w.write();
+        if (options.aesWithoutKeyLength) {
+            // Blanked out, not removed, so that the offsets of the objects stay.
+            QFile f(path);
+            if (!f.open(QIODevice::ReadWrite))
+                return false;
+            QByteArray bytes = f.readAll();
+            const QByteArray key = "/Filter /Standard /Length 128";
+            const int at = bytes.indexOf(key);
+            if (at < 0)
+                return false;
+            bytes.replace(at + 17, key.size() - 17, QByteArray(key.size() - 17, ' '));
+            if (!f.seek(0) || f.write(bytes) != bytes.size())
+                return false;
+        }
         return true;
     } catch (std::exception &) {
         return false;

@@ -78,6 +78,8 @@ private slots:
 
     void encrypted_data();
     void encrypted();
+    void aesWithoutKeyLength_data();
+    void aesWithoutKeyLength();
     void unicodePathAndPassword();
 
     void cut_data();
@@ -418,6 +420,40 @@ void TstTarnivel::encrypted()
     void *again = openSplit(out, given);
     QVERIFY(again);
     PdfCloseSplit(again);
+}
+
+void TstTarnivel::aesWithoutKeyLength_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("extract") << "extract";
+    QTest::newRow("merge") << "merge";
+}
+
+void TstTarnivel::aesWithoutKeyLength()
+{
+    QFETCH(QString, way);
+    const QString password = QStringLiteral("secret");
+    pdffix::Options options;
+    options.userPassword = password;
+    options.aesWithoutKeyLength = true;
+    const QString src = file(QStringLiteral("aes-no-length.pdf"));
+    QVERIFY(pdffix::write(src, pdffix::markedPages(3), options));
+    QCOMPARE(pdffix::pageTexts(src, password), markers({1, 2, 3}));
+
+    const QString out = file(QStringLiteral("aes-no-length-%1.pdf").arg(way));
+    if (way == QLatin1String("extract")) {
+        void *h = openSplit(src, password);
+        QVERIFY(h);
+        QCOMPARE(extractPages(h, out, {1}), 1);
+        PdfCloseSplit(h);
+    } else {
+        void *m = PdfOpenMerge();
+        QCOMPARE(PdfMergePageToFile(m, utf8(src).constData(), utf8(password).constData()), 3);
+        QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
+    }
+    // The output is protected as its source was, and its pages can be read.
+    QVERIFY(pdffix::isEncrypted(out));
+    QCOMPARE(pdffix::pageTexts(out, password), way == QLatin1String("extract") ? markers({2}) : markers({1, 2, 3}));
 }
 
 void TstTarnivel::unicodePathAndPassword()

@@ -6,6 +6,7 @@
 #include <qpdf/Constants.h>
 #include <qpdf/FileInputSource.hh>
 #include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
@@ -15,6 +16,7 @@
 #include <qpdf/QUtil.hh>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -38,25 +40,48 @@ std::shared_ptr<InputSource> sourceInput(const std::string &path)
 {
     FILE *file = std::fopen(path.c_str(), "rbe");
     if (!file)
-        throw std::runtime_error("cannot open " + path);
+        throw SystemError("cannot open " + path, errno ? errno : EIO);
     struct Closer
     {
         FILE *f;
         ~Closer() { std::fclose(f); }
     } closer{file};
     struct stat st;
+    if (::fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode))
+        throw SystemError("cannot read " + path, EISDIR);
     if (::fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kSourceInMemory)
         return std::make_shared<FileInputSource>(path.c_str());
     auto buffer = std::make_unique<Buffer>(size_t(st.st_size));
     if (st.st_size > 0 && std::fread(buffer->getBuffer(), 1, size_t(st.st_size), file) != size_t(st.st_size))
-        throw std::runtime_error("cannot read " + path);
+        throw SystemError("cannot read " + path, std::ferror(file) && errno ? errno : EIO);
     return std::make_shared<BufferInputSource>(path, buffer.release(), true);
 }
 
-void openInto(QPDF &pdf, std::shared_ptr<InputSource> input, const std::string &password)
+/// Opens a document. The run's one password goes to every document, so it is
+/// tried only when no password opens the document: one that needs none is
+/// not refused for a password meant for another, and needsPassword tells
+/// whether this one is protected by a password of its own.
+std::unique_ptr<QPDF> openPdf(const std::shared_ptr<InputSource> &input, const std::string &password,
+                              bool *needsPassword = nullptr)
 {
-    pdf.setSuppressWarnings(true);
-    pdf.processInputSource(input, password.c_str());
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    if (needsPassword)
+        *needsPassword = false;
+    try {
+        pdf->processInputSource(input, "");
+        return pdf;
+    } catch (const QPDFExc &e) {
+        if (e.getErrorCode() != qpdf_e_password || password.empty())
+            throw;
+    }
+    pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    input->seek(0, SEEK_SET);
+    pdf->processInputSource(input, password.c_str());
+    if (needsPassword)
+        *needsPassword = true;
+    return pdf;
 }
 
 // Numbers for content streams and boxes: six decimals at most, no trailing zeros.
@@ -72,13 +97,29 @@ std::string number(double v)
     return s == "-0" ? "0" : s;
 }
 
+// Some writers leave the key length out where the method implies it. The
+// document still opens, but its encryption copied as it stands would give a
+// key of no length and parts that cannot be read: fill in the implied one.
+void fillInKeyLength(QPDF &pdf)
+{
+    QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
+    if (!encrypt.isDictionary() || encrypt.getKey("/Length").isInteger())
+        return;
+    QPDFObjectHandle v = encrypt.getKey("/V");
+    const long long version = v.isInteger() ? v.getIntValue() : 0;
+    const int bits = version == 4 ? 128 : version == 5 ? 256 : 40;
+    encrypt.replaceKey("/Length", QPDFObjectHandle::newInteger(bits));
+}
+
 void configureWriter(QPDFWriter &writer, QPDF *encryption, const PDFVersion &version)
 {
     // Streams go out as they came in: no decoding, no recompressing.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.setMinimumPDFVersion(version);
-    if (encryption && encryption->isEncrypted())
+    if (encryption && encryption->isEncrypted()) {
+        fillInKeyLength(*encryption);
         writer.copyEncryptionParameters(*encryption);
+    }
 }
 
 struct Rect
@@ -247,10 +288,11 @@ QPDFObjectHandle formOfPage(QPDF &pdf, QPDFObjectHandle page, const Rect &box)
 
 SplitDocument::SplitDocument(const std::string &path, const std::string &password)
 {
-    m_pdf = std::make_unique<QPDF>();
-    openInto(*m_pdf, sourceInput(path), password);
+    m_pdf = openPdf(sourceInput(path), password);
     m_id = fileIdOf(path);
     m_pages = std::make_unique<SourcePages>(*m_pdf);
+    if (m_pages->count() < 1)
+        throw NoPagesError();
 }
 
 SplitDocument::~SplitDocument() = default;
@@ -445,6 +487,8 @@ int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
         }
     }
 
+    copyOptionalContent(out, src);
+
     writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) {
         configure(w);
         // Every stream here is either the source's, kept as it was stored,
@@ -485,6 +529,9 @@ MergeDocument::~MergeDocument()
 
 int MergeDocument::append(const std::string &path, const std::string &password)
 {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        throw SystemError("cannot read " + path, EISDIR);
     auto source = std::make_unique<Source>();
     if (m_sources.size() < kOpenSources) {
         source->input = std::make_shared<FileInputSource>(path.c_str());
@@ -504,10 +551,12 @@ int MergeDocument::append(const std::string &path, const std::string &password)
         }
     } release{source->closed};
 
-    source->pdf = std::make_unique<QPDF>();
-    openInto(*source->pdf, source->input, password);
+    bool needsPassword = false;
+    source->pdf = openPdf(source->input, password, &needsPassword);
     source->pages = std::make_unique<SourcePages>(*source->pdf);
     const int count = source->pages->count();
+    if (count < 1)
+        throw NoPagesError();
     std::vector<int> all(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         all[size_t(i)] = i;
@@ -519,8 +568,15 @@ int MergeDocument::append(const std::string &path, const std::string &password)
     const PDFVersion version = source->pdf->getVersionAsPDFVersion();
     if (m_version < version)
         m_version = version;
-    if (!m_encryption && source->pdf->isEncrypted())
+    // The output is protected like the first source that a password
+    // protects, else like the first one with any protection: pages that
+    // needed a password must not come out readable without it.
+    if (needsPassword && !m_encryptionNeedsPassword) {
         m_encryption = source->pdf.get();
+        m_encryptionNeedsPassword = true;
+    } else if (!m_encryption && source->pdf->isEncrypted()) {
+        m_encryption = source->pdf.get();
+    }
     m_sources.push_back(std::move(source));
     return count;
 }

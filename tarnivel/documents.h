@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ class QPDF;
 class QPDFWriter;
 
 namespace tarnivel {
+
+/// A source in which no page can be found: nothing of it could be split or
+/// merged, so it is refused rather than taken as an empty document.
+class NoPagesError : public std::runtime_error
+{
+public:
+    NoPagesError()
+        : std::runtime_error("no page found")
+    {
+    }
+};
 
 /// Most pages one cut may write; beyond it the call fails before any work.
 constexpr std::int64_t kMaxCutPages = 200000;
@@ -70,6 +82,7 @@ private:
     std::vector<std::unique_ptr<Source>> m_sources;
     std::vector<FileId> m_inputs;
     QPDF *m_encryption = nullptr;
+    bool m_encryptionNeedsPassword = false;
     PDFVersion m_version;
 };
 

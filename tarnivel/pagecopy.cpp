@@ -202,6 +202,85 @@ void pruneResourcesOf(QPDFObjectHandle object, std::set<QPDFObjGen> &visited)
 
 } // namespace
 
+namespace {
+
+bool holds(QPDFObjectHandle array, QPDFObjectHandle item)
+{
+    for (QPDFObjectHandle x : array.aitems()) {
+        if (x.isIndirect() && item.isIndirect() ? x.getObjGen() == item.getObjGen() : x.unparse() == item.unparse())
+            return true;
+    }
+    return false;
+}
+
+void appendMissing(QPDFObjectHandle to, QPDFObjectHandle items)
+{
+    if (!items.isArray())
+        return;
+    for (QPDFObjectHandle item : items.aitems()) {
+        if (!holds(to, item))
+            to.appendItem(item);
+    }
+}
+
+QPDFObjectHandle arrayIn(QPDFObjectHandle dict, const char *key)
+{
+    QPDFObjectHandle a = dict.getKey(key);
+    if (!a.isArray()) {
+        a = QPDFObjectHandle::newArray();
+        dict.replaceKey(key, a);
+    }
+    return a;
+}
+
+} // namespace
+
+void copyOptionalContent(QPDF &out, QPDF &source)
+{
+    QPDFObjectHandle from = source.getRoot().getKey("/OCProperties");
+    if (!from.isDictionary() || !from.getKey("/OCGs").isArray())
+        return;
+    if (!from.isIndirect())
+        from = source.makeIndirectObject(from);
+    // The groups the copied pages name were copied with them; this maps to those copies.
+    QPDFObjectHandle copy = out.copyForeignObject(from);
+    QPDFObjectHandle to = out.getRoot().getKey("/OCProperties");
+    if (!to.isDictionary() || !to.getKey("/OCGs").isArray()) {
+        out.getRoot().replaceKey("/OCProperties", copy);
+        return;
+    }
+    if (to.getObjGen() == copy.getObjGen())
+        return;
+    // A second document's groups join the first's, each keeping whether it is shown.
+    QPDFObjectHandle groups = copy.getKey("/OCGs");
+    QPDFObjectHandle dFrom = copy.getKey("/D");
+    if (!dFrom.isDictionary())
+        dFrom = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle dTo = to.getKey("/D");
+    if (!dTo.isDictionary()) {
+        dTo = QPDFObjectHandle::newDictionary();
+        to.replaceKey("/D", dTo);
+    }
+    const bool fromOff = dFrom.getKey("/BaseState").isNameAndEquals("/OFF");
+    const bool toOff = dTo.getKey("/BaseState").isNameAndEquals("/OFF");
+    QPDFObjectHandle on = dFrom.getKey("/ON");
+    QPDFObjectHandle off = dFrom.getKey("/OFF");
+    for (QPDFObjectHandle group : groups.aitems()) {
+        if (holds(to.getKey("/OCGs"), group))
+            continue;
+        arrayIn(to, "/OCGs").appendItem(group);
+        const bool shown = fromOff ? on.isArray() && holds(on, group) : !(off.isArray() && holds(off, group));
+        if (shown && toOff)
+            arrayIn(dTo, "/ON").appendItem(group);
+        else if (!shown && !toOff)
+            arrayIn(dTo, "/OFF").appendItem(group);
+    }
+    if (dFrom.getKey("/Locked").isArray())
+        appendMissing(arrayIn(dTo, "/Locked"), dFrom.getKey("/Locked"));
+    if (dFrom.getKey("/Order").isArray())
+        appendMissing(arrayIn(dTo, "/Order"), dFrom.getKey("/Order"));
+}
+
 QPDFObjectHandle linkDestination(QPDF &pdf, QPDFObjectHandle annotation)
 {
     if (!annotation.isDictionary() || !annotation.getKey("/Subtype").isNameAndEquals("/Link"))
@@ -374,6 +453,8 @@ void PageAppender::append(SourcePages &source, const std::vector<int> &indexes)
             ++outIndex;
         }
         relinkPages(source.pdf(), pairs, copies);
+        // Layers hidden in the source stay hidden.
+        copyOptionalContent(m_out, source.pdf());
         if (sourceForms) {
             // Keep how the source's form is shown where the output lacks it.
             QPDFObjectHandle from = source.pdf().getRoot().getKey("/AcroForm");

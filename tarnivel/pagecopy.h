@@ -68,6 +68,11 @@ private:
     int m_outPages = 0;
 };
 
+/// Copies the source's optional content (layers and which of them are shown)
+/// into out, after the pages that use it were copied; a second document's
+/// layers join those already there.
+void copyOptionalContent(QPDF &out, QPDF &source);
+
 /// The explicit destination (an array whose first item is a page) that a
 /// link annotation or an outline item leads to in its own document, resolving
 /// named destinations and GoTo actions; null when there is none.

@@ -6,6 +6,10 @@
 #include "tarnivel/documents.h"
 #include "tarnivel/safewrite.h"
 
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFSystemError.hh>
+
+#include <cerrno>
 #include <new>
 
 using tarnivel::MergeDocument;
@@ -27,15 +31,35 @@ MergeDocument *mergeOf(void *handle)
     return doc && doc->magic == MergeDocument::kMagic ? doc : nullptr;
 }
 
+thread_local int t_openSplitError = 0;
+
+// The failure result for the exception being handled, so the caller can say why.
+int failureOfCurrentException()
+{
+    try {
+        throw;
+    } catch (const tarnivel::SystemError &e) {
+        return TARNIVEL_SYSTEM_ERROR - e.number;
+    } catch (const tarnivel::NoPagesError &) {
+        return TARNIVEL_NO_PAGES_ERROR;
+    } catch (const QPDFSystemError &e) {
+        return e.getErrno() > 0 ? TARNIVEL_SYSTEM_ERROR - e.getErrno() : -1;
+    } catch (const QPDFExc &e) {
+        return e.getErrorCode() == qpdf_e_password ? TARNIVEL_PASSWORD_ERROR : TARNIVEL_DAMAGED_ERROR;
+    } catch (const std::bad_alloc &) {
+        return TARNIVEL_SYSTEM_ERROR - ENOMEM;
+    } catch (...) {
+        return -1;
+    }
+}
+
 template <typename F>
 int guarded(F &&call)
 {
     try {
         return call();
-    } catch (const tarnivel::SystemError &e) {
-        return TARNIVEL_SYSTEM_ERROR - e.number;
     } catch (...) {
-        return -1;
+        return failureOfCurrentException();
     }
 }
 
@@ -45,13 +69,22 @@ extern "C" {
 
 void *PdfOpenSplit(const char *path, const char *password)
 {
+    t_openSplitError = -1;
     if (!path || !*path)
         return nullptr;
     try {
-        return new SplitDocument(path, password ? password : "");
+        void *doc = new SplitDocument(path, password ? password : "");
+        t_openSplitError = 0;
+        return doc;
     } catch (...) {
+        t_openSplitError = failureOfCurrentException();
         return nullptr;
     }
+}
+
+int PdfGetOpenSplitError(void)
+{
+    return t_openSplitError;
 }
 
 int PdfGetSrcPageCount(void *handle)

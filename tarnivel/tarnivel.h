@@ -7,8 +7,8 @@
  * Paths and passwords are NUL-terminated UTF-8 byte strings; an empty
  * password means none. Results below 0 are failures; a result of
  * TARNIVEL_SYSTEM_ERROR or below is a failure of the system while an output
- * was written, TARNIVEL_SYSTEM_ERROR minus the error number (errno), so the
- * caller can say why. Every output is written to a temporary file in its
+ * was read or written, TARNIVEL_SYSTEM_ERROR minus the error number (errno),
+ * or one of the failures below, so the caller can say why. Every output is written to a temporary file in its
  * folder and put in place only when complete; an output path that names one of the call's inputs is
  * refused, and a file already at the output path is replaced only by a
  * complete document. Calls on different handles may run on different
@@ -22,14 +22,27 @@
 #endif
 
 #define TARNIVEL_SYSTEM_ERROR (-1000)
+/* The password does not open the document (or none was given for a
+ * document that needs one). */
+#define TARNIVEL_PASSWORD_ERROR (-2)
+/* The file is no PDF, or is damaged beyond what can be repaired. */
+#define TARNIVEL_DAMAGED_ERROR (-3)
+/* No page can be found in the document (its page tree is lost). */
+#define TARNIVEL_NO_PAGES_ERROR (-4)
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 /* Opens a source document for taking pages out of it. Null when the file
- * cannot be opened or read as a PDF, or the password does not open it. */
+ * cannot be opened or read as a PDF, no page of it can be found, or it needs
+ * a password and the password does not open it (a document that opens
+ * without one ignores it). */
 TARNIVEL_API void *PdfOpenSplit(const char *path, const char *password);
+
+/* Why the last PdfOpenSplit of the calling thread gave no handle: one of the
+ * failure results above (-1 when no reason is known), or 0 when it opened. */
+TARNIVEL_API int PdfGetOpenSplitError(void);
 
 /* The number of pages of the open source, or -1 without a valid handle. */
 TARNIVEL_API int PdfGetSrcPageCount(void *handle);
@@ -61,14 +74,15 @@ TARNIVEL_API int PdfCloseSplit(void *handle);
 TARNIVEL_API void *PdfOpenMerge(void);
 
 /* Appends every page of the source, in order. Returns the number of pages
- * appended, or -1 (the source not opened; nothing of it is kept then).
+ * appended, or a failure result (the source not opened; nothing of it is
+ * kept then).
  * Sources are read again when the output is written, so they must stay in
  * place until then; files are not held open beyond the first few sources. */
 TARNIVEL_API int PdfMergePageToFile(void *handle, const char *srcPath, const char *password);
 
 /* With a path: writes the output built so far and returns 0, or -1 when it
  * holds no page or cannot be written. The output is protected like the first
- * protected source, if any. With a null path nothing is written. In both
+ * source that needs a password to open, else like the first protected one. With a null path nothing is written. In both
  * cases the handle is released. */
 TARNIVEL_API int PdfCloseMerge(void *handle, const char *outPath);
 

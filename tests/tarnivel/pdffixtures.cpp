@@ -8,6 +8,7 @@
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
+#include <QFile>
 #include <QProcess>
 #include <QSizeF>
 
@@ -123,10 +124,16 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
             images.replaceKey("/Fm" + std::to_string(p.formImage), form);
         }
 
+        OH hidden = pdf.makeIndirectObject(OH::parse("<< /Type /OCG /Name (Hidden) >>"));
+        bool anyHidden = false;
         QPDFPageDocumentHelper dh(pdf);
         std::vector<OH> made;
         for (const Page &p : pages) {
             std::string content;
+            if (!p.hiddenText.isEmpty()) {
+                anyHidden = true;
+                content += "/OC /Lh BDC BT /F1 24 Tf 36 300 Td " + pdfString(p.hiddenText) + " Tj ET EMC\n";
+            }
             if (p.image >= 0)
                 content += "q 100 0 0 100 300 300 cm " + imageName(p.image) + " Do Q\n";
             if (p.formImage >= 0)
@@ -140,7 +147,15 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
                 page.replaceKey("/CropBox", rect(p.crop.left(), p.crop.top(), p.crop.right(), p.crop.bottom()));
             if (p.rotate)
                 page.replaceKey("/Rotate", OH::newInteger(p.rotate));
-            page.replaceKey("/Resources", shared);
+            if (p.hiddenText.isEmpty()) {
+                page.replaceKey("/Resources", shared);
+            } else {
+                OH resources = shared.shallowCopy();
+                OH properties = OH::newDictionary();
+                properties.replaceKey("/Lh", hidden);
+                resources.replaceKey("/Properties", properties);
+                page.replaceKey("/Resources", resources);
+            }
             page.replaceKey("/Contents", pdf.newStream(content));
             page = pdf.makeIndirectObject(page);
             dh.addPage(QPDFPageObjectHelper(page), false);
@@ -200,6 +215,13 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
             acro.replaceKey("/DA", OH::newString("/Helv 0 Tf 0 g"));
             pdf.getRoot().replaceKey("/AcroForm", acro);
         }
+        if (anyHidden) {
+            OH props = OH::parse("<< /OCGs [] /D << /OFF [] /Order [] >> >>");
+            props.getKey("/OCGs").appendItem(hidden);
+            props.getKey("/D").getKey("/OFF").appendItem(hidden);
+            props.getKey("/D").getKey("/Order").appendItem(hidden);
+            pdf.getRoot().replaceKey("/OCProperties", props);
+        }
         if (options.pageLabels)
             pdf.getRoot().replaceKey("/PageLabels", OH::parse("<< /Nums [0 << /S /D /P (A-) >>] >>"));
 
@@ -210,10 +232,28 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
             const QByteArray user = options.userPassword.toUtf8();
             const QByteArray owner = options.ownerPassword.isEmpty() ? QByteArray("owner-secret")
                                                                       : options.ownerPassword.toUtf8();
-            w.setR6EncryptionParameters(user.constData(), owner.constData(), true, true, true, true, true, true,
-                                        qpdf_r3p_full, true);
+            if (options.aesWithoutKeyLength)
+                w.setR4EncryptionParametersInsecure(user.constData(), owner.constData(), true, true, true, true, true,
+                                                    true, qpdf_r3p_full, true, true);
+            else
+                w.setR6EncryptionParameters(user.constData(), owner.constData(), true, true, true, true, true, true,
+                                            qpdf_r3p_full, true);
         }
         w.write();
+        if (options.aesWithoutKeyLength) {
+            // Blanked out, not removed, so that the offsets of the objects stay.
+            QFile f(path);
+            if (!f.open(QIODevice::ReadWrite))
+                return false;
+            QByteArray bytes = f.readAll();
+            const QByteArray key = "/Filter /Standard /Length 128";
+            const int at = bytes.indexOf(key);
+            if (at < 0)
+                return false;
+            bytes.replace(at + 17, key.size() - 17, QByteArray(key.size() - 17, ' '));
+            if (!f.seek(0) || f.write(bytes) != bytes.size())
+                return false;
+        }
         return true;
     } catch (std::exception &) {
         return false;
@@ -224,6 +264,34 @@ int pageCount(const QString &path, const QString &password)
 {
     auto pdf = openPdf(path, password);
     return pdf ? int(pdf->getAllPages().size()) : -1;
+}
+
+QStringList hiddenLayers(const QString &path, const QString &password)
+{
+    QStringList names;
+    auto pdf = openPdf(path, password);
+    if (!pdf)
+        return names;
+    OH props = pdf->getRoot().getKey("/OCProperties");
+    OH d = props.isDictionary() ? props.getKey("/D") : OH::newNull();
+    if (!d.isDictionary() || !props.getKey("/OCGs").isArray())
+        return names;
+    const bool baseOff = d.getKey("/BaseState").isNameAndEquals("/OFF");
+    const auto listed = [&](const char *key, OH group) {
+        OH a = d.getKey(key);
+        if (!a.isArray())
+            return false;
+        for (OH x : a.aitems()) {
+            if (x.getObjGen() == group.getObjGen())
+                return true;
+        }
+        return false;
+    };
+    for (OH group : props.getKey("/OCGs").aitems()) {
+        if (baseOff ? !listed("/ON", group) : listed("/OFF", group))
+            names << QString::fromStdString(group.getKey("/Name").getUTF8Value());
+    }
+    return names;
 }
 
 QList<QSizeF> pageSizes(const QString &path, const QString &password)

@@ -28,12 +28,14 @@ struct Page
     int linkTo = -1;      // a link annotation to this page index, -1 none
     QString uri;          // a link annotation to this address, empty none
     QString field;        // a text field widget with this name, empty none
+    QString hiddenText;   // drawn in the layer "Hidden", which is off by default; empty none
 };
 
 struct Options
 {
     QString userPassword;  // empty: not encrypted unless ownerPassword is set
     QString ownerPassword;
+    bool aesWithoutKeyLength = false; // with a password: AES of version 4 with no key length in the file
     int sharedImages = 0;  // images of 64 KiB each in one resource dictionary shared by all pages
     bool pageLabels = false; // labels "A-1", "A-2", … from the first page
     bool namedLinks = false; // links through named destinations instead of page references
@@ -61,6 +63,9 @@ QList<int> linkTargets(const QString &path, int page, const QString &password = 
 QStringList resourceNames(const QString &path, int page, const QString &category);
 /// Names of the form fields of the document.
 QStringList fieldNames(const QString &path, const QString &password = QString());
+/// Names of the layers (optional content groups) hidden by default, in the
+/// order of the document's list of layers.
+QStringList hiddenLayers(const QString &path, const QString &password = QString());
 /// Page labels, one per page, empty when the document has none.
 QStringList pageLabels(const QString &path);
 

@@ -78,6 +78,8 @@ private slots:
 
     void encrypted_data();
     void encrypted();
+    void aesWithoutKeyLength_data();
+    void aesWithoutKeyLength();
     void unicodePathAndPassword();
 
     void cut_data();
@@ -94,6 +96,10 @@ private slots:
     void mergeSkipsBrokenSources();
     void mergeWithNothingWritesNothing();
     void mergeEncrypted();
+    void mergeKeepsPasswordProtection_data();
+    void mergeKeepsPasswordProtection();
+    void hiddenLayersStayHidden_data();
+    void hiddenLayersStayHidden();
     void mergeManySourcesWithFewDescriptors();
 
     void concurrentHandles();
@@ -121,19 +127,29 @@ QString TstTarnivel::marked(const QString &name, int pages)
 void TstTarnivel::open_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("password");
     QTest::addColumn<int>("pages");
-    QTest::newRow("ten pages") << "pdf" << 10;
-    QTest::newRow("missing file") << "missing" << -1;
-    QTest::newRow("not a pdf") << "garbage" << -1;
-    QTest::newRow("empty file") << "empty" << -1;
-    QTest::newRow("empty path") << "nopath" << -1;
-    QTest::newRow("a folder") << "folder" << -1;
+    // Why the open failed, as PdfGetOpenSplitError and PdfMergePageToFile give it.
+    QTest::addColumn<int>("failure");
+    QTest::newRow("ten pages") << "pdf" << "" << 10 << 0;
+    QTest::newRow("missing file") << "missing" << "" << -1 << TARNIVEL_SYSTEM_ERROR - ENOENT;
+    QTest::newRow("not a pdf") << "garbage" << "" << -1 << TARNIVEL_DAMAGED_ERROR;
+    QTest::newRow("empty file") << "empty" << "" << -1 << TARNIVEL_DAMAGED_ERROR;
+    // A damaged page tree leaves no page: not an empty document to split into nothing.
+    QTest::newRow("no page found") << "nopages" << "" << -1 << TARNIVEL_NO_PAGES_ERROR;
+    QTest::newRow("empty path") << "nopath" << "" << -1 << -1;
+    QTest::newRow("a folder") << "folder" << "" << -1 << TARNIVEL_SYSTEM_ERROR - EISDIR;
+    QTest::newRow("needs a password, none given") << "locked" << "" << -1 << TARNIVEL_PASSWORD_ERROR;
+    QTest::newRow("wrong password") << "locked" << "secret!" << -1 << TARNIVEL_PASSWORD_ERROR;
+    QTest::newRow("right password") << "locked" << "secret" << 3 << 0;
 }
 
 void TstTarnivel::open()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, password);
     QFETCH(int, pages);
+    QFETCH(int, failure);
     QString path;
     if (kind == QLatin1String("pdf")) {
         path = marked(QStringLiteral("ten.pdf"), 10);
@@ -150,8 +166,22 @@ void TstTarnivel::open()
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else if (kind == QLatin1String("folder")) {
         path = m_dir.path();
+    } else if (kind == QLatin1String("nopages")) {
+        path = file(QStringLiteral("nopages.pdf"));
+        QVERIFY(pdffix::write(path, {}));
+    } else if (kind == QLatin1String("locked")) {
+        path = file(QStringLiteral("locked.pdf"));
+        pdffix::Options o;
+        o.userPassword = QStringLiteral("secret");
+        QVERIFY(pdffix::write(path, pdffix::markedPages(3), o));
     }
-    void *h = openSplit(path);
+    void *h = openSplit(path, password);
+    QCOMPARE(PdfGetOpenSplitError(), failure);
+    void *merge = PdfOpenMerge();
+    QVERIFY(merge);
+    QCOMPARE(PdfMergePageToFile(merge, utf8(path).constData(), utf8(password).constData()),
+             failure ? failure : pages);
+    PdfCloseMerge(merge, nullptr);
     if (pages < 0) {
         QVERIFY(!h);
         return;
@@ -358,6 +388,9 @@ void TstTarnivel::encrypted_data()
     QTest::newRow("no password") << "secret" << "" << "" << false;
     QTest::newRow("restrictions only") << "" << "master" << "" << true;
     QTest::newRow("password not needed") << "" << "" << "anything" << true;
+    // The run's one password goes to every document: one that opens without
+    // a password must not be refused for a password meant for another.
+    QTest::newRow("restrictions only, another document's password") << "" << "master" << "other" << true;
 }
 
 void TstTarnivel::encrypted()
@@ -383,10 +416,44 @@ void TstTarnivel::encrypted()
     // A part is protected as its source was, and the same password opens it.
     const bool protectedSource = !user.isEmpty() || !owner.isEmpty();
     QCOMPARE(pdffix::isEncrypted(out), protectedSource);
-    QCOMPARE(pdffix::pageText(out, 1, protectedSource ? given : QString()), QStringLiteral("P2"));
+    QCOMPARE(pdffix::pageText(out, 1, user.isEmpty() ? QString() : given), QStringLiteral("P2"));
     void *again = openSplit(out, given);
     QVERIFY(again);
     PdfCloseSplit(again);
+}
+
+void TstTarnivel::aesWithoutKeyLength_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("extract") << "extract";
+    QTest::newRow("merge") << "merge";
+}
+
+void TstTarnivel::aesWithoutKeyLength()
+{
+    QFETCH(QString, way);
+    const QString password = QStringLiteral("secret");
+    pdffix::Options options;
+    options.userPassword = password;
+    options.aesWithoutKeyLength = true;
+    const QString src = file(QStringLiteral("aes-no-length.pdf"));
+    QVERIFY(pdffix::write(src, pdffix::markedPages(3), options));
+    QCOMPARE(pdffix::pageTexts(src, password), markers({1, 2, 3}));
+
+    const QString out = file(QStringLiteral("aes-no-length-%1.pdf").arg(way));
+    if (way == QLatin1String("extract")) {
+        void *h = openSplit(src, password);
+        QVERIFY(h);
+        QCOMPARE(extractPages(h, out, {1}), 1);
+        PdfCloseSplit(h);
+    } else {
+        void *m = PdfOpenMerge();
+        QCOMPARE(PdfMergePageToFile(m, utf8(src).constData(), utf8(password).constData()), 3);
+        QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
+    }
+    // The output is protected as its source was, and its pages can be read.
+    QVERIFY(pdffix::isEncrypted(out));
+    QCOMPARE(pdffix::pageTexts(out, password), way == QLatin1String("extract") ? markers({2}) : markers({1, 2, 3}));
 }
 
 void TstTarnivel::unicodePathAndPassword()
@@ -634,9 +701,10 @@ void TstTarnivel::mergeSkipsBrokenSources()
     void *m = PdfOpenMerge();
     QVERIFY(m);
     QCOMPARE(PdfMergePageToFile(m, utf8(a).constData(), ""), 2);
-    QCOMPARE(PdfMergePageToFile(m, utf8(broken).constData(), ""), -1);
-    QCOMPARE(PdfMergePageToFile(m, utf8(locked).constData(), ""), -1);
-    QCOMPARE(PdfMergePageToFile(m, utf8(file(QStringLiteral("gone.pdf"))).constData(), ""), -1);
+    QCOMPARE(PdfMergePageToFile(m, utf8(broken).constData(), ""), TARNIVEL_DAMAGED_ERROR);
+    QCOMPARE(PdfMergePageToFile(m, utf8(locked).constData(), ""), TARNIVEL_PASSWORD_ERROR);
+    QCOMPARE(PdfMergePageToFile(m, utf8(file(QStringLiteral("gone.pdf"))).constData(), ""),
+             TARNIVEL_SYSTEM_ERROR - ENOENT);
     QCOMPARE(PdfMergePageToFile(m, utf8(a).constData(), ""), 2);
     const QString out = file(QStringLiteral("merged-skipping.pdf"));
     QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
@@ -676,11 +744,85 @@ void TstTarnivel::mergeEncrypted()
     void *m = PdfOpenMerge();
     QCOMPARE(PdfMergePageToFile(m, utf8(a).constData(), utf8(QStringLiteral("共同")).constData()), 2);
     QCOMPARE(PdfMergePageToFile(m, utf8(b).constData(), utf8(QStringLiteral("共同")).constData()), 1);
-    QCOMPARE(PdfMergePageToFile(m, utf8(b).constData(), "wrong"), -1);
+    QCOMPARE(PdfMergePageToFile(m, utf8(b).constData(), "wrong"), TARNIVEL_PASSWORD_ERROR);
     const QString out = file(QStringLiteral("merged-enc.pdf"));
     QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
     QVERIFY(pdffix::isEncrypted(out));
     QCOMPARE(pdffix::pageTexts(out, QStringLiteral("共同")), (QStringList{"P1", "P2", "P1"}));
+}
+
+void TstTarnivel::mergeKeepsPasswordProtection_data()
+{
+    // Per source: "" plain, "user" protected by the run's password, "owner"
+    // restrictions only (opens without a password).
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("plain, then protected") << QStringList{"", "user"};
+    QTest::newRow("restricted, then protected") << QStringList{"owner", "user"};
+    QTest::newRow("protected, then restricted") << QStringList{"user", "owner", ""};
+}
+
+void TstTarnivel::mergeKeepsPasswordProtection()
+{
+    QFETCH(QStringList, kinds);
+    const QString password = QStringLiteral("共同");
+    void *m = PdfOpenMerge();
+    QStringList expected;
+    for (int i = 0; i < kinds.size(); ++i) {
+        pdffix::Options options;
+        if (kinds.at(i) == QLatin1String("user"))
+            options.userPassword = password;
+        if (kinds.at(i) == QLatin1String("owner"))
+            options.ownerPassword = QStringLiteral("master");
+        const QString src = file(QStringLiteral("protect-%1-%2.pdf").arg(QTest::currentDataTag()).arg(i));
+        QVERIFY(pdffix::write(src, pdffix::markedPages(1), options));
+        QCOMPARE(PdfMergePageToFile(m, utf8(src).constData(), utf8(password).constData()), 1);
+        expected << QStringLiteral("P1");
+    }
+    const QString out = file(QStringLiteral("protect-%1.pdf").arg(QTest::currentDataTag()));
+    QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
+    // Pages that needed the password do not come out readable without it.
+    QCOMPARE(pdffix::pageCount(out), -1);
+    QCOMPARE(pdffix::pageTexts(out, password), expected);
+}
+
+void TstTarnivel::hiddenLayersStayHidden_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("extract") << "extract" << QStringList{"Hidden"};
+    QTest::newRow("cut") << "cut" << QStringList{"Hidden"};
+    QTest::newRow("merge after a document without layers") << "merge plain first" << QStringList{"Hidden"};
+    QTest::newRow("merge of two documents with layers") << "merge two" << QStringList{"Hidden", "Hidden"};
+}
+
+void TstTarnivel::hiddenLayersStayHidden()
+{
+    QFETCH(QString, way);
+    QFETCH(QStringList, hidden);
+    QList<pdffix::Page> pages = pdffix::markedPages(3);
+    pages[1].hiddenText = QStringLiteral("secret layer");
+    const QString layered = file(QStringLiteral("layered.pdf"));
+    QVERIFY(pdffix::write(layered, pages));
+    QCOMPARE(pdffix::hiddenLayers(layered), QStringList{"Hidden"});
+    const QString other = file(QStringLiteral("layered-other.pdf"));
+    QVERIFY(pdffix::write(other, pages));
+    const QString out = file(QStringLiteral("layers-%1.pdf").arg(QTest::currentDataTag()));
+
+    if (way == QLatin1String("extract") || way == QLatin1String("cut")) {
+        void *h = openSplit(layered);
+        QVERIFY(h);
+        QVERIFY(way == QLatin1String("cut") ? cutPages(h, out, 1, 2) == 6 : extractPages(h, out, {1}) == 1);
+        PdfCloseSplit(h);
+    } else {
+        void *m = PdfOpenMerge();
+        const QStringList sources = way == QLatin1String("merge two") ? QStringList{layered, other}
+                                                                         : QStringList{marked(QStringLiteral("ten.pdf"), 10), layered};
+        for (const QString &source : sources)
+            QVERIFY(PdfMergePageToFile(m, utf8(source).constData(), "") > 0);
+        QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
+    }
+    // A layer the source hides by default does not show in the output.
+    QCOMPARE(pdffix::hiddenLayers(out), hidden);
 }
 
 void TstTarnivel::mergeManySourcesWithFewDescriptors()

@@ -46,8 +46,9 @@ void PdfJoinTask::mergeWholePages()
         const QString notAFile = QFileInfo::exists(source) ? SourceFile::problemWith(source) : QString();
         const qint32 pages = notAFile.isEmpty() ? handle.mergeFile(source, password) : -1;
         if (pages < 0) {
+            const QString reason = notAFile.isEmpty() ? tarnivelFailureReason(pages) : notAFile;
             finish(-1, QStringLiteral("合并文件失败。%1").arg(source)
-                           + (notAFile.isEmpty() ? QString() : QStringLiteral("（%1）").arg(notAFile)));
+                           + (reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason)));
         } else {
             merged += pages;
             finish(0, QStringLiteral("合并文件成功。%1").arg(source));

@@ -17,12 +17,19 @@ PdfSplitHandle::~PdfSplitHandle()
 qint32 PdfSplitHandle::open(const QString &path, const QString &password)
 {
     close();
+    m_openError = -1;
     if (path.contains(QChar(0)) || password.contains(QChar(0)))
         return -1;
     const QByteArray p = path.toUtf8();
     const QByteArray w = password.toUtf8();
     m_handle = m_api.openSplit(p.constData(), w.constData());
-    return m_handle ? 0 : -1;
+    if (m_handle) {
+        m_openError = 0;
+        return 0;
+    }
+    if (m_api.openSplitError)
+        m_openError = qMin(m_api.openSplitError(), -1);
+    return -1;
 }
 
 qint32 PdfSplitHandle::pageCount()

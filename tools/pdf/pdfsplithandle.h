@@ -21,6 +21,9 @@ public:
     /// 0, or -1 when the library opened nothing (or a text holds a NUL
     /// character, which would cut the path short).
     qint32 open(const QString &path, const QString &password);
+    /// After a failed open: the library's reason as a failure result (see
+    /// tarnivelFailureReason), -1 when it gave none.
+    qint32 openError() const { return m_openError; }
     qint32 pageCount();
     /// Pages counted from 0; the library's result unchanged.
     qint32 extractPages(const QString &outPath, const QList<qint32> &pages);
@@ -33,4 +36,5 @@ public:
 private:
     const TarnivelApi &m_api;
     void *m_handle = nullptr;
+    qint32 m_openError = 0;
 };

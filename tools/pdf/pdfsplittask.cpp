@@ -83,7 +83,9 @@ bool PdfSplitTask::openDocument(PdfSplitHandle &handle, const QString &path, qin
         return false;
     }
     if (handle.open(path, password()) < 0) {
-        fail(QStringLiteral("打开文件失败。%1").arg(path));
+        const QString reason = tarnivelFailureReason(handle.openError());
+        fail(QStringLiteral("打开文件失败。%1").arg(path)
+             + (reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason)));
         return false;
     }
     report(QStringLiteral("打开文件成功。%1").arg(path));

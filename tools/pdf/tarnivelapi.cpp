@@ -8,11 +8,20 @@ const TarnivelApi &TarnivelApi::library()
     static const TarnivelApi api = {
         &PdfOpenSplit,       &PdfGetSrcPageCount, &PdfExtractPageToFile, &PdfSplitPageToFile,
         &PdfCloseSplit,      &PdfOpenMerge,       &PdfMergePageToFile,   &PdfCloseMerge,
+        &PdfGetOpenSplitError,
     };
     return api;
 }
 
 QString tarnivelFailureReason(int result)
 {
-    return result <= TARNIVEL_SYSTEM_ERROR ? systemErrorText(TARNIVEL_SYSTEM_ERROR - result) : QString();
+    if (result <= TARNIVEL_SYSTEM_ERROR)
+        return systemErrorText(TARNIVEL_SYSTEM_ERROR - result);
+    if (result == TARNIVEL_PASSWORD_ERROR)
+        return QStringLiteral("密码不对，或文档需要密码而没有给出");
+    if (result == TARNIVEL_DAMAGED_ERROR)
+        return QStringLiteral("不是PDF文档，或文档已损坏而无法修复");
+    if (result == TARNIVEL_NO_PAGES_ERROR)
+        return QStringLiteral("文档中找不到任何页，页目录可能已损坏");
+    return QString();
 }

@@ -14,11 +14,14 @@ struct TarnivelApi
     void *(*openMerge)();
     int (*mergePageToFile)(void *handle, const char *srcPath, const char *password);
     int (*closeMerge)(void *handle, const char *outPath);
+    /// Why the thread's last openSplit gave no handle; may be null.
+    int (*openSplitError)();
 
     /// The functions of libtarnivel.
     static const TarnivelApi &library();
 };
 
 /// Why a call of the library failed, for a failure message: the system's
-/// reason when the library gave one (a full disk, no permission), else empty.
+/// reason when the library gave one (a full disk, no permission), a wrong
+/// password or a damaged document, else empty.
 QString tarnivelFailureReason(int result);

@@ -248,7 +248,7 @@ void TstPdfForms::splitShowsFailedRowsInRed()
     QVERIFY(waitUntilIdle(&form));
 
     const QList<QTreeWidgetItem *> rows = child<XFileListWidget>(&form, "twFiles")->rows();
-    QCOMPARE(rows.at(0)->text(2), QStringLiteral("错误：打开文件失败。") + bad);
+    QCOMPARE(rows.at(0)->text(2), QStringLiteral("错误：打开文件失败。") + bad + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"));
     QCOMPARE(rows.at(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(rows.at(1)->text(2), QStringLiteral("错误：没有设置好要提取的页。"));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有设置好要提取的页。"));
@@ -335,7 +335,7 @@ void TstPdfForms::joinRunsEndToEnd()
 
     child<QPushButton>(&form, "btStart")->click();
     QVERIFY(waitUntilIdle(&form));
-    QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：合并文件失败。") + bad, QStringLiteral("完成"),
+    QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：合并文件失败。") + bad + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"), QStringLiteral("完成"),
                                            QStringLiteral("完成"), QStringLiteral("完成")}));
     QCOMPARE(list->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));

@@ -131,7 +131,7 @@ void TstPdfJoinTask::refusedSourceFailsItsRow()
     QCOMPARE(ends.size(), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(ends.at(i).result, i == refused ? -1 : 0);
-    QCOMPARE(ends.at(refused).message, QStringLiteral("合并文件失败。") + files.at(refused));
+    QCOMPARE(ends.at(refused).message, QStringLiteral("合并文件失败。") + files.at(refused) + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"));
     QCOMPARE(rec->steps.last().result, endResult);
     QCOMPARE(pdffix::pageCount(output), 2);
 }

@@ -2,11 +2,14 @@
 
 #include "support/runnerdriver.h"
 #include "tarnivel/pdffixtures.h"
+#include "util/fileerror.h"
 
 #include <QDir>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 class TstPdfRunner : public QObject
 {
@@ -61,7 +64,8 @@ void TstPdfRunner::failedRowsGiveExitCode1()
     QJsonObject split{{"SavePath", m_dir.path()}, {"WholePage", true}, {"EachPage", true}};
     QStringList lines;
     QCOMPARE(runner(QStringLiteral("pdfSplit"), split, {missing}, &lines), 1);
-    QVERIFY(lines.contains(QStringLiteral("10003\t0\t打开文件失败。") + missing));
+    QVERIFY(lines.contains(QStringLiteral("10003\t0\t打开文件失败。") + missing
+                           + QStringLiteral("（%1）").arg(systemErrorText(ENOENT))));
 
     QJsonObject join{{"SaveFilePath", path(QStringLiteral("none.pdf"))}, {"WholePage", true}};
     QCOMPARE(runner(QStringLiteral("pdfJoin"), join, {missing}, &lines), 1);

@@ -252,7 +252,7 @@ void TstPdfSplitTask::unopenableSourceFailsItsRowOnly()
     QCOMPARE(ends.size(), 3);
     QCOMPARE(ends.at(0).result, 0);
     QCOMPARE(ends.at(1).result, -1);
-    QCOMPARE(ends.at(1).message, QStringLiteral("打开文件失败。") + broken);
+    QCOMPARE(ends.at(1).message, QStringLiteral("打开文件失败。") + broken + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"));
     QCOMPARE(ends.at(2).result, 0);
     QCOMPARE(rec->steps.last().result, 0);
     QCOMPARE(namesIn(out()), (QStringList{"a.1-1-4.pdf", "c.1-1-6.pdf"}));
@@ -316,7 +316,7 @@ void TstPdfSplitTask::encryptedSource()
     StepRecorder *rec = run(cfg, {source});
     if (!opens) {
         QCOMPARE(rec->rowEnds().first().result, -1);
-        QCOMPARE(rec->rowEnds().first().message, QStringLiteral("打开文件失败。") + source);
+        QCOMPARE(rec->rowEnds().first().message, QStringLiteral("打开文件失败。") + source + QStringLiteral("（密码不对，或文档需要密码而没有给出）"));
         QVERIFY(namesIn(out()).isEmpty());
         return;
     }

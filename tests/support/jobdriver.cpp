@@ -99,6 +99,14 @@ QStringList stepMessages(const StepRecorder *rec)
     return list;
 }
 
+QString everythingSaid(const StepRecorder *rec)
+{
+    QStringList said;
+    for (const RecordedStep &step : rec->steps)
+        said << step.message;
+    return said.join(QLatin1Char('\n'));
+}
+
 QList<int> rowResults(const StepRecorder *rec)
 {
     QList<int> list;

@@ -50,5 +50,7 @@ void stopAtMessage(FileTask *task, const QString &prefix);
 
 /// The texts of the message steps (10003), in order.
 QStringList stepMessages(const StepRecorder *rec);
+/// Every step's message, one a line: what the job said in all.
+QString everythingSaid(const StepRecorder *rec);
 /// The results of the rows' end steps (10012), in order.
 QList<int> rowResults(const StepRecorder *rec);

@@ -6,6 +6,7 @@
 #include "exceltestutil.h"
 #include "office/comapartmentguard.h"
 #include "support/jobdriver.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 #include "task/taskmetatypes.h"
 #include "tools/excel/excelsplittask.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -306,32 +306,6 @@ void TestExcelSplitTask::failingRowsEndRed()
 
 namespace {
 
-// A small file system of its own, mounted while it lives (root only).
-class SmallFileSystem
-{
-public:
-    SmallFileSystem(const QString &folder, const QString &size)
-        : m_folder(folder)
-    {
-        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                                                QStringLiteral("-o"), QStringLiteral("size=") + size,
-                                                                QStringLiteral("tmpfs"), folder})
-                    == 0;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_folder});
-    }
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
-    bool mounted() const { return m_mounted; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-};
-
 QStringList officeTempFiles(const QString &folder)
 {
     QStringList found;
@@ -348,7 +322,7 @@ void TestExcelSplitTask::failedSaveLeavesNoOfficeFileAndNoGap()
     // A folder too small for the first part but not for the second: the
     // office fails the first save while writing it.
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("small")));
-    SmallFileSystem small(path("small"), QStringLiteral("16k"));
+    const SmallDisk small(path("small"), "16k");
     if (!small.mounted())
         QSKIP("needs root to mount a small file system");
     QVERIFY(m_probe.makeWorkbook(path("in/big.xlsx"),

@@ -5,6 +5,7 @@
 
 #include "office/officetestsupport.h"
 #include "support/jobdriver.h"
+#include "support/smalldisk.h"
 #include "support/testfiles.h"
 #include "task/taskmetatypes.h"
 #include "tools/excel/exceljointask.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,14 +90,6 @@ QString sourceName(Tool tool)
     }
 }
 
-QString everythingSaid(const StepRecorder *rec)
-{
-    QStringList said;
-    for (const RecordedStep &step : rec->steps)
-        said << step.message;
-    return said.join(QLatin1Char('\n'));
-}
-
 bool anyRowFailed(const StepRecorder *rec)
 {
     for (const RecordedStep &end : rec->rowEnds()) {
@@ -147,13 +139,8 @@ void TestOfficeSafety::specialSourceIsRefused()
     QFETCH(Tool, tool);
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    QString source = dir.filePath(QStringLiteral("src"));
-    if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
-    else if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(source));
-    else
-        source = QStringLiteral("/dev/zero");
+    const QString source = specialSource(kind, dir.path(), QStringLiteral("src"));
+    QVERIFY(!source.isEmpty());
     // The join needs a second, good source to have anything to write.
     QStringList files{source};
     if (tool == WordJoin || tool == ExcelJoin) {
@@ -188,20 +175,14 @@ void TestOfficeSafety::fullDiskSaysWhy_data()
 void TestOfficeSafety::fullDiskSaysWhy()
 {
     QFETCH(Tool, tool);
-    if (::geteuid() != 0)
-        QSKIP("mounting a small file system needs root");
     QTemporaryDir dir;
     const QString source = dir.filePath(sourceName(tool));
     QVERIFY(makeSource(tool, source));
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(disk));
-    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=256k") != 0)
-        QSKIP("no tmpfs can be mounted here");
-    struct Unmount
-    {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(disk)};
+    const SmallDisk small(disk, "256k");
+    if (!small.mounted())
+        QSKIP("mounting a small file system needs root");
     // Someone else's file takes every block.
     const QString filler = QDir(disk).filePath(QStringLiteral("filler"));
     {

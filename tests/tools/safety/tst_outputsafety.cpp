@@ -4,6 +4,7 @@
 // leaves nothing under a final name.
 
 #include "support/jobdriver.h"
+#include "support/smalldisk.h"
 #include "support/runnerdriver.h"
 #include "support/testfiles.h"
 #include "tarnivel/pdffixtures.h"
@@ -21,7 +22,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,14 +90,6 @@ QMap<QString, QByteArray> snapshot(const QStringList &files)
 }
 
 // The message steps and the rows' and the job's end messages.
-QString everythingSaid(const StepRecorder *rec)
-{
-    QStringList said;
-    for (const RecordedStep &step : rec->steps)
-        said << step.message;
-    return said.join(QLatin1Char('\n'));
-}
-
 bool isFailure(const QList<int> &results, int row) { return row < results.size() && results.at(row) < 0; }
 
 } // namespace
@@ -225,13 +217,8 @@ void TestOutputSafety::specialSourceIsRefusedAtOnce()
     QFETCH(Tool, tool);
     QFETCH(QString, kind);
     QTemporaryDir dir;
-    QString source = dir.filePath(QStringLiteral("src"));
-    if (kind == QLatin1String("fifo"))
-        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
-    else if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(source));
-    else
-        source = QStringLiteral("/dev/zero");
+    const QString source = specialSource(kind, dir.path(), QStringLiteral("src"));
+    QVERIFY(!source.isEmpty());
     QElapsedTimer timer;
     timer.start();
     StepRecorder *rec = m_jobs.run(makeJob(tool, dir.filePath(QStringLiteral("out")), {source}), {source}, 5000);
@@ -280,18 +267,12 @@ void TestOutputSafety::fullDiskSaysWhy_data()
 void TestOutputSafety::fullDiskSaysWhy()
 {
     QFETCH(Tool, tool);
-    if (::geteuid() != 0)
-        QSKIP("mounting a small file system needs root");
     QTemporaryDir dir;
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkpath(disk));
-    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
-        QSKIP("no tmpfs can be mounted here");
-    struct Unmount
-    {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(disk)};
+    const SmallDisk small(disk, "64k");
+    if (!small.mounted())
+        QSKIP("mounting a small file system needs root");
 
     const bool pdf = tool == PdfPages;
     const QString source = dir.filePath(pdf ? QStringLiteral("big.pdf") : QStringLiteral("big.txt"));

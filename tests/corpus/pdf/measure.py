@@ -27,7 +27,7 @@ from concurrent.futures import ThreadPoolExecutor, as_completed
 build = sys.argv[1]
 corpus = sys.argv[2] if len(sys.argv) > 2 else '/work/corpus/pdf/src'
 work = sys.argv[3] if len(sys.argv) > 3 else '/work/corpus/pdf/work'
-runner = os.path.join(build, 'bench/tessellon-run/tessellon-run')
+runner = os.path.join(build, 'tessellon-run')
 if not os.path.exists(runner):
     runner = os.path.join(build, 'tessellon-run')
 TIMEOUT = int(os.environ.get('TIMEOUT', '300'))

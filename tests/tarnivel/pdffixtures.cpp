@@ -213,6 +213,8 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
             OH acro = OH::newDictionary();
             acro.replaceKey("/Fields", fields);
             acro.replaceKey("/DA", OH::newString("/Helv 0 Tf 0 g"));
+            if (options.needAppearances >= 0)
+                acro.replaceKey("/NeedAppearances", OH::newBool(options.needAppearances > 0));
             pdf.getRoot().replaceKey("/AcroForm", acro);
         }
         if (anyHidden) {
@@ -417,6 +419,12 @@ QStringList fieldNames(const QString &path, const QString &password)
         names << QString::fromStdString(field.getFullyQualifiedName());
     names.sort();
     return names;
+}
+
+bool needAppearances(const QString &path)
+{
+    auto pdf = openPdf(path, QString());
+    return pdf && QPDFAcroFormDocumentHelper(*pdf).getNeedAppearances();
 }
 
 QStringList pageLabels(const QString &path)

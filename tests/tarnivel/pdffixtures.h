@@ -41,6 +41,7 @@ struct Options
     bool namedLinks = false; // links through named destinations instead of page references
     bool escapedNames = false; // content names images as "/Im#3N" instead of "/ImN"
     bool defaultColorSpace = false; // shared resources carry a /DefaultRGB colour space
+    int needAppearances = -1; // the form's /NeedAppearances: -1 none, 0 false, 1 true
 };
 
 /// Pages with the marker "P1", "P2", … near their top left corner.
@@ -63,6 +64,8 @@ QList<int> linkTargets(const QString &path, int page, const QString &password = 
 QStringList resourceNames(const QString &path, int page, const QString &category);
 /// Names of the form fields of the document.
 QStringList fieldNames(const QString &path, const QString &password = QString());
+/// Whether the document's form asks viewers to build its fields' appearances.
+bool needAppearances(const QString &path);
 /// Names of the layers (optional content groups) hidden by default, in the
 /// order of the document's list of layers.
 QStringList hiddenLayers(const QString &path, const QString &password = QString());

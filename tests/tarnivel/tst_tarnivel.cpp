@@ -94,6 +94,8 @@ private slots:
 
     void merge();
     void mergeSkipsBrokenSources();
+    void formAppearanceFlag_data();
+    void formAppearanceFlag();
     void mergeWithNothingWritesNothing();
     void mergeEncrypted();
     void mergeKeepsPasswordProtection_data();
@@ -682,6 +684,54 @@ void TstTarnivel::merge()
     QCOMPARE(pdffix::pageTexts(out), (QStringList{"P1", "P2", "Q1", "Q2 gamma", "Q3", "P1", "P2"}));
     QCOMPARE(pdffix::linkTargets(out, 2), QList<int>{4});
     QCOMPARE(pdffix::fieldNames(out), QStringList{QStringLiteral("gamma")});
+}
+
+void TstTarnivel::formAppearanceFlag_data()
+{
+    // Each source's /NeedAppearances (-1 none, 0 false, 1 true); a single
+    // source is split, several are merged in this order.
+    QTest::addColumn<QList<int>>("flags");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("split, asked") << QList<int>{1} << true;
+    QTest::newRow("split, false") << QList<int>{0} << false;
+    QTest::newRow("split, none") << QList<int>{-1} << false;
+    QTest::newRow("merge, asked first") << QList<int>{1, 0} << true;
+    QTest::newRow("merge, asked after false") << QList<int>{0, 1} << true;
+    QTest::newRow("merge, asked after none") << QList<int>{-1, 1} << true;
+    QTest::newRow("merge, asked after a plain page") << QList<int>{-2, 1} << true;
+    QTest::newRow("merge, never asked") << QList<int>{0, -1} << false;
+}
+
+void TstTarnivel::formAppearanceFlag()
+{
+    QFETCH(QList<int>, flags);
+    QFETCH(bool, expected);
+    QStringList sources;
+    for (int i = 0; i < flags.size(); ++i) {
+        QList<pdffix::Page> pages = pdffix::markedPages(2);
+        if (flags.at(i) > -2) // -2: no form at all
+            pages[1].field = QStringLiteral("f%1").arg(i);
+        pdffix::Options options;
+        options.needAppearances = qMax(flags.at(i), -1);
+        sources << file(QStringLiteral("flag-%1.pdf").arg(i));
+        QVERIFY(pdffix::write(sources.last(), pages, options));
+    }
+    const QString out = file(QStringLiteral("flag-out.pdf"));
+    QFile::remove(out);
+    if (sources.size() == 1) {
+        void *h = openSplit(sources.first());
+        QVERIFY(h);
+        QCOMPARE(extractPages(h, out, {1}), 1);
+        PdfCloseSplit(h);
+    } else {
+        void *m = PdfOpenMerge();
+        QVERIFY(m);
+        for (const QString &source : sources)
+            QCOMPARE(PdfMergePageToFile(m, utf8(source).constData(), ""), 2);
+        QCOMPARE(PdfCloseMerge(m, utf8(out).constData()), 0);
+    }
+    QCOMPARE(pdffix::needAppearances(out), expected);
+    QVERIFY(!pdffix::fieldNames(out).isEmpty());
 }
 
 void TstTarnivel::mergeSkipsBrokenSources()

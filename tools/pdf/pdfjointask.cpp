@@ -25,6 +25,17 @@ void PdfJoinTask::finish(qint32 code, const QString &text)
     stepMessage();
 }
 
+QString PdfJoinTask::nothingMergedReason(const QStringList &reasons)
+{
+    if (reasons.isEmpty())
+        return QStringLiteral("没有合并任何文件");
+    // One reason shared by every source says what to mend; mixed ones are in the rows.
+    const QString first = reasons.first();
+    if (!first.isEmpty() && reasons.count(first) == reasons.size())
+        return QStringLiteral("要合并的文件都合并失败：%1").arg(first);
+    return QStringLiteral("要合并的文件都合并失败");
+}
+
 void PdfJoinTask::mergeWholePages()
 {
     // The joined document replaces its target at the end: were that one of
@@ -41,12 +52,14 @@ void PdfJoinTask::mergeWholePages()
     }
     const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
     qint64 merged = 0;
+    QStringList reasons; // why each refused source was refused
     forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
         // The library opens by path: a pipe or a device would block it.
         const QString notAFile = QFileInfo::exists(source) ? SourceFile::problemWith(source) : QString();
         const qint32 pages = notAFile.isEmpty() ? handle.mergeFile(source, password) : -1;
         if (pages < 0) {
             const QString reason = notAFile.isEmpty() ? tarnivelFailureReason(pages) : notAFile;
+            reasons << reason;
             finish(-1, QStringLiteral("合并文件失败。%1").arg(source)
                            + (reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason)));
         } else {
@@ -57,7 +70,7 @@ void PdfJoinTask::mergeWholePages()
     if (merged == 0) {
         // An output without a page is no document: nothing is written.
         handle.close();
-        finish(-1, QStringLiteral("没有可合并的页，未保存文件。%1").arg(cfg.SaveFilePath));
+        finish(-1, QStringLiteral("没有可合并的页，未保存文件。%1（%2）").arg(cfg.SaveFilePath, nothingMergedReason(reasons)));
         return;
     }
     const qint32 saved = handle.save(cfg.SaveFilePath);

@@ -25,4 +25,6 @@ public:
 private:
     void mergeWholePages();
     void finish(qint32 code, const QString &text);
+    /// Why a join that merged no page wrote nothing, from the refused sources' reasons.
+    static QString nothingMergedReason(const QStringList &reasons);
 };

@@ -28,6 +28,8 @@ private slots:
     void refusedSourceFailsItsRow_data();
     void refusedSourceFailsItsRow();
     void nothingMergedWritesNothing();
+    void nothingMergedSaysWhy_data();
+    void nothingMergedSaysWhy();
     void outputNotWrittenIsReported_data();
     void outputNotWrittenIsReported();
     void sourceAsOutputIsRefusedFirst();
@@ -142,11 +144,49 @@ void TstPdfJoinTask::nothingMergedWritesNothing()
     StepRecorder *rec = run({path(QStringLiteral("gone.pdf"))}, output);
     QCOMPARE(rec->rowEnds().first().result, -1);
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("没有可合并的页，未保存文件。") + output);
+    QVERIFY(rec->steps.last().message.startsWith(QStringLiteral("没有可合并的页，未保存文件。") + output + QStringLiteral("（")));
     QVERIFY(!QFileInfo::exists(output));
 
     rec = run({}, output);
     QCOMPARE(rec->steps.last().result, -1);
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void TstPdfJoinTask::nothingMergedSaysWhy_data()
+{
+    QTest::addColumn<QStringList>("sources"); // "garbage", "locked" (needs a password) or "missing"
+    QTest::addColumn<QString>("why");
+    const QString damaged = QStringLiteral("不是PDF文档，或文档已损坏而无法修复");
+    QTest::newRow("no source") << QStringList() << QStringLiteral("没有合并任何文件");
+    QTest::newRow("one missing") << QStringList{"missing"}
+                                 << QStringLiteral("要合并的文件都合并失败：No such file or directory");
+    QTest::newRow("all damaged") << QStringList{"garbage", "garbage"}
+                                 << QStringLiteral("要合并的文件都合并失败：") + damaged;
+    QTest::newRow("all locked") << QStringList{"locked", "locked"}
+                                << QStringLiteral("要合并的文件都合并失败：密码不对，或文档需要密码而没有给出");
+    QTest::newRow("different reasons") << QStringList{"locked", "garbage"} << QStringLiteral("要合并的文件都合并失败");
+}
+
+void TstPdfJoinTask::nothingMergedSaysWhy()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QString, why);
+    QStringList files;
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString name = QStringLiteral("s%1.pdf").arg(i);
+        if (sources.at(i) == QLatin1String("locked")) {
+            files << document(name, QStringLiteral("L"), 1, QStringLiteral("secret"));
+        } else {
+            files << path(name);
+            if (sources.at(i) == QLatin1String("garbage"))
+                QVERIFY(writeBytes(files.last(), "%PDF-1.7\ngarbage"));
+        }
+    }
+    const QString output = path(QStringLiteral("joined.pdf"));
+    StepRecorder *rec = run(files, output);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message,
+             QStringLiteral("没有可合并的页，未保存文件。") + output + QStringLiteral("（") + why + QStringLiteral("）"));
     QVERIFY(!QFileInfo::exists(output));
 }
 

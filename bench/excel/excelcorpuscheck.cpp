@@ -6,6 +6,9 @@
 // "missing" (the job failed it visibly).
 //
 //   tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES
+//   tess-excel-corpuscheck --lines SOURCE LINES PARTS
+// The second form prints the run of rows to split SOURCE by: LINES, or more
+// when its longest sheet would give more than PARTS parts.
 
 #include "office/comapartmentguard.h"
 #include "office/excelapplication.h"
@@ -223,8 +226,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    const bool linesOnly = args.size() == 5 && args.at(1) == QLatin1String("--lines");
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES\n");
+        std::fprintf(stderr, "usage: tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES\n"
+                             "       tess-excel-corpuscheck --lines SOURCE LINES PARTS\n");
         return 2;
     }
     ComApartmentGuard guard;
@@ -235,7 +240,17 @@ int main(int argc, char **argv)
         return 1;
     }
     ExcelWorkbooks books = excel.workbooks();
-    {
+    if (linesOnly) {
+        int longest = 0;
+        ExcelWorkbook wb = books.open(args.at(2));
+        ExcelSheets sheets = wb.worksheets();
+        for (int i = 1; i <= sheets.count(); ++i)
+            longest = qMax(longest, sheets.item(i).usedRange().rowCount());
+        wb.close();
+        const int parts = qMax(1, args.at(4).toInt());
+        std::printf("%d\n", qMax(args.at(3).toInt(), (longest + parts - 1) / parts));
+    }
+    if (!linesOnly) {
         Checker check(books, args.at(1));
         if (check.readable()) {
             const QString suffix = QFileInfo(args.at(1)).suffix();

@@ -26,11 +26,12 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
-// Sheets larger than this are compared on their first cells only.
-constexpr int kMaxCells = 20000;
+// Sheets larger than this are compared on their first rows only.
+constexpr int kMaxCells = 100000;
 
 struct Sheet
 {
@@ -40,6 +41,7 @@ struct Sheet
     int left = 1;
     int rows = 0;
     int columns = 0;
+    int lastRead = 0; // the last row read
     QHash<quint64, QString> cells; // (row << 32 | column) -> text shown
     QString text(int row, int column) const { return cells.value((quint64(row) << 32) | quint32(column)); }
 };
@@ -63,13 +65,18 @@ QList<Sheet> readBook(ExcelWorkbooks &books, const QString &path, bool *ok)
         s.rows = used.rowCount();
         s.columns = used.columnCount();
         int read = 0;
-        for (int r = s.top; r < s.top + s.rows && read < kMaxCells; ++r) {
-            for (int c = s.left; c < s.left + s.columns && read < kMaxCells; ++c, ++read) {
+        s.lastRead = s.top - 1;
+        for (int r = s.top; r < s.top + s.rows && read + s.columns <= kMaxCells; ++r) {
+            for (int c = s.left; c < s.left + s.columns; ++c, ++read) {
                 const QString t = ws.range(cellAddress(r, c)).text();
                 if (!t.isEmpty())
                     s.cells.insert((quint64(r) << 32) | quint32(c), t);
             }
+            s.lastRead = r;
         }
+        // Read whole: every row past the used range is known to be empty.
+        if (s.lastRead == s.top + s.rows - 1)
+            s.lastRead = std::numeric_limits<int>::max() / 2;
         book.append(s);
     }
     wb.close();
@@ -89,11 +96,10 @@ const Sheet *named(const QList<Sheet> &book, const QString &name)
 // output sheet's cells moved by (dr, dc). The first difference, or empty.
 QString compare(const Sheet &from, int first, int last, int left, int right, const Sheet &to, int dr, int dc)
 {
-    int seen = 0;
+    // Rows past what either side read are not compared.
+    last = qMin(last, qMin(from.lastRead, to.lastRead - dr));
     for (int r = first; r <= last; ++r) {
         for (int c = left; c <= right; ++c) {
-            if (++seen > kMaxCells)
-                return QString();
             const QString want = from.text(r, c);
             const QString got = to.text(r + dr, c + dc);
             if (want != got)

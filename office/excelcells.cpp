@@ -68,8 +68,10 @@ Result resultOf(const css::uno::Reference<css::table::XCell> &cell)
                 ->getPropertyValue(rtl::OUString("FormulaResultType2"))
             >>= type;
         if (type == css::sheet::FormulaResult::VALUE) {
-            r.kind = Result::Number;
             r.number = cell->getValue();
+            // A formula that shows an empty cell (an array's element taken
+            // from one) counts as a value of 0, but shows nothing.
+            r.kind = r.number == 0 && cellText(cell).isEmpty() ? Result::Empty : Result::Number;
         } else {
             r.kind = Result::Text;
             r.text = cellText(cell);

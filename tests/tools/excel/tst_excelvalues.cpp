@@ -165,10 +165,11 @@ void TestExcelValues::initTestCase()
     // Array formulas that parts of two rows cut across, and one that a part
     // holds whole.
     BookFixture arrays;
-    arrays.sheets = {{"A", {{"1", "{4,1}=[.A1:.A4]*2", "=[.B1]+[.B4]", "{2,1}=[.A1:.A2]+100"},
-                            {"2", "", "=[.B2]*10", ""},
-                            {"3", "", "t", "=[.B3]"},
-                            {"4", "", "u", "=SUM([.B1:.B4])"}}}};
+    // Its elements taken from empty cells show nothing.
+    arrays.sheets = {{"A", {{"1", "{4,1}=[.A1:.A4]*2", "=[.B1]+[.B4]", "{2,1}=[.A1:.A2]+100", "{4,1}=[.F1:.F4]", "5"},
+                            {"2", "", "=[.B2]*10", "", "", ""},
+                            {"3", "", "t", "=[.B3]", "", ""},
+                            {"4", "", "u", "=SUM([.B1:.B4])", "", "8"}}}};
     QVERIFY(m_probe.makeBook(path("in/arrays.xlsx"), arrays));
     QVERIFY(m_probe.makeBook(path("in/arrays.xls"), arrays));
 

@@ -31,7 +31,7 @@
 namespace {
 
 // Sheets larger than this are compared on their first rows only.
-constexpr int kMaxCells = 100000;
+constexpr int kMaxCells = 20000;
 
 struct Sheet
 {

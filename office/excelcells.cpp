@@ -18,7 +18,9 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -66,8 +68,10 @@ Result resultOf(const css::uno::Reference<css::table::XCell> &cell)
                 ->getPropertyValue(rtl::OUString("FormulaResultType2"))
             >>= type;
         if (type == css::sheet::FormulaResult::VALUE) {
-            r.kind = Result::Number;
             r.number = cell->getValue();
+            // A formula that shows an empty cell (an array's element taken
+            // from one) counts as a value of 0, but shows nothing.
+            r.kind = r.number == 0 && cellText(cell).isEmpty() ? Result::Empty : Result::Number;
         } else {
             r.kind = Result::Text;
             r.text = cellText(cell);
@@ -368,4 +372,72 @@ int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDo
         }
     }
     return changed;
+}
+
+int flattenCutArrays(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet,
+                     const css::table::CellRangeAddress &area)
+{
+    const auto inside = [&](const css::table::CellRangeAddress &r) {
+        return r.StartColumn >= area.StartColumn && r.EndColumn <= area.EndColumn && r.StartRow >= area.StartRow
+               && r.EndRow <= area.EndRow;
+    };
+    // An array that reaches across the edge has a cell on one of the four
+    // edge lines of area.
+    const css::table::CellRangeAddress edges[] = {
+        {area.Sheet, area.StartColumn, area.StartRow, area.EndColumn, area.StartRow},
+        {area.Sheet, area.StartColumn, area.EndRow, area.EndColumn, area.EndRow},
+        {area.Sheet, area.StartColumn, area.StartRow, area.StartColumn, area.EndRow},
+        {area.Sheet, area.EndColumn, area.StartRow, area.EndColumn, area.EndRow},
+    };
+    QList<css::table::CellRangeAddress> cut;
+    const auto known = [&](sal_Int32 x, sal_Int32 y) {
+        for (const auto &r : cut) {
+            if (x >= r.StartColumn && x <= r.EndColumn && y >= r.StartRow && y <= r.EndRow)
+                return true;
+        }
+        return false;
+    };
+    for (const auto &edge : edges) {
+        css::uno::Reference<css::sheet::XCellRangesQuery> query(
+            sheet->getCellRangeByPosition(edge.StartColumn, edge.StartRow, edge.EndColumn, edge.EndRow),
+            css::uno::UNO_QUERY_THROW);
+        const auto formulas = query->queryContentCells(css::sheet::CellFlags::FORMULA);
+        if (!formulas.is())
+            continue;
+        const auto ranges = formulas->getRangeAddresses();
+        for (const auto &r : ranges) {
+            for (sal_Int32 y = r.StartRow; y <= r.EndRow; ++y) {
+                for (sal_Int32 x = r.StartColumn; x <= r.EndColumn; ++x) {
+                    // The office shows every cell of an array with its
+                    // formula in braces.
+                    if (known(x, y) || !sheet->getCellByPosition(x, y)->getFormula().startsWith("{"))
+                        continue;
+                    css::uno::Reference<css::sheet::XSheetCellCursor> cursor = sheet->createCursorByRange(
+                        css::uno::Reference<css::sheet::XSheetCellRange>(sheet->getCellRangeByPosition(x, y, x, y),
+                                                                        css::uno::UNO_QUERY_THROW));
+                    cursor->collapseToCurrentArray();
+                    const auto array = css::uno::Reference<css::sheet::XCellRangeAddressable>(
+                                           cursor, css::uno::UNO_QUERY_THROW)->getRangeAddress();
+                    if (!inside(array))
+                        cut << array;
+                }
+            }
+        }
+    }
+    for (const auto &array : cut) {
+        QList<Result> results;
+        for (sal_Int32 y = array.StartRow; y <= array.EndRow; ++y) {
+            for (sal_Int32 x = array.StartColumn; x <= array.EndColumn; ++x)
+                results << resultOf(sheet->getCellByPosition(x, y));
+        }
+        const auto whole = sheet->getCellRangeByPosition(array.StartColumn, array.StartRow, array.EndColumn, array.EndRow);
+        css::uno::Reference<css::sheet::XSheetOperation>(whole, css::uno::UNO_QUERY_THROW)
+            ->clearContents(css::sheet::CellFlags::FORMULA);
+        int i = 0;
+        for (sal_Int32 y = array.StartRow; y <= array.EndRow; ++y) {
+            for (sal_Int32 x = array.StartColumn; x <= array.EndColumn; ++x)
+                putResult(sheet->getCellByPosition(x, y), results.at(i++));
+        }
+    }
+    return cut.size();
 }

@@ -41,3 +41,11 @@ void takeVisibility(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
 /// changed.
 int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &target,
                             const QString &sourceUrl);
+
+/// Arrays of sheet that reach across the edge of area (part of their cells
+/// inside it, part outside) become their results: the office can neither
+/// move nor rightly copy a part of an array, and what it makes of one reads
+/// back as other values. Arrays wholly inside area stay. Meant for a sheet
+/// that is only a stage of the copy. Returns how many arrays changed.
+int flattenCutArrays(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet,
+                     const css::table::CellRangeAddress &area);

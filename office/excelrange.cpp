@@ -173,6 +173,8 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         from.Sheet = static_cast<sal_Int16>(at);
         to.Sheet = addressOf(target.range).Sheet;
         try {
+            flattenCutArrays(css::uno::Reference<css::sheet::XSpreadsheet>(index->getByIndex(at), css::uno::UNO_QUERY_THROW),
+                             from);
             // Moved, not copied: references among the cells that come along
             // follow them, absolute ones too, as they would not after a copy.
             bool moved = false;

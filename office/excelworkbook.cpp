@@ -10,6 +10,11 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/util/Date.hpp>
 
 namespace {
@@ -20,6 +25,50 @@ const char *const valueSettings[] = {
     "IgnoreCase",     "MatchWholeCell", "RegularExpressions", "Wildcards",      "LookUpLabels",
     "StandardDecimals",
 };
+
+bool isVisible(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    bool shown = true;
+    css::uno::Reference<css::beans::XPropertySet>(sheet, css::uno::UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("IsVisible"))
+        >>= shown;
+    return shown;
+}
+
+// The .xls and .xlsx exports write the sheet that the document's view
+// shows as the active and so visible one, even when it is hidden, and a
+// view that is not on screen is not asked: it shows the first sheet then.
+// For a workbook with a hidden sheet the view goes to the first visible
+// sheet and shows for the save; the window shown is returned, to be hidden
+// again after it.
+css::uno::Reference<css::awt::XWindow> showVisibleSheet(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &doc)
+{
+    css::uno::Reference<css::container::XIndexAccess> sheets(doc->getSheets(), css::uno::UNO_QUERY_THROW);
+    css::uno::Reference<css::sheet::XSpreadsheet> first;
+    bool anyHidden = false;
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        css::uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW);
+        if (!isVisible(sheet))
+            anyHidden = true;
+        else if (!first.is())
+            first = sheet;
+    }
+    if (!anyHidden || !first.is())
+        return {};
+    css::uno::Reference<css::frame::XModel> model(doc, css::uno::UNO_QUERY_THROW);
+    css::uno::Reference<css::sheet::XSpreadsheetView> view(model->getCurrentController(), css::uno::UNO_QUERY);
+    if (!view.is())
+        return {};
+    if (!isVisible(view->getActiveSheet()))
+        view->setActiveSheet(first);
+    const auto frame = css::uno::Reference<css::frame::XController>(view, css::uno::UNO_QUERY_THROW)->getFrame();
+    const auto window = frame.is() ? frame->getContainerWindow() : nullptr;
+    if (!window.is())
+        return {};
+    window->setVisible(true);
+    frame->activate();
+    return window;
+}
 
 } // namespace
 
@@ -60,7 +109,13 @@ bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
             return false;
         }
     }
-    return storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
+    css::uno::Reference<css::awt::XWindow> shown;
+    if (!d->session->call([&] { shown = showVisibleSheet(d->doc); }))
+        return false;
+    const bool stored = storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
+    if (shown.is())
+        d->session->call([&] { shown->setVisible(false); });
+    return stored;
 }
 
 bool ExcelWorkbook::save()

@@ -6,6 +6,9 @@
 // "missing" (the job failed it visibly).
 //
 //   tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES
+//   tess-excel-corpuscheck --lines SOURCE LINES PARTS
+// The second form prints the run of rows to split SOURCE by: LINES, or more
+// when its longest sheet would give more than PARTS parts.
 
 #include "office/comapartmentguard.h"
 #include "office/excelapplication.h"
@@ -23,10 +26,11 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
-// Sheets larger than this are compared on their first cells only.
+// Sheets larger than this are compared on their first rows only.
 constexpr int kMaxCells = 20000;
 
 struct Sheet
@@ -37,6 +41,7 @@ struct Sheet
     int left = 1;
     int rows = 0;
     int columns = 0;
+    int lastRead = 0; // the last row read
     QHash<quint64, QString> cells; // (row << 32 | column) -> text shown
     QString text(int row, int column) const { return cells.value((quint64(row) << 32) | quint32(column)); }
 };
@@ -60,13 +65,18 @@ QList<Sheet> readBook(ExcelWorkbooks &books, const QString &path, bool *ok)
         s.rows = used.rowCount();
         s.columns = used.columnCount();
         int read = 0;
-        for (int r = s.top; r < s.top + s.rows && read < kMaxCells; ++r) {
-            for (int c = s.left; c < s.left + s.columns && read < kMaxCells; ++c, ++read) {
+        s.lastRead = s.top - 1;
+        for (int r = s.top; r < s.top + s.rows && read + s.columns <= kMaxCells; ++r) {
+            for (int c = s.left; c < s.left + s.columns; ++c, ++read) {
                 const QString t = ws.range(cellAddress(r, c)).text();
                 if (!t.isEmpty())
                     s.cells.insert((quint64(r) << 32) | quint32(c), t);
             }
+            s.lastRead = r;
         }
+        // Read whole: every row past the used range is known to be empty.
+        if (s.lastRead == s.top + s.rows - 1)
+            s.lastRead = std::numeric_limits<int>::max() / 2;
         book.append(s);
     }
     wb.close();
@@ -86,11 +96,10 @@ const Sheet *named(const QList<Sheet> &book, const QString &name)
 // output sheet's cells moved by (dr, dc). The first difference, or empty.
 QString compare(const Sheet &from, int first, int last, int left, int right, const Sheet &to, int dr, int dc)
 {
-    int seen = 0;
+    // Rows past what either side read are not compared.
+    last = qMin(last, qMin(from.lastRead, to.lastRead - dr));
     for (int r = first; r <= last; ++r) {
         for (int c = left; c <= right; ++c) {
-            if (++seen > kMaxCells)
-                return QString();
             const QString want = from.text(r, c);
             const QString got = to.text(r + dr, c + dc);
             if (want != got)
@@ -223,8 +232,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    const bool linesOnly = args.size() == 5 && args.at(1) == QLatin1String("--lines");
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES\n");
+        std::fprintf(stderr, "usage: tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES\n"
+                             "       tess-excel-corpuscheck --lines SOURCE LINES PARTS\n");
         return 2;
     }
     ComApartmentGuard guard;
@@ -235,7 +246,17 @@ int main(int argc, char **argv)
         return 1;
     }
     ExcelWorkbooks books = excel.workbooks();
-    {
+    if (linesOnly) {
+        int longest = 0;
+        ExcelWorkbook wb = books.open(args.at(2));
+        ExcelSheets sheets = wb.worksheets();
+        for (int i = 1; i <= sheets.count(); ++i)
+            longest = qMax(longest, sheets.item(i).usedRange().rowCount());
+        wb.close();
+        const int parts = qMax(1, args.at(4).toInt());
+        std::printf("%d\n", qMax(args.at(3).toInt(), (longest + parts - 1) / parts));
+    }
+    if (!linesOnly) {
         Checker check(books, args.at(1));
         if (check.readable()) {
             const QString suffix = QFileInfo(args.at(1)).suffix();

@@ -4,13 +4,18 @@
 # tessellon-run over every workbook of the corpus, then compares every
 # output with its source cell by cell as the cells show (dates included).
 # Prints one line per output and the figure: outputs that keep every value.
+# A workbook whose longest sheet would give more than PARTS parts of LINES
+# rows is split in longer runs, so that it gives about PARTS parts a sheet.
+# JOBS workbooks are worked on at once.
 #
-#   bash bench/excel/corpus/run-excel-corpus.sh BUILD_DIR [CORPUS_DIR] [WORK_DIR] [LINES]
+#   bash bench/excel/corpus/run-excel-corpus.sh BUILD_DIR [CORPUS_DIR] [WORK_DIR] [LINES] [PARTS] [JOBS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 corpus=${2:-/work/corpus/excel}
 work=${3:-$(mktemp -d /tmp/excel-corpus.XXXXXX)}
 lines=${4:-7}
+parts=${5:-60}
+jobs=${6:-1}
 runner=$build/tessellon-run
 check=$build/tess-excel-corpuscheck
 for tool in "$runner" "$check"; do
@@ -18,24 +23,35 @@ for tool in "$runner" "$check"; do
 done
 mkdir -p "$work"
 results=$work/results.txt
-: > "$results"
-for src in "$corpus"/*.xls "$corpus"/*.xlsx "$corpus"/*.xlsm; do
-    [ -f "$src" ] || continue
+
+one() {
+    local src=$1 name ext out n
     name=$(basename "$src")
     ext=${name##*.}
     out=$work/${name//./_}
     rm -rf "$out"
     mkdir -p "$out/split" "$out/join"
-    printf '{"Path":"%s","SplitBySheet":true,"SheetNum":2,"SplitByLine":true,"LineNum":%d}' "$out/split" "$lines" > "$out/split.json"
+    n=$(timeout 300 "$check" --lines "$src" "$lines" "$parts" 2> "$out/lines.log" | tail -n 1)
+    [[ $n =~ ^[0-9]+$ ]] || n=$lines
+    printf '{"Path":"%s","SplitBySheet":true,"SheetNum":2,"SplitByLine":true,"LineNum":%d}' "$out/split" "$n" > "$out/split.json"
     printf '{"EntireFile":"%s","JoinWay":2}' "$out/join/down.$ext" > "$out/down.json"
     printf '{"EntireFile":"%s","JoinWay":1}' "$out/join/sheets.$ext" > "$out/sheets.json"
-    timeout 600 "$runner" excelSplit "$out/split.json" "$src" > "$out/split.log" 2>&1 || true
-    timeout 600 "$runner" excelJoin "$out/down.json" "$src" > "$out/down.log" 2>&1 || true
-    timeout 600 "$runner" excelJoin "$out/sheets.json" "$src" > "$out/sheets.log" 2>&1 || true
-    { timeout 900 "$check" "$src" "$out/split" "$out/join" "$lines" 2> "$out/check.log" || true; } | sed "s|^|$name |" | tee -a "$results"
+    local start=$SECONDS
+    timeout 1800 "$runner" excelSplit "$out/split.json" "$src" > "$out/split.log" 2>&1 || echo "$name split exit $?" >> "$out/result.txt"
+    timeout 900 "$runner" excelJoin "$out/down.json" "$src" > "$out/down.log" 2>&1 || echo "$name down exit $?" >> "$out/result.txt"
+    timeout 900 "$runner" excelJoin "$out/sheets.json" "$src" > "$out/sheets.log" 2>&1 || echo "$name sheets exit $?" >> "$out/result.txt"
+    echo "$name jobs $((SECONDS - start)) s, runs of $n rows" >> "$out/result.txt"
+    { timeout 1800 "$check" "$src" "$out/split" "$out/join" "$n" 2> "$out/check.log" || true; } | sed "s|^|$name |" >> "$out/result.txt"
     # No office temporary file may be left beside the outputs.
-    find "$out" -name 'lu*.tmp' -printf "$name leftover %f\n" | tee -a "$results"
-done
+    find "$out" -name 'lu*.tmp' -printf "$name leftover %f\n" >> "$out/result.txt"
+    cat "$out/result.txt"
+}
+export -f one
+export work lines parts runner check
+
+for src in "$corpus"/*.xls "$corpus"/*.xlsx "$corpus"/*.xlsm; do
+    [ -f "$src" ] && printf '%s\0' "$src"
+done | xargs -0 -n 1 -P "$jobs" bash -c 'one "$1"' _ | tee "$results"
 total=$(awk '$2 == "kept" || $2 == "differs" || $2 == "missing"' "$results" | wc -l)
 kept=$(awk '$2 == "kept"' "$results" | wc -l)
 differs=$(awk '$2 == "differs"' "$results" | wc -l)

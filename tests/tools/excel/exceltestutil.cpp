@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace exceltest {
@@ -55,6 +56,13 @@ QString bookCellXml(const QString &value)
                               "office:date-value=\"%1\"/>").arg(value.mid(2));
     if (value.startsWith(QLatin1Char('=')))
         return QStringLiteral("<table:table-cell table:formula=\"of:%1\"/>").arg(value.toHtmlEscaped());
+    // "{rows,columns}=…": an array formula over that many cells from here.
+    static const QRegularExpression array(QStringLiteral("^\\{(\\d+),(\\d+)\\}(=.*)$"));
+    const QRegularExpressionMatch m = array.match(value);
+    if (m.hasMatch())
+        return QStringLiteral("<table:table-cell table:formula=\"of:%1\" table:number-matrix-rows-spanned=\"%2\" "
+                              "table:number-matrix-columns-spanned=\"%3\"/>")
+            .arg(m.captured(3).toHtmlEscaped(), m.captured(1), m.captured(2));
     bool number = false;
     value.toDouble(&number);
     if (number)

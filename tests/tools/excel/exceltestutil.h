@@ -37,7 +37,9 @@ struct NameFixture
 
 /// A workbook fixture with the settings its values depend on. Cells as in
 /// SheetFixture, and "d:YYYY-MM-DD" a date shown as YYYY-MM-DD; formulas in
-/// OpenFormula notation ("=[.A1]*2", "=SUM([S1.A1:S3.A1])", "=Name+1").
+/// OpenFormula notation ("=[.A1]*2", "=SUM([S1.A1:S3.A1])", "=Name+1"), and
+/// "{4,1}=[.A1:.A4]*2" an array formula over 4 rows and 1 column (its other
+/// cells "" in the fixture).
 struct BookFixture
 {
     QList<SheetFixture> sheets;

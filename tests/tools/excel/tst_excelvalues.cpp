@@ -82,6 +82,8 @@ private:
     JobDriver m_mixed;
     JobDriver m_namesDown;
     JobDriver m_namesBySheets;
+    JobDriver m_firstHidden[5];
+    JobDriver m_arraysDown;
     const StepRecorder *m_splitSteps = nullptr;
     const StepRecorder *m_downSteps = nullptr;
     const StepRecorder *m_bySheetsSteps = nullptr;
@@ -89,6 +91,8 @@ private:
     const StepRecorder *m_mixedSteps = nullptr;
     const StepRecorder *m_namesDownSteps = nullptr;
     const StepRecorder *m_namesBySheetsSteps = nullptr;
+    QList<const StepRecorder *> m_firstHiddenSteps;
+    const StepRecorder *m_arraysDownSteps = nullptr;
 };
 
 void TestExcelValues::initTestCase()
@@ -135,6 +139,16 @@ void TestExcelValues::initTestCase()
     hidden.sheets = {{"V", grid("v", 1, 2, 2)}, {"H", grid("h", 1, 3, 1)}, {"W", grid("w", 1, 1, 1)}};
     hidden.hidden = QStringList{QStringLiteral("H")};
     QVERIFY(m_probe.makeBook(path("in/hidden.xlsx"), hidden));
+    // The first sheet hidden: the one a new workbook's view shows first.
+    BookFixture first;
+    first.sheets = {{"F", grid("f", 1, 2, 2)}, {"G", grid("g", 1, 1, 2)}, {"K", grid("k", 1, 1, 1)}};
+    first.hidden = QStringList{QStringLiteral("F")};
+    const QStringList firstFormats{"xls", "xlsx", "xlsm", "ods"};
+    for (const QString &ext : firstFormats) {
+        QVERIFY(m_probe.makeBook(path("in/first." + ext), first));
+        const QList<SheetContent> book = source("first." + ext);
+        QVERIFY2(book.size() == 3 && !book[0].visible && book[1].visible, qPrintable(ext));
+    }
 
     // Formulas through names of the workbook and of a sheet, to cells of the
     // same sheet, of another sheet and of a sheet that groups of two leave
@@ -147,6 +161,17 @@ void TestExcelValues::initTestCase()
                    {"Mine", "$S1.$A$2", "S1"}, {"Mine", "$S2.$A$1", "S2"}, {"Broken", "=Here!Away", ""}};
     QVERIFY(m_probe.makeBook(path("in/names.xls"), names));
     QVERIFY(m_probe.makeBook(path("in/names.xlsx"), names));
+
+    // Array formulas that parts of two rows cut across, and one that a part
+    // holds whole.
+    BookFixture arrays;
+    // Its elements taken from empty cells show nothing.
+    arrays.sheets = {{"A", {{"1", "{4,1}=[.A1:.A4]*2", "=[.B1]+[.B4]", "{2,1}=[.A1:.A2]+100", "{4,1}=[.F1:.F4]", "5"},
+                            {"2", "", "=[.B2]*10", "", "", ""},
+                            {"3", "", "t", "=[.B3]", "", ""},
+                            {"4", "", "u", "=SUM([.B1:.B4])", "", "8"}}}};
+    QVERIFY(m_probe.makeBook(path("in/arrays.xlsx"), arrays));
+    QVERIFY(m_probe.makeBook(path("in/arrays.xls"), arrays));
 
     BookFixture macro;
     macro.sheets = {{"M", grid("m", 1, 3, 2)}};
@@ -171,7 +196,8 @@ void TestExcelValues::initTestCase()
     m_splitSteps = split(m_splits, cfg,
                          {path("in/dates.xlsx"), path("in/dates.xls"), path("in/refs.xls"), path("in/refs.xlsx"),
                           path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods"),
-                          path("in/names.xls"), path("in/names.xlsx")});
+                          path("in/names.xls"), path("in/names.xlsx"), path("in/first.xls"), path("in/first.xlsx"),
+                          path("in/first.xlsm"), path("in/first.ods"), path("in/arrays.xlsx"), path("in/arrays.xls")});
     m_downSteps = join(m_down, 2, path("join/down.xls"), {path("in/refs.xls"), path("in/refsb.xls")}, true);
     m_bySheetsSteps = join(m_bySheets, 1, path("join/sheets.xlsx"), {path("in/hidden.xlsx"), path("in/cube.xlsx")});
     m_datesBySheetsSteps = join(m_datesBySheets, 1, path("join/dates.xlsx"), {path("in/dates.xls")});
@@ -179,6 +205,15 @@ void TestExcelValues::initTestCase()
     m_namesBySheetsSteps = join(m_namesBySheets, 1, path("join/names-sheets.xlsx"), {path("in/names.xlsx")});
     // The 1900 workbook after a 1904 one cannot be joined without moving its dates.
     m_mixedSteps = join(m_mixed, 2, path("join/mixed.xlsx"), {path("in/dates.xlsx"), path("in/refs.xlsx")});
+    // Joined by sheets into each format from another, and downwards.
+    for (int i = 0; i < firstFormats.size(); ++i) {
+        m_firstHiddenSteps << join(m_firstHidden[i], 1, path("join/first." + firstFormats[i]),
+                                   {path("in/first." + firstFormats[(i + 1) % firstFormats.size()])});
+    }
+    m_firstHiddenSteps << join(m_firstHidden[4], 2, path("join/first-down.xlsx"), {path("in/first.xls")});
+    // The second source loses its first row, and so the array its first cell.
+    m_arraysDownSteps = join(m_arraysDown, 2, path("join/arrays-down.xlsx"), {path("in/arrays.xlsx"), path("in/arrays.xls")},
+                             true);
 }
 
 void TestExcelValues::cleanupTestCase()
@@ -277,6 +312,30 @@ void TestExcelValues::shownAsInTheSource_data()
     QTest::newRow("names downward, third sheet") << "join/names-down.xls" << sheet1 << 6 << namesB[2].rows;
     for (int i = 0; i < 3; ++i)
         QTest::addRow("names by sheets %d", i + 1) << "join/names-sheets.xlsx" << namesX[i].name << 1 << namesX[i].rows;
+
+    // A hidden first sheet comes along with its cells.
+    const QList<SheetContent> first = source("first.xls");
+    if (first.size() != 3)
+        QFAIL("fixtures unreadable");
+    QTest::newRow("hidden first in its group") << "split/first.G.xls" << "F" << 1 << first[0].rows;
+    QTest::newRow("hidden first joined by sheets") << "join/first.xlsx" << "F" << 1 << first[0].rows;
+    QTest::newRow("hidden first joined downwards") << "join/first-down.xlsx" << sheet1 << 1 << first[0].rows;
+    QTest::newRow("after a hidden first, downwards") << "join/first-down.xlsx" << sheet1 << 3 << first[1].rows;
+
+    // Cells of an array that a part or block holds only in part show the
+    // array's results.
+    for (const QString &ext : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
+        const QList<SheetContent> arrays = source("arrays." + ext);
+        if (arrays.size() != 1 || arrays[0].rows.value(3).value(1) != QLatin1String("8"))
+            QFAIL("fixtures unreadable");
+        for (int part = 1; part <= 2; ++part)
+            QTest::addRow("array cut by rows %d, %s", part, qPrintable(ext))
+                << QStringLiteral("split/arrays.A.行分割.%1.%2").arg(part, 2, 10, QLatin1Char('0')).arg(ext) << sheet1 << 1
+                << slice(arrays[0], 2 * part - 1, 2 * part);
+    }
+    const QList<SheetContent> arraysX = source("arrays.xlsx");
+    QTest::newRow("whole array downwards") << "join/arrays-down.xlsx" << sheet1 << 1 << arraysX[0].rows;
+    QTest::newRow("array cut downwards") << "join/arrays-down.xlsx" << sheet1 << 5 << slice(arraysX[0], 2, 4);
 }
 
 void TestExcelValues::shownAsInTheSource()
@@ -322,6 +381,13 @@ void TestExcelValues::referencesMoveWithTheirCells_data()
     QTest::newRow("name in the rows") << "split/names.S1.行分割.01.xlsx" << sheet1 << "B1" << "=Here*2";
     QTest::newRow("names joined by sheets") << "join/names-sheets.xlsx" << "S2" << "B1" << "=Mine+There";
     QTest::newRow("name joined by sheets") << "join/names-sheets.xlsx" << "S3" << "B1" << "=Here";
+    // An array a part or block holds whole stays an array.
+    QTest::newRow("whole array in rows") << "split/arrays.A.行分割.01.xlsx" << sheet1 << "D1" << "{=A1:A2+100}";
+    QTest::newRow("whole array downwards") << "join/arrays-down.xlsx" << sheet1 << "B1" << "{=A1:A4*2}";
+    // An array a part holds only in part is its results, not a broken array.
+    QTest::newRow("array cut, its first cell") << "split/arrays.A.行分割.01.xlsx" << sheet1 << "B1" << "2";
+    QTest::newRow("array cut, later cells") << "split/arrays.A.行分割.02.xls" << sheet1 << "B2" << "8";
+    QTest::newRow("array cut downwards") << "join/arrays-down.xlsx" << sheet1 << "B5" << "4";
 }
 
 void TestExcelValues::referencesMoveWithTheirCells()
@@ -351,6 +417,19 @@ void TestExcelValues::settingsComeAlong_data()
     QTest::newRow("visible group") << "split/hidden.W.xlsx" << false << QStringList{"W"} << QStringList();
     // A part of one sheet's rows has that one sheet, which must show.
     QTest::newRow("rows of a hidden sheet") << "split/hidden.H.行分割.02.xlsx" << false << one << QStringList();
+    // A hidden first sheet stays hidden in every format, also when the
+    // new workbook's view would show it.
+    for (const QString &ext : {QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("xlsm"), QStringLiteral("ods")}) {
+        QTest::addRow("hidden first in its group, %s", qPrintable(ext))
+            << "split/first.G." + ext << false << QStringList{"G"} << QStringList{"F"};
+        QTest::addRow("group after a hidden first, %s", qPrintable(ext))
+            << "split/first.K." + ext << false << QStringList{"K"} << QStringList();
+        QTest::addRow("rows of a hidden first, %s", qPrintable(ext))
+            << "split/first.F.行分割.01." + ext << false << one << QStringList();
+        QTest::addRow("hidden first joined by sheets, %s", qPrintable(ext))
+            << "join/first." + ext << false << QStringList{"G", "K"} << QStringList{"F"};
+    }
+    QTest::newRow("hidden first joined downwards") << "join/first-down.xlsx" << false << one << QStringList();
 }
 
 void TestExcelValues::settingsComeAlong()
@@ -403,8 +482,9 @@ void TestExcelValues::eachFormatWrittenInItsOwn()
 
 void TestExcelValues::allJobsSucceededAndLeftNothing()
 {
-    for (const StepRecorder *rec : {m_splitSteps, m_downSteps, m_bySheetsSteps, m_datesBySheetsSteps, m_namesDownSteps,
-                                    m_namesBySheetsSteps}) {
+    QList<const StepRecorder *> all{m_splitSteps,        m_downSteps,      m_bySheetsSteps,
+                                    m_datesBySheetsSteps, m_namesDownSteps, m_namesBySheetsSteps, m_arraysDownSteps};
+    for (const StepRecorder *rec : all + m_firstHiddenSteps) {
         QVERIFY(rec->ended());
         for (const RecordedStep &s : rec->steps)
             QVERIFY2(s.result == 0, qPrintable(s.message));

@@ -76,6 +76,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::addColumn<QString>("list");
     QTest::newRow("table across pages, runs") << "table" << "docx" << int(Runs) << 2 << QString();
     QTest::newRow("table across pages, page list") << "table" << "odt" << int(List) << 1 << QStringLiteral("1,3-4");
+    QTest::newRow("table across pages, every 2nd page") << "table" << "docx" << int(Interleaved) << 2 << QString();
     QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString();
     QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString();
     QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -101,7 +102,7 @@ BodyPlace placeOf(const Reference<css::text::XText> &body, const Reference<css::
     Reference<css::beans::XPropertySet> cursor(text->createTextCursorByRange(anchor), UNO_QUERY_THROW);
     cursor->getPropertyValue("TextTable") >>= place.table;
     rtl::OUString name;
-    if (cell.is())
+    if (cell.is() && cell->getPropertySetInfo()->hasPropertyByName("CellName"))
         cell->getPropertyValue("CellName") >>= name;
     if (!place.table.is() || name.isEmpty())
         throw css::uno::RuntimeException("a page begins outside the body text and its tables");

@@ -6,6 +6,8 @@
 #include "util/sourcefile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +18,7 @@
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -45,6 +48,9 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/style/NumberingType.hpp>
 #include <com/sun/star/style/CaseMap.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
 
 struct WordListNumbersData
 {
@@ -450,6 +456,57 @@ rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &st
     return out.makeStringAndClear();
 }
 
+// The texts of the shapes and frames that stand on a page, sorted: a cut
+// can leave an object pinned to a page number that now holds other text.
+QString shapeTextsOnPage(const css::uno::Reference<css::text::XTextDocument> &doc,
+                         const css::uno::Reference<css::text::XTextViewCursor> &view, int page)
+{
+    css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(doc, css::uno::UNO_QUERY);
+    if (!supplier.is())
+        return QString();
+    css::uno::Reference<css::container::XIndexAccess> shapes(supplier->getDrawPage(), css::uno::UNO_QUERY);
+    if (!shapes.is())
+        return QString();
+    css::uno::Reference<css::text::XPageCursor> pager(view, css::uno::UNO_QUERY_THROW);
+    QStringList texts;
+    const sal_Int32 count = shapes->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        try {
+            css::uno::Reference<css::text::XText> text(shapes->getByIndex(i), css::uno::UNO_QUERY);
+            if (!text.is())
+                continue;
+            // Digits aside: a box often shows the page number or count.
+            QString shown = fromOU(text->getString()).simplified();
+            shown.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#"));
+            if (shown.isEmpty())
+                continue;
+            css::uno::Reference<css::beans::XPropertySet> props(text, css::uno::UNO_QUERY_THROW);
+            css::text::TextContentAnchorType anchor = css::text::TextContentAnchorType_AT_PARAGRAPH;
+            props->getPropertyValue("AnchorType") >>= anchor;
+            int on = 0;
+            if (anchor == css::text::TextContentAnchorType_AT_PAGE) {
+                sal_Int16 number = 0;
+                props->getPropertyValue("AnchorPageNo") >>= number;
+                on = number;
+            } else {
+                css::uno::Reference<css::text::XTextContent> content(text, css::uno::UNO_QUERY_THROW);
+                view->gotoRange(content->getAnchor(), false);
+                on = pager->getPage();
+            }
+            // By kind too: an export may turn a drawn word art into a text box.
+            css::uno::Reference<css::drawing::XShapeDescriptor> kind(text, css::uno::UNO_QUERY);
+            if (on == page)
+                texts << (kind.is() ? fromOU(kind->getShapeType()) + QLatin1Char(':') : QString()) + shown;
+        } catch (const css::lang::DisposedException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // anchored where the view cannot go (a header): shown on every page alike
+        }
+    }
+    texts.sort();
+    return texts.join(QLatin1Char('|'));
+}
+
 } // namespace
 
 QString WordSelection::pageText(int page, bool *ok) const
@@ -505,7 +562,8 @@ QString WordSelection::pageText(int page, bool *ok) const
             }
         }
         result = QStringLiteral("[%1]").arg(look) + fromOU(body) + QStringLiteral("[编号]") + fromOU(labels)
-            + QStringLiteral("[页眉]") + fromOU(header) + QStringLiteral("[页脚]") + fromOU(footer);
+            + QStringLiteral("[页眉]") + fromOU(header) + QStringLiteral("[页脚]") + fromOU(footer)
+            + QStringLiteral("[图形]") + shapeTextsOnPage(d->doc, d->cursor, page);
         d->cursor->gotoRange(start, false);
         *ok = true;
     });
@@ -849,4 +907,54 @@ bool WordSelection::restoreListNumbers(const WordListNumbers &numbers)
     }
     d->session->setLastError(QString());
     return true;
+}
+
+bool WordSelection::opensPageRun(int page) const
+{
+    if (!d || page < 1)
+        return false;
+    if (page == 1)
+        return true;
+    bool opens = false;
+    d->session->call([&] {
+        completeLayout(d->doc);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> props(d->cursor, css::uno::UNO_QUERY_THROW);
+        rtl::OUString style, previous;
+        if (!pager->jumpToPage(static_cast<sal_Int16>(page)))
+            return;
+        props->getPropertyValue("PageStyleName") >>= style;
+        if (pager->jumpToPage(static_cast<sal_Int16>(page - 1)))
+            props->getPropertyValue("PageStyleName") >>= previous;
+        opens = previous != style;
+    });
+    return opens;
+}
+
+bool WordSelection::continuePageRun()
+{
+    if (!d)
+        return false;
+    return d->session->call([&] {
+        completeLayout(d->doc);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> props(d->cursor, css::uno::UNO_QUERY_THROW);
+        if (!pager->jumpToPage(1))
+            return;
+        rtl::OUString style;
+        props->getPropertyValue("PageStyleName") >>= style;
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        if (!pageStyles->hasByName(style))
+            return;
+        css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+        if (!styleProps->getPropertySetInfo()->hasPropertyByName("FirstIsShared"))
+            return;
+        bool shared = true;
+        styleProps->getPropertyValue("FirstIsShared") >>= shared;
+        // A later run of the same style loses its own first page by this;
+        // the check after saving sees it.
+        if (!shared)
+            styleProps->setPropertyValue("FirstIsShared", css::uno::Any(true));
+    });
 }

@@ -166,6 +166,8 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
             return WordPosition();
         return selection.range().start();
     };
+    // The part's first page shows the headers it showed in the source.
+    const bool firstInsideRun = !pages.isEmpty() && pages.first() > 0 && !selection.opensPageRun(pages.first() + 1);
     struct Cut
     {
         WordPosition from;
@@ -197,6 +199,8 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
             return -1;
     }
     if (!numbers.isEmpty() && !selection.restoreListNumbers(numbers))
+        return -1;
+    if (firstInsideRun && !selection.continuePageRun())
         return -1;
     if (!document.save())
         return -1;

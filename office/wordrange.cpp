@@ -1,6 +1,25 @@
 #include "office/wordrange.h"
 
 #include "office/officeobjects_p.h"
+#include "office/unoconvert.h"
+
+#include <vector>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 
 WordPosition::WordPosition() = default;
 
@@ -37,10 +56,12 @@ bool WordRange::setStart(const WordPosition &place)
 
 bool WordRange::setEnd(const WordPosition &place)
 {
-    const auto data = OfficeObjects::data(place);
-    if (!d || !data || !data->anchor.is())
+    if (!d)
         return false;
-    d->end = data->anchor;
+    if (place.isNull()) {
+        return d->session->call([&] { d->end = d->doc->getText()->getEnd(); });
+    }
+    d->end = OfficeObjects::data(place)->anchor;
     return true;
 }
 
@@ -51,5 +72,210 @@ bool WordRange::select()
     return d->session->call([&] {
         d->cursor->gotoRange(d->start, false);
         d->cursor->gotoRange(d->end, true);
+    });
+}
+
+namespace {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+// A place of the document's body: in its text, or where a row of one of its
+// tables begins.
+struct BodyPlace
+{
+    Reference<css::text::XTextTable> table; // null: in the body text
+    rtl::OUString tableName;
+    sal_Int32 row = 0;
+};
+
+BodyPlace placeOf(const Reference<css::text::XText> &body, const Reference<css::text::XTextRange> &anchor)
+{
+    BodyPlace place;
+    const auto text = anchor->getText();
+    if (text == body)
+        return place;
+    // A page can only be cut where a row of a table begins: the first cell,
+    // at its start. Anything else would split a row or a cell.
+    Reference<css::beans::XPropertySet> cell(text, UNO_QUERY);
+    Reference<css::beans::XPropertySet> cursor(text->createTextCursorByRange(anchor), UNO_QUERY_THROW);
+    cursor->getPropertyValue("TextTable") >>= place.table;
+    rtl::OUString name;
+    if (cell.is() && cell->getPropertySetInfo()->hasPropertyByName("CellName"))
+        cell->getPropertyValue("CellName") >>= name;
+    if (!place.table.is() || name.isEmpty())
+        throw css::uno::RuntimeException("a page begins outside the body text and its tables");
+    const QString cellName = fromOU(name);
+    bool number = false;
+    place.row = cellName.mid(1).toInt(&number) - 1;
+    Reference<css::text::XTextRangeCompare> compare(text, UNO_QUERY_THROW);
+    if (!cellName.startsWith(QLatin1Char('A')) || !number || place.row < 0
+        || compare->compareRegionStarts(anchor, text->getStart()) != 0)
+        throw css::uno::RuntimeException("a page begins inside a row of a table");
+    place.tableName = Reference<css::container::XNamed>(place.table, UNO_QUERY_THROW)->getName();
+    return place;
+}
+
+// The paragraphs and tables of the body text, in order; a table by its name.
+struct BodyElement
+{
+    Reference<css::text::XTextContent> content;
+    rtl::OUString table;
+};
+
+std::vector<BodyElement> bodyElements(const Reference<css::text::XText> &body)
+{
+    std::vector<BodyElement> elements;
+    const auto all = Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    while (all->hasMoreElements()) {
+        BodyElement element;
+        all->nextElement() >>= element.content;
+        Reference<css::container::XNamed> table(element.content, UNO_QUERY);
+        if (Reference<css::text::XTextTable>(element.content, UNO_QUERY).is() && table.is())
+            element.table = table->getName();
+        elements.push_back(element);
+    }
+    return elements;
+}
+
+size_t indexOf(const std::vector<BodyElement> &elements, const rtl::OUString &table)
+{
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (elements[i].table == table)
+            return i;
+    }
+    throw css::uno::RuntimeException("a page begins inside a table within a table");
+}
+
+// The body paragraph next to a table, before or after it.
+Reference<css::text::XTextRange> paragraphBeside(const std::vector<BodyElement> &elements, size_t table, int step)
+{
+    const long at = long(table) + step;
+    if (at < 0 || at >= long(elements.size()) || !elements[size_t(at)].table.isEmpty())
+        return Reference<css::text::XTextRange>();
+    return Reference<css::text::XTextRange>(elements[size_t(at)].content, UNO_QUERY_THROW);
+}
+
+void removeRows(const Reference<css::text::XText> &body, const Reference<css::text::XTextTable> &table, sal_Int32 first,
+                sal_Int32 count)
+{
+    const auto rows = table->getRows();
+    const sal_Int32 all = rows->getCount();
+    if (first >= all)
+        return;
+    count = std::min(count, all - first);
+    if (count <= 0)
+        return;
+    if (count == all)
+        body->removeTextContent(Reference<css::text::XTextContent>(table, UNO_QUERY_THROW));
+    else
+        rows->removeByIndex(first, count);
+}
+
+// Whether the place is at the end of the body text.
+bool compare(const Reference<css::text::XText> &body, const Reference<css::text::XTextRange> &place,
+             const Reference<css::text::XTextRange> &end)
+{
+    Reference<css::text::XTextRangeCompare> compare(body, UNO_QUERY_THROW);
+    return compare->compareRegionEnds(place, end) == 0;
+}
+
+// The paragraph that must follow a table at the end of the text is the
+// deleted pages' last trace: it starts no page and takes next to no room.
+void makeInconspicuous(const Reference<css::text::XTextRange> &place)
+{
+    Reference<css::beans::XPropertySet> props(place->getText()->createTextCursorByRange(place), UNO_QUERY_THROW);
+    Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+    props->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
+    props->setPropertyValue("ParaTopMargin", css::uno::Any(sal_Int32(0)));
+    props->setPropertyValue("ParaBottomMargin", css::uno::Any(sal_Int32(0)));
+    props->setPropertyValue("CharHeight", css::uno::Any(1.0f));
+    props->setPropertyValue("CharHidden", css::uno::Any(true));
+}
+
+} // namespace
+
+bool WordRange::deleteText()
+{
+    if (!d || !d->start.is() || !d->end.is())
+        return false;
+    return d->session->call([&] {
+        const auto body = d->doc->getText();
+        const BodyPlace from = placeOf(body, d->start);
+        const BodyPlace to = placeOf(body, d->end);
+        if (!from.table.is() && !to.table.is()) {
+            const auto span = body->createTextCursorByRange(d->start);
+            span->gotoRange(d->end, true);
+            span->setString(rtl::OUString());
+            d->cursor->gotoRange(span->getStart(), false);
+            return;
+        }
+        if (from.table.is() && to.table.is() && from.tableName == to.tableName) {
+            removeRows(body, from.table, from.row, to.row - from.row);
+            return;
+        }
+        const auto elements = bodyElements(body);
+        Reference<css::text::XTextRange> bodyFrom = d->start;
+        Reference<css::text::XTextRange> bodyTo = d->end;
+        size_t fromIndex = 0;
+        size_t toIndex = 0;
+        if (from.table.is()) {
+            fromIndex = indexOf(elements, from.tableName);
+            bodyFrom = paragraphBeside(elements, fromIndex, 1);
+        }
+        if (to.table.is()) {
+            toIndex = indexOf(elements, to.tableName);
+            bodyTo = paragraphBeside(elements, toIndex, -1);
+            if (bodyTo.is())
+                bodyTo = bodyTo->getEnd();
+        }
+        if (from.table.is() && to.table.is() && toIndex < fromIndex)
+            throw css::uno::RuntimeException("the end of the pages lies before their start");
+        const bool adjacentTables = from.table.is() && to.table.is() && toIndex == fromIndex + 1;
+        if (!adjacentTables && (!bodyFrom.is() || !bodyTo.is()))
+            throw css::uno::RuntimeException("a table follows another table without a paragraph between them");
+        if (to.table.is())
+            removeRows(body, to.table, 0, to.row);
+        Reference<css::text::XTextCursor> span;
+        if (!adjacentTables) {
+            span = body->createTextCursorByRange(bodyFrom);
+            span->gotoRange(bodyTo, true);
+            span->setString(rtl::OUString());
+        }
+        if (from.table.is()) {
+            const bool whole = from.row == 0;
+            removeRows(body, from.table, from.row, SAL_MAX_INT32);
+            // A paragraph between two tables keeps them apart; with the first
+            // one gone it is what is left of the pages deleted.
+            if (whole && to.table.is() && span.is())
+                bodyFrom = span->getStart();
+            else if (!to.table.is() && span.is())
+                bodyFrom = span->getStart();
+        }
+        if (to.table.is() && span.is()) {
+            // What is left of the deleted paragraphs before the table's kept
+            // rows is an empty paragraph of no page; its page style, if any,
+            // goes to the table, which now opens the page.
+            const auto left = body->createTextCursorByRange(span->getStart());
+            Reference<css::text::XParagraphCursor> paragraph(left, UNO_QUERY_THROW);
+            const bool keepsSeparation = from.table.is() && from.row > 0;
+            if (!keepsSeparation && paragraph->isStartOfParagraph() && paragraph->isEndOfParagraph()) {
+                const auto inner = Reference<css::container::XEnumerationAccess>(left, UNO_QUERY_THROW)->createEnumeration();
+                if (inner->hasMoreElements()) {
+                    Reference<css::beans::XPropertySet> emptyParagraph(inner->nextElement(), UNO_QUERY_THROW);
+                    rtl::OUString pageStyle;
+                    emptyParagraph->getPropertyValue("PageDescName") >>= pageStyle;
+                    if (!pageStyle.isEmpty())
+                        Reference<css::beans::XPropertySet>(to.table, UNO_QUERY_THROW)->setPropertyValue("PageDescName", css::uno::Any(pageStyle));
+                    Reference<css::lang::XComponent>(emptyParagraph, UNO_QUERY_THROW)->dispose();
+                }
+            }
+            return;
+        }
+        if (from.table.is() && !to.table.is() && bodyFrom.is() && compare(body, bodyFrom, body->getEnd()))
+            makeInconspicuous(bodyFrom);
+        if (bodyFrom.is())
+            d->cursor->gotoRange(bodyFrom->getStart(), false);
     });
 }

@@ -29,9 +29,15 @@ public:
     /// `Start` and `End` read.
     WordPosition start() const;
     WordPosition end() const;
-    /// `Start` and `End` written: a place of the same document.
+    /// `Start` and `End` written: a place of the same document; a null end
+    /// is the end of the document's text.
     bool setStart(const WordPosition &position);
     bool setEnd(const WordPosition &position);
     /// `Select`: the range becomes the document's selection.
     bool select();
+    /// `Delete`: removes what lies between Start and End of the document's
+    /// text, and puts the selection where it was. Either place may open a
+    /// row of a table: the rows before it (or from it on) go whole. False,
+    /// with the office's reason, when a place lies elsewhere inside a table.
+    bool deleteText();
 };

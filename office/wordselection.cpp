@@ -6,6 +6,8 @@
 #include "util/sourcefile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -16,6 +18,7 @@
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -42,7 +45,12 @@
 #include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/style/NumberingType.hpp>
+#include <com/sun/star/style/CaseMap.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
 
 struct WordListNumbersData
 {
@@ -131,10 +139,72 @@ void completeLayout(const css::uno::Reference<css::text::XTextDocument> &doc)
     }
 }
 
+// The row of a table of the body that a place lies in; no table for a place
+// anywhere else.
+struct TableRow
+{
+    css::uno::Reference<css::text::XTextTable> table;
+    rtl::OUString name;
+    sal_Int32 row = 0;
+};
+
+TableRow tableRowOf(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    TableRow found;
+    const auto text = place->getText();
+    if (text == body)
+        return found;
+    try {
+        css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> cursor(text->createTextCursorByRange(place), css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::text::XTextTable> table;
+        cursor->getPropertyValue("TextTable") >>= table;
+        rtl::OUString name;
+        cell->getPropertyValue("CellName") >>= name;
+        if (!table.is())
+            return found;
+        const QString first = fromOU(name).section(QLatin1Char('.'), 0, 0);
+        int digits = first.size();
+        while (digits > 0 && first.at(digits - 1).isDigit())
+            --digits;
+        bool ok = false;
+        found.row = first.mid(digits).toInt(&ok) - 1;
+        if (!ok || found.row < 0)
+            return TableRow();
+        found.table = table;
+        found.name = css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName();
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return TableRow();
+    }
+    return found;
+}
+
+// The text of the rows first to last (from 0) of a table, cell by cell.
+rtl::OUString rowsText(const TableRow &place, sal_Int32 first, sal_Int32 last)
+{
+    rtl::OUStringBuffer out;
+    const auto names = place.table->getCellNames();
+    for (const auto &name : names) {
+        const QString head = fromOU(name).section(QLatin1Char('.'), 0, 0);
+        int digits = head.size();
+        while (digits > 0 && head.at(digits - 1).isDigit())
+            --digits;
+        const int row = head.mid(digits).toInt() - 1;
+        if (row < first || row > last)
+            continue;
+        out.append(css::uno::Reference<css::text::XText>(place.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getString());
+        out.append("|");
+    }
+    return out.makeStringAndClear();
+}
+
 // The text between two places that may lie in different texts (a page that
 // begins inside a table cell and ends in the body): each text's own part of
 // the span, so the same span always reads the same.
 rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> &view,
+                          const css::uno::Reference<css::text::XText> &body,
                           const css::uno::Reference<css::text::XTextRange> &start,
                           const css::uno::Reference<css::text::XTextRange> &end)
 {
@@ -151,6 +221,33 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
         return view->getString();
     } catch (const css::uno::RuntimeException &) {
         // the view cannot span the two texts: read each one's share
+    }
+    // A place in a row of a table of the body: the whole rows from the
+    // start's on, and up to the end's, with the body text in between.
+    const TableRow from = tableRowOf(body, start);
+    const TableRow to = tableRowOf(body, end);
+    if ((from.table.is() || startText == body) && (to.table.is() || endText == body)) {
+        rtl::OUStringBuffer out;
+        if (from.table.is() && to.table.is() && from.name == to.name)
+            return rowsText(from, from.row, to.row);
+        css::uno::Reference<css::text::XTextRange> bodyFrom = start;
+        css::uno::Reference<css::text::XTextRange> bodyTo = end;
+        if (from.table.is()) {
+            out.append(rowsText(from, from.row, SAL_MAX_INT32));
+            bodyFrom = css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
+        }
+        if (to.table.is())
+            bodyTo = css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
+        try {
+            const auto middle = body->createTextCursorByRange(bodyFrom);
+            middle->gotoRange(bodyTo, true);
+            out.append(middle->getString());
+        } catch (const css::uno::RuntimeException &) {
+            // no body text between the two tables
+        }
+        if (to.table.is())
+            out.append(rowsText(to, 0, to.row));
+        return out.makeStringAndClear();
     }
     const auto head = startText->createTextCursorByRange(start);
     head->gotoEnd(true);
@@ -190,6 +287,30 @@ rtl::OUString listLabel(const css::uno::Reference<css::uno::XInterface> &paragra
 
 void appendText(const css::uno::Reference<css::text::XText> &text, rtl::OUStringBuffer &out);
 
+// A portion's text as it is shown: hidden text is not, capitals are.
+rtl::OUString asShown(const css::uno::Reference<css::beans::XPropertySet> &props, const rtl::OUString &text)
+{
+    if (!props.is())
+        return text;
+    bool hidden = false;
+    sal_Int16 caseMap = css::style::CaseMap::NONE;
+    try {
+        props->getPropertyValue("CharHidden") >>= hidden;
+        props->getPropertyValue("CharCaseMap") >>= caseMap;
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return text;
+    }
+    if (hidden)
+        return rtl::OUString();
+    if (caseMap == css::style::CaseMap::UPPERCASE || caseMap == css::style::CaseMap::SMALLCAPS)
+        return toOU(fromOU(text).toUpper());
+    if (caseMap == css::style::CaseMap::LOWERCASE)
+        return toOU(fromOU(text).toLower());
+    return text;
+}
+
 // A paragraph or table of a header or footer as it reads: list labels, text,
 // and a mark where a field shows a page number, a date or the file's name.
 void appendElement(const css::uno::Reference<css::uno::XInterface> &element, rtl::OUStringBuffer &out)
@@ -221,7 +342,7 @@ void appendElement(const css::uno::Reference<css::uno::XInterface> &element, rtl
                 continue;
             }
         }
-        out.append(portion->getString());
+        out.append(asShown(props, portion->getString()));
     }
     out.append("\n");
 }
@@ -271,6 +392,36 @@ rtl::OUString headOrFoot(const css::uno::Reference<css::beans::XPropertySet> &st
     return out.makeStringAndClear();
 }
 
+// Whether a paragraph is a list item whose level shows a bullet or picture.
+bool showsBullet(const css::uno::Reference<css::uno::XInterface> &element)
+{
+    try {
+        css::uno::Reference<css::beans::XPropertySet> paragraph(element, css::uno::UNO_QUERY);
+        if (!paragraph.is())
+            return false;
+        bool isNumber = false;
+        paragraph->getPropertyValue("NumberingIsNumber") >>= isNumber;
+        sal_Int16 level = 0;
+        css::uno::Reference<css::container::XIndexAccess> rules;
+        paragraph->getPropertyValue("NumberingLevel") >>= level;
+        paragraph->getPropertyValue("NumberingRules") >>= rules;
+        if (!isNumber || !rules.is() || level < 0 || level >= rules->getCount())
+            return false;
+        css::uno::Sequence<css::beans::PropertyValue> format;
+        rules->getByIndex(level) >>= format;
+        for (const auto &value : std::as_const(format)) {
+            sal_Int16 type = css::style::NumberingType::NUMBER_NONE;
+            if (value.Name == "NumberingType" && (value.Value >>= type))
+                return type == css::style::NumberingType::CHAR_SPECIAL || type == css::style::NumberingType::BITMAP;
+        }
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // no list, no bullet
+    }
+    return false;
+}
+
 // The list labels of the body paragraphs that begin on the page, which the
 // page's text leaves out: a cut can restart or lose a numbering.
 rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &start,
@@ -295,11 +446,65 @@ rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &st
             if (!label.isEmpty()) {
                 out.append(label);
                 out.append("|");
+            } else if (showsBullet(element)) {
+                // a bullet in a symbol font may read as no label at all
+                out.append("*|");
             }
         }
         first = false;
     }
     return out.makeStringAndClear();
+}
+
+// The texts of the shapes and frames that stand on a page, sorted: a cut
+// can leave an object pinned to a page number that now holds other text.
+QString shapeTextsOnPage(const css::uno::Reference<css::text::XTextDocument> &doc,
+                         const css::uno::Reference<css::text::XTextViewCursor> &view, int page)
+{
+    css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(doc, css::uno::UNO_QUERY);
+    if (!supplier.is())
+        return QString();
+    css::uno::Reference<css::container::XIndexAccess> shapes(supplier->getDrawPage(), css::uno::UNO_QUERY);
+    if (!shapes.is())
+        return QString();
+    css::uno::Reference<css::text::XPageCursor> pager(view, css::uno::UNO_QUERY_THROW);
+    QStringList texts;
+    const sal_Int32 count = shapes->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        try {
+            css::uno::Reference<css::text::XText> text(shapes->getByIndex(i), css::uno::UNO_QUERY);
+            if (!text.is())
+                continue;
+            // Digits aside: a box often shows the page number or count.
+            QString shown = fromOU(text->getString()).simplified();
+            shown.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#"));
+            if (shown.isEmpty())
+                continue;
+            css::uno::Reference<css::beans::XPropertySet> props(text, css::uno::UNO_QUERY_THROW);
+            css::text::TextContentAnchorType anchor = css::text::TextContentAnchorType_AT_PARAGRAPH;
+            props->getPropertyValue("AnchorType") >>= anchor;
+            int on = 0;
+            if (anchor == css::text::TextContentAnchorType_AT_PAGE) {
+                sal_Int16 number = 0;
+                props->getPropertyValue("AnchorPageNo") >>= number;
+                on = number;
+            } else {
+                css::uno::Reference<css::text::XTextContent> content(text, css::uno::UNO_QUERY_THROW);
+                view->gotoRange(content->getAnchor(), false);
+                on = pager->getPage();
+            }
+            // By kind too: an export may turn a drawn word art into a text box.
+            css::uno::Reference<css::drawing::XShapeDescriptor> kind(text, css::uno::UNO_QUERY);
+            if (on == page)
+                texts << (kind.is() ? fromOU(kind->getShapeType()) + QLatin1Char(':') : QString()) + shown;
+        } catch (const css::lang::DisposedException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // anchored where the view cannot go (a header): shown on every page alike
+        }
+    }
+    texts.sort();
+    return texts.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -324,7 +529,7 @@ QString WordSelection::pageText(int page, bool *ok) const
         css::uno::Reference<css::beans::XPropertySet> cursorProps(d->cursor, css::uno::UNO_QUERY_THROW);
         rtl::OUString style;
         cursorProps->getPropertyValue("PageStyleName") >>= style;
-        const rtl::OUString body = textBetween(d->cursor, start, end);
+        const rtl::OUString body = textBetween(d->cursor, d->doc->getText(), start, end);
         const rtl::OUString labels = labelsBetween(start, end);
         // Headers and footers as the page shows them: the first page of a
         // run of one page style can have its own, even pages the left ones.
@@ -357,7 +562,8 @@ QString WordSelection::pageText(int page, bool *ok) const
             }
         }
         result = QStringLiteral("[%1]").arg(look) + fromOU(body) + QStringLiteral("[编号]") + fromOU(labels)
-            + QStringLiteral("[页眉]") + fromOU(header) + QStringLiteral("[页脚]") + fromOU(footer);
+            + QStringLiteral("[页眉]") + fromOU(header) + QStringLiteral("[页脚]") + fromOU(footer)
+            + QStringLiteral("[图形]") + shapeTextsOnPage(d->doc, d->cursor, page);
         d->cursor->gotoRange(start, false);
         *ok = true;
     });
@@ -472,6 +678,13 @@ bool WordSelection::insertBreak(int type)
         if (!at->goLeft(1, false))
             return;
         at->gotoEnd(true);
+        // After a table the paragraph must stay (the text ends with one);
+        // the step back then jumps over the table, which must not go.
+        const auto spanned = css::uno::Reference<css::container::XEnumerationAccess>(at, css::uno::UNO_QUERY_THROW)->createEnumeration();
+        while (spanned->hasMoreElements()) {
+            if (css::uno::Reference<css::text::XTextTable>(spanned->nextElement(), css::uno::UNO_QUERY).is())
+                return;
+        }
         at->setString(rtl::OUString());
         d->cursor->gotoRange(at->getStart(), false);
     });
@@ -694,4 +907,54 @@ bool WordSelection::restoreListNumbers(const WordListNumbers &numbers)
     }
     d->session->setLastError(QString());
     return true;
+}
+
+bool WordSelection::opensPageRun(int page) const
+{
+    if (!d || page < 1)
+        return false;
+    if (page == 1)
+        return true;
+    bool opens = false;
+    d->session->call([&] {
+        completeLayout(d->doc);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> props(d->cursor, css::uno::UNO_QUERY_THROW);
+        rtl::OUString style, previous;
+        if (!pager->jumpToPage(static_cast<sal_Int16>(page)))
+            return;
+        props->getPropertyValue("PageStyleName") >>= style;
+        if (pager->jumpToPage(static_cast<sal_Int16>(page - 1)))
+            props->getPropertyValue("PageStyleName") >>= previous;
+        opens = previous != style;
+    });
+    return opens;
+}
+
+bool WordSelection::continuePageRun()
+{
+    if (!d)
+        return false;
+    return d->session->call([&] {
+        completeLayout(d->doc);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> props(d->cursor, css::uno::UNO_QUERY_THROW);
+        if (!pager->jumpToPage(1))
+            return;
+        rtl::OUString style;
+        props->getPropertyValue("PageStyleName") >>= style;
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        if (!pageStyles->hasByName(style))
+            return;
+        css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+        if (!styleProps->getPropertySetInfo()->hasPropertyByName("FirstIsShared"))
+            return;
+        bool shared = true;
+        styleProps->getPropertyValue("FirstIsShared") >>= shared;
+        // A later run of the same style loses its own first page by this;
+        // the check after saving sees it.
+        if (!shared)
+            styleProps->setPropertyValue("FirstIsShared", css::uno::Any(true));
+    });
 }

@@ -80,6 +80,13 @@ public:
     /// False when the office failed.
     bool restoreListNumbers(const WordListNumbers &numbers);
 
+    /// Whether the page (from 1) opens a run of pages of one page style,
+    /// which then shows the style's first-page header and footer.
+    bool opensPageRun(int page) const;
+    /// Makes the first page show the header and footer of the pages after
+    /// it: for a text that now begins with a page from inside a run.
+    bool continuePageRun();
+
     /// What one laid-out page (from 1) shows: its page style's size and
     /// margins in brackets, its body text (tables included, notes left out), the list
     /// labels of the paragraphs that begin on it, and the header and footer

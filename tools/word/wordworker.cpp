@@ -166,6 +166,8 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
             return WordPosition();
         return selection.range().start();
     };
+    // The part's first page shows the headers it showed in the source.
+    const bool firstInsideRun = !pages.isEmpty() && pages.first() > 0 && !selection.opensPageRun(pages.first() + 1);
     struct Cut
     {
         WordPosition from;
@@ -189,16 +191,16 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
             return -1;
     }
     for (int i = cuts.size() - 1; i >= 0; --i) {
+        // A null end is the end of the text; a page may begin in a table.
         WordRange span = selection.range();
-        if (span.isNull() || !span.setStart(cuts[i].from) || !span.setEnd(cuts[i].to.isNull() ? cuts[i].from : cuts[i].to)
-            || !span.select())
+        if (span.isNull() || !span.setStart(cuts[i].from) || !span.setEnd(cuts[i].to) || !span.deleteText())
             return -1;
-        if (cuts[i].to.isNull() && !selection.endKey(WordSelection::wdStory, WordSelection::wdExtend))
-            return -1;
-        if (!selection.deleteText() || !selection.insertBreak(WordSelection::wdSectionBreakContinuous))
+        if (!selection.insertBreak(WordSelection::wdSectionBreakContinuous))
             return -1;
     }
     if (!numbers.isEmpty() && !selection.restoreListNumbers(numbers))
+        return -1;
+    if (firstInsideRun && !selection.continuePageRun())
         return -1;
     if (!document.save())
         return -1;

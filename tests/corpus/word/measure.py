@@ -103,6 +103,8 @@ for name in names:
                 # A file-name field shows the part's own name.
                 own = os.path.basename(path)
                 got = [p.replace(own, name).replace(os.path.splitext(own)[0], os.path.splitext(name)[0]) for p in got]
+                # Also where the field's name is wrapped over two lines.
+                got = [re.sub(r'\.\d+-\d+-\d+(\.[A-Za-z]+)', r'\1', p) for p in got]
             if got == want or (got is not None and without_numbers(got) == without_numbers(want)):
                 right += 1
             else:

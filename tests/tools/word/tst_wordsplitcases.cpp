@@ -74,21 +74,26 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::addColumn<int>("way");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("list");
-    QTest::newRow("table across pages, runs") << "table" << "docx" << int(Runs) << 2 << QString();
-    QTest::newRow("table across pages, page list") << "table" << "odt" << int(List) << 1 << QStringLiteral("1,3-4");
-    QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString();
-    QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString();
-    QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString();
-    QTest::newRow("footnotes and endnotes") << "notes" << "docx" << int(Runs) << 2 << QString();
-    QTest::newRow("frames and pictures") << "frames" << "docx" << int(Runs) << 2 << QString();
-    QTest::newRow("columns") << "columns" << "docx" << int(Runs) << 2 << QString();
-    QTest::newRow("headers and footers per page style, runs of 2") << "headers" << "docx" << int(Runs) << 2 << QString();
-    QTest::newRow("headers and footers, runs of 3 (left pages become right)") << "headers" << "odt" << int(Runs) << 3 << QString();
-    QTest::newRow("headers and footers, page list, word 97") << "headers" << "doc" << int(List) << 1 << QStringLiteral("2,4-5");
-    QTest::newRow("numbered list cut in the middle") << "numbered" << "docx" << int(Runs) << 2 << QString();
-    QTest::newRow("numbered list, page list, odt") << "numbered" << "odt" << int(List) << 1 << QStringLiteral("3-4");
-    QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString();
-    QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3");
+    // Cases the cut keeps right: every part must be written.
+    QTest::addColumn<bool>("allWritten");
+    QTest::newRow("table across pages, runs") << "table" << "docx" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("table across pages, page list") << "table" << "odt" << int(List) << 1 << QStringLiteral("1,3-4") << true;
+    QTest::newRow("table across pages, every 2nd page") << "table" << "docx" << int(Interleaved) << 2 << QString() << false;
+    QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString() << false;
+    QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString() << false;
+    QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("footnotes and endnotes") << "notes" << "docx" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("frames and pictures") << "frames" << "docx" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("columns") << "columns" << "docx" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("headers and footers per page style, runs of 2") << "headers" << "docx" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("headers and footers, runs of 3 (left pages become right)") << "headers" << "odt" << int(Runs) << 3 << QString() << false;
+    QTest::newRow("headers and footers, page list, word 97") << "headers" << "doc" << int(List) << 1 << QStringLiteral("2,4-5") << false;
+    QTest::newRow("first-page header, parts begin inside the run") << "firstPage" << "docx" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("first-page header, word 97") << "firstPage" << "doc" << int(List) << 1 << QStringLiteral("3-4") << true;
+    QTest::newRow("numbered list cut in the middle") << "numbered" << "docx" << int(Runs) << 2 << QString() << false;
+    QTest::newRow("numbered list, page list, odt") << "numbered" << "odt" << int(List) << 1 << QStringLiteral("3-4") << false;
+    QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString() << false;
+    QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << false;
 }
 
 void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
@@ -98,6 +103,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     QFETCH(int, way);
     QFETCH(int, count);
     QFETCH(QString, list);
+    QFETCH(bool, allWritten);
     const QString source = m_dir->filePath(kind + QStringLiteral(".") + suffix);
     QString error;
     const QString xml = kind == QLatin1String("table") ? flatDocumentWithLongTable(120) : flatHardCase(kind);
@@ -128,6 +134,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         const int last = match.captured(5).toInt();
         lastPage = qMax(lastPage, last);
         if (match.captured(1) == QStringLiteral("分割文件失败")) {
+            QVERIFY2(!allWritten, qPrintable(m));
             // A failed part says why and leaves nothing behind.
             QVERIFY2(!match.captured(6).isEmpty(), qPrintable(m));
             QVERIFY2(!QFile::exists(match.captured(2)), qPrintable(m));

@@ -219,6 +219,17 @@ QString flatHardCase(const QString &name)
             const QString style = QStringLiteral(" text:style-name=\"%1\"").arg(i % 4 == 0 ? "ToOther" : "ToPlain");
             body += QStringLiteral("<text:p%1>SECTION%2</text:p><text:p>%3</text:p>").arg(style).arg(i).arg(filler(i));
         }
+    } else if (name == QLatin1String("firstPage")) {
+        // One run of pages of a style whose first page has a header of its
+        // own: a part that begins later in the run must not show it.
+        styles = QStringLiteral("<style:style style:name=\"ToPlain\" style:family=\"paragraph\" style:master-page-name=\"Plain\"/>");
+        masters = QStringLiteral(
+            "<style:master-page style:name=\"Plain\" style:page-layout-name=\"PL1\">"
+            "<style:header><text:p>RUNHEAD</text:p></style:header>"
+            "<style:header-first><text:p>FIRSTHEAD</text:p></style:header-first></style:master-page>");
+        body = QStringLiteral("<text:p text:style-name=\"ToPlain\">START</text:p>");
+        for (int i = 1; i <= 5; ++i)
+            body += QStringLiteral("<text:p text:style-name=\"PB\">PAGE%1</text:p><text:p>%2</text:p>").arg(i).arg(filler(i));
     } else if (name == QLatin1String("numbered")) {
         // A numbered list whose items run over many pages, and a bulleted one.
         styles = QStringLiteral(

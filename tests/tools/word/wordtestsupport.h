@@ -49,7 +49,8 @@ QString flatDocumentWithLongTable(int rows);
 /// pages begin inside one), "pageStyles" (portrait and landscape page
 /// styles with headers, changing within the text), "notes" (footnotes and
 /// endnotes), "frames" (a frame anchored to a page and pictures anchored to
-/// paragraphs), "columns" (a section of two columns).
+/// paragraphs), "columns" (a section of two columns), "firstPage" (one run
+/// of a page style with a header of its own on its first page).
 QString flatHardCase(const QString &name);
 
 /// The text of each page (blanks removed) of each document as the office's

@@ -20,47 +20,18 @@ each document, the first one alternating.
 """
 import math, os, re, resource, shutil, statistics, subprocess, sys, time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'corpus', 'word'))
+from pdfpages import pdf_name, to_pdf, pages_of, without_numbers  # noqa: E402
+
 build, work, docs = sys.argv[1], sys.argv[2], sys.argv[3:]
 tool = os.path.join(build, 'tess-word-methods')
-soffice = '/usr/lib/libreoffice/program/soffice'
 profile = 'file://' + os.path.join(work, 'profile')
 methods = ['delete', 'model']
-
-
-def pdf_name(path, outdir):
-    return os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
-
-
-def to_pdf(files, outdir):
-    os.makedirs(outdir, exist_ok=True)
-    for _ in range(3):
-        todo = [f for f in files if not os.path.exists(pdf_name(f, outdir))]
-        if not todo:
-            break
-        subprocess.run([soffice, '--headless', '--norestore', '-env:UserInstallation=' + profile,
-                        '--convert-to', 'pdf', '--outdir', outdir] + todo,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=1800)
-
-
-def pages_of(pdf):
-    if not os.path.exists(pdf):
-        return None
-    out = subprocess.run(['pdftotext', '-enc', 'UTF-8', pdf, '-'], capture_output=True).stdout.decode('utf-8', 'replace')
-    pages = out.split('\f')
-    if pages and pages[-1].strip() == '':
-        pages = pages[:-1]
-    return [re.sub(r'\s+', '', p) for p in pages]
-
-
-def without_numbers(pages):
-    return None if pages is None else [
-        re.sub(r'\d+', '', re.sub(r'/(?:[\w.\-]+/)*[\w.\-]+\.(?:docx?|odt|DOCX?)', '#', p)) for p in pages]
-
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 srcpdf = os.path.join(work, 'srcpdf')
-to_pdf(docs, srcpdf)
+to_pdf(docs, srcpdf, profile)
 totals = {m: {'right': 0, 'failed': 0, 'wrong': 0, 'times': [], 'loads': [], 'cpu': 0.0, 'docs': 0} for m in methods}
 for k, doc in enumerate(docs):
     name = os.path.basename(doc)
@@ -88,7 +59,7 @@ for k, doc in enumerate(docs):
         t['docs'] += 1
         written = [p[2] for p in parts if p[1] == 'right']
         partpdf = os.path.join(work, 'partpdf', method, name)
-        to_pdf(written, partpdf)
+        to_pdf(written, partpdf, profile)
         right = failed = wrong = 0
         notes = []
         for p in parts:

@@ -37,18 +37,6 @@
 
 namespace {
 
-// As the split compares pages: visible characters only.
-QString comparable(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
-            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
-            out += c;
-    }
-    return out;
-}
-
 QString check(WordWorker &worker, const QString &path, const PagePart &part, const QHash<qint32, QString> &source)
 {
     if (worker.reopen(path, QString(), true) != 0)
@@ -59,13 +47,13 @@ QString check(WordWorker &worker, const QString &path, const PagePart &part, con
         reason = QStringLiteral("%1 pages, %2 planned").arg(pages).arg(part.pages.size());
         if (qEnvironmentVariableIsSet("TESS_WORD_METHODS_SHOW")) {
             bool ok = false;
-            std::fprintf(stderr, "PART PAGE 1: %s\nSOURCE:    %s\n", qPrintable(comparable(worker.pageText(1, &ok))),
+            std::fprintf(stderr, "PART PAGE 1: %s\nSOURCE:    %s\n", qPrintable(WordWorker::comparable(worker.pageText(1, &ok))),
                          qPrintable(source.value(part.pages.at(0))));
         }
     } else {
         for (qint32 i = 0; i < pages; ++i) {
             bool ok = false;
-            const QString text = comparable(worker.pageText(i + 1, &ok));
+            const QString text = WordWorker::comparable(worker.pageText(i + 1, &ok));
             if (!ok || text != source.value(part.pages.at(i))) {
                 reason = QStringLiteral("page %1 differs from source page %2").arg(i + 1).arg(part.pages.at(i) + 1);
                 if (qEnvironmentVariableIsSet("TESS_WORD_METHODS_SHOW"))
@@ -130,7 +118,7 @@ int main(int argc, char **argv)
         bool ok = false;
         const QString text = worker.pageText(i + 1, &ok);
         if (ok)
-            texts.insert(i, comparable(text));
+            texts.insert(i, WordWorker::comparable(text));
     }
     out << "LOAD\t" << clock.elapsed() / 1000.0 << '\t' << n << '\n';
     out.flush();

@@ -90,20 +90,6 @@ void WordSplitTask::splitSpecial()
 
 namespace {
 
-// Page texts compare by their visible characters: the office may lay the
-// blanks and paragraph ends of a page out differently after a cut.
-QString comparable(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
-            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
-            out += c;
-    }
-    return out;
-}
-
 QString withReason(const QString &path, const QString &reason)
 {
     return reason.isEmpty() ? path : QStringLiteral("%1（%2）").arg(path, reason);
@@ -138,7 +124,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
             bool ok = false;
             const QString text = worker.pageText(index + 1, &ok);
             if (ok)
-                m_pageTexts.insert(index, comparable(text));
+                m_pageTexts.insert(index, WordWorker::comparable(text));
         }
     }
     worker.closeDocument();
@@ -219,7 +205,7 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
         for (qint32 i = 0; i < pages; ++i) {
             const qint32 index = part.pages.at(i);
             bool ok = false;
-            const QString text = comparable(worker.pageText(i + 1, &ok));
+            const QString text = WordWorker::comparable(worker.pageText(i + 1, &ok));
             if (!ok || !m_pageTexts.contains(index) || text != m_pageTexts.value(index)) {
                 reason = QStringLiteral("第%1页与源文档第%2页的内容不同").arg(i + 1).arg(index + 1);
                 break;

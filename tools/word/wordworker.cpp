@@ -119,6 +119,18 @@ QString WordWorker::pageText(qint32 page, bool *ok)
     return selection.pageText(page, ok);
 }
 
+QString WordWorker::comparable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
+            out += c;
+    }
+    return out;
+}
+
 qint32 WordWorker::pageCount()
 {
     WordSelection selection = application.selection();

@@ -46,6 +46,10 @@ public:
     qint32 pageCount();
     /// The body text of page (from 1) of the open document as laid out.
     QString pageText(qint32 page, bool *ok);
+    /// A page text by its visible characters only, as parts and sources are
+    /// compared: the office may lay blanks and paragraph ends out differently
+    /// after a cut.
+    static QString comparable(const QString &text);
     /// What the office last reported as failed.
     QString lastError() const;
     /// Deletes pages first to last (from 1) of the open document, which has

@@ -14,53 +14,20 @@ but not right, or a failed part left on disk).
 """
 import json, math, os, re, shutil, subprocess, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pdfpages import pdf_name, to_pdf, pages_of, without_numbers  # noqa: E402
+
 build = sys.argv[1]
 corpus = sys.argv[2] if len(sys.argv) > 2 else '/work/corpus/word/src'
 work = sys.argv[3] if len(sys.argv) > 3 else '/work/corpus/word/work'
 runner = os.path.join(build, 'tessellon-run')
-soffice = '/usr/lib/libreoffice/program/soffice'
 profile = 'file://' + os.path.join(work, 'profile')
-
-
-def pdf_name(path, outdir):
-    return os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
-
-
-def to_pdf(files, outdir):
-    os.makedirs(outdir, exist_ok=True)
-    # In one run; what a crash of the office left out is converted again.
-    for _ in range(3):
-        todo = [f for f in files if not os.path.exists(pdf_name(f, outdir))]
-        if not todo:
-            break
-        subprocess.run([soffice, '--headless', '--norestore', '-env:UserInstallation=' + profile,
-                        '--convert-to', 'pdf', '--outdir', outdir] + todo,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=1800)
-
-
-def pages_of(pdf):
-    if not os.path.exists(pdf):
-        return None
-    out = subprocess.run(['pdftotext', '-enc', 'UTF-8', pdf, '-'], capture_output=True).stdout.decode('utf-8', 'replace')
-    pages = out.split('\f')
-    if pages and pages[-1].strip() == '':
-        pages = pages[:-1]
-    return [re.sub(r'\s+', '', p) for p in pages]
-
-
-def without_numbers(pages):
-    # Page-number fields of headers and footers count the part's own pages,
-    # and file-name fields with the folder show the part's own path.
-    if pages is None:
-        return None
-    return [re.sub(r'\d+', '', re.sub(r'/(?:[\w.\-]+/)*[\w.\-]+\.(?:docx?|DOCX?)', '#', p)) for p in pages]
-
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 names = sorted(os.listdir(corpus))[:int(os.environ.get('LIMIT', '100000'))]
 srcpdfdir = os.path.join(work, 'srcpdf')
-to_pdf([os.path.join(corpus, n) for n in names], srcpdfdir)
+to_pdf([os.path.join(corpus, n) for n in names], srcpdfdir, profile)
 totals = {'right': 0, 'failed': 0, 'wrong': 0, 'docs': 0, 'unopened': 0}
 for name in names:
     src = os.path.join(corpus, name)
@@ -81,7 +48,7 @@ for name in names:
     right = failed = wrong = 0
     notes = []
     partpdfdir = os.path.join(work, 'partpdf', name)
-    to_pdf([m[len('分割文件成功。'):] for m in msgs if m.startswith('分割文件成功。')], partpdfdir)
+    to_pdf([m[len('分割文件成功。'):] for m in msgs if m.startswith('分割文件成功。')], partpdfdir, profile)
     for m in msgs:
         if m.startswith('打开文件失败。'):
             totals['unopened'] += 1

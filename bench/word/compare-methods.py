@@ -21,7 +21,7 @@ each document, the first one alternating.
 import math, os, re, resource, shutil, statistics, subprocess, sys, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'corpus', 'word'))
-from pdfpages import pdf_name, to_pdf, pages_of, without_numbers  # noqa: E402
+from pdfpages import pdf_name, to_pdf, pages_of, part_matches  # noqa: E402
 
 build, work, docs = sys.argv[1], sys.argv[2], sys.argv[3:]
 tool = os.path.join(build, 'tess-word-methods')
@@ -73,13 +73,8 @@ for k, doc in enumerate(docs):
                     failed += 1
                     notes.append(p[5][:80])
                 continue
-            first, last = map(int, re.search(r'\.\d+-(\d+)-(\d+)\.[^.]*$', path).groups())
-            got = pages_of(pdf_name(path, partpdf))
-            want = srcpages[first - 1:last]
-            if got is not None:
-                own = os.path.basename(path)
-                got = [g.replace(own, name).replace(os.path.splitext(own)[0], os.path.splitext(name)[0]) for g in got]
-            if got == want or (got is not None and without_numbers(got) == without_numbers(want)):
+            same, first, got, want = part_matches(path, name, srcpages, partpdf)
+            if same:
                 right += 1
             else:
                 wrong += 1

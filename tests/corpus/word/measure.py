@@ -15,7 +15,7 @@ but not right, or a failed part left on disk).
 import json, math, os, re, shutil, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pdfpages import pdf_name, to_pdf, pages_of, without_numbers  # noqa: E402
+from pdfpages import pdf_name, to_pdf, pages_of, part_matches  # noqa: E402
 
 build = sys.argv[1]
 corpus = sys.argv[2] if len(sys.argv) > 2 else '/work/corpus/word/src'
@@ -63,16 +63,8 @@ for name in names:
                 notes.append(m)
         elif m.startswith('分割文件成功。'):
             path = m[len('分割文件成功。'):]
-            first, last = map(int, re.search(r'\.\d+-(\d+)-(\d+)\.[^.]*$', path).groups())
-            got = pages_of(pdf_name(path, partpdfdir))
-            want = srcpages[first - 1:last]
-            if got is not None:
-                # A file-name field shows the part's own name.
-                own = os.path.basename(path)
-                got = [p.replace(own, name).replace(os.path.splitext(own)[0], os.path.splitext(name)[0]) for p in got]
-                # Also where the field's name is wrapped over two lines.
-                got = [re.sub(r'\.\d+-\d+-\d+(\.[A-Za-z]+)', r'\1', p) for p in got]
-            if got == want or (got is not None and without_numbers(got) == without_numbers(want)):
+            same, first, got, want = part_matches(path, name, srcpages, partpdfdir)
+            if same:
                 right += 1
             else:
                 wrong += 1

@@ -37,3 +37,20 @@ def without_numbers(pages):
     if pages is None:
         return None
     return [re.sub(r'\d+', '', re.sub(r'/(?:[\w.\-]+/)*[\w.\-]+\.(?:docx?|odt|DOCX?)', '#', p)) for p in pages]
+
+
+def part_matches(part, source_name, source_pages, partpdfdir):
+    """Whether the PDF export of a part named "base.N-first-last.ext" shows
+    the source's pages first to last; also the first page, the part's pages
+    and the source's pages that were compared."""
+    first, last = map(int, re.search(r'\.\d+-(\d+)-(\d+)\.[^.]*$', part).groups())
+    got = pages_of(pdf_name(part, partpdfdir))
+    want = source_pages[first - 1:last]
+    if got is not None:
+        # A file-name field shows the part's own name,
+        own = os.path.basename(part)
+        got = [p.replace(own, source_name).replace(os.path.splitext(own)[0], os.path.splitext(source_name)[0]) for p in got]
+        # also where the field's name is wrapped over two lines.
+        got = [re.sub(r'\.\d+-\d+-\d+(\.[A-Za-z]+)', r'\1', p) for p in got]
+    same = got == want or (got is not None and without_numbers(got) == without_numbers(want))
+    return same, first, got, want

@@ -178,7 +178,7 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
     if (worker.reopen(out, password()) != 0)
         reason = QStringLiteral("无法打开副本：") + worker.lastError();
     else if (worker.keepPages(m_pages, part.pages) != 0)
-        reason = QStringLiteral("无法删除其他页或保存：") + worker.lastError();
+        reason = QStringLiteral("无法删除其他页或保存：") + worker.cutFailure();
     worker.closeDocument();
     if (reason.isEmpty())
         reason = checkPart(worker, out, part);

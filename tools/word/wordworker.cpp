@@ -105,6 +105,12 @@ void WordWorker::closeDocument()
     }
 }
 
+QString WordWorker::cutFailure() const
+{
+    const QString office = lastError();
+    return office.isEmpty() ? m_cutStep : office;
+}
+
 QString WordWorker::lastError() const
 {
     return application.isNull() ? QString() : application.lastError();
@@ -167,9 +173,15 @@ bool WordWorker::deletePages(qint32 first, qint32 last, qint32 count)
 
 qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
 {
+    m_cutStep.clear();
+    // Some steps fail without the office giving a reason; the step is named.
+    const auto failed = [this](const QString &step) {
+        m_cutStep = step;
+        return -1;
+    };
     WordSelection selection = application.selection();
     if (selection.isNull())
-        return -1;
+        return failed(QStringLiteral("无法取得选区"));
     // Every place a cut needs is read before anything changes, so each page
     // start is the one of the document as it was laid out; the anchors stay
     // where they are while the text behind them goes.
@@ -189,7 +201,7 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     for (const WordPageGap &gap : droppedPages(n, pages)) {
         Cut cut{startOf(gap.first), gap.last < n ? startOf(gap.last + 1) : WordPosition()};
         if (cut.from.isNull() || (gap.last < n && cut.to.isNull()))
-            return -1;
+            return failed(QStringLiteral("找不到第%1页的开头").arg(cut.from.isNull() ? gap.first : gap.last + 1));
         cuts << cut;
     }
     // A list whose first items go with a cut would count from 1 again: each
@@ -200,22 +212,22 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
             continue;
         const WordPosition runEnd = i + 1 < cuts.size() ? cuts[i + 1].from : WordPosition();
         if (!selection.noteListNumbers(cuts[i].to, runEnd, &numbers))
-            return -1;
+            return failed(QStringLiteral("无法读取列表编号"));
     }
     for (int i = cuts.size() - 1; i >= 0; --i) {
         // A null end is the end of the text; a page may begin in a table.
         WordRange span = selection.range();
         if (span.isNull() || !span.setStart(cuts[i].from) || !span.setEnd(cuts[i].to) || !span.deleteText())
-            return -1;
+            return failed(QStringLiteral("无法删除其他页"));
         if (!selection.insertBreak(WordSelection::wdSectionBreakContinuous))
-            return -1;
+            return failed(QStringLiteral("无法插入分节符"));
     }
     if (!numbers.isEmpty() && !selection.restoreListNumbers(numbers))
-        return -1;
+        return failed(QStringLiteral("无法恢复列表编号"));
     if (firstInsideRun && !selection.continuePageRun())
-        return -1;
+        return failed(QStringLiteral("无法保持首页的页眉页脚"));
     if (!document.save())
-        return -1;
+        return failed(QStringLiteral("无法保存"));
     qInfo().noquote() << QStringLiteral("保存文件。");
     return 0;
 }

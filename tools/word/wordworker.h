@@ -31,6 +31,9 @@ public:
     /// Why the office could not save in the last saveAsAndQuit, in the
     /// system's words (a full disk, no access); empty when it gave no reason.
     QString saveFailure() const { return m_saveFailure; }
+    /// Why the last keepPages failed: the office's reason, else the step
+    /// of the cut that did not go through.
+    QString cutFailure() const;
 
     /// Starts an instance and opens the document at path, with the password
     /// when it is not empty; read-only when only looked at. 0 or -1; what is
@@ -74,5 +77,6 @@ private:
 
     bool m_started = false;
     QString m_saveFailure;
+    QString m_cutStep;
     bool m_ended = false;
 };

@@ -9,6 +9,11 @@ def pdf_name(path, outdir):
     return os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
 
 
+# Every page as laid out, also the blank ones the layout inserts so that a
+# section starts on a right or left page: the split counts those too.
+PDF_FILTER = 'pdf:writer_pdf_Export:{"IsSkipEmptyPages":{"type":"boolean","value":"false"}}'
+
+
 def to_pdf(files, outdir, profile):
     os.makedirs(outdir, exist_ok=True)
     # In one run; what a crash of the office left out is converted again.
@@ -17,7 +22,7 @@ def to_pdf(files, outdir, profile):
         if not todo:
             break
         subprocess.run([SOFFICE, '--headless', '--norestore', '-env:UserInstallation=' + profile,
-                        '--convert-to', 'pdf', '--outdir', outdir] + todo,
+                        '--convert-to', PDF_FILTER, '--outdir', outdir] + todo,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=1800)
 
 

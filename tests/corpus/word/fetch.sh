@@ -10,12 +10,4 @@
 # export lays them out) among their .doc/.docx files above 15 kB.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-out=${1:-/work/corpus/word/src}
-mirrors=${MIRRORS:-/work/.mirror}
-mkdir -p "$out"
-while read -r repo path; do
-    [ -n "$repo" ] || continue
-    name="${repo%%+*}__$(printf '%s' "$path" | tr '/' '_')"
-    git --git-dir="$mirrors/$repo/repo" show "HEAD:$path" > "$out/$name" || { rm -f "$out/$name"; echo "missing $repo $path" >&2; }
-done < "$here/files.txt"
-ls "$out" | wc -l
+exec bash "$here/../extract.sh" "$here/files.txt" "${1:-/work/corpus/word/src}"

@@ -1,6 +1,7 @@
 #include "tools/text/sourcewindow.h"
 
 #include "tools/text/strictdecoder.h"
+#include "util/fullio.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,15 +47,9 @@ void SourceWindow::load(qint32 i, qint32 need)
         const qint32 room = qint32(m_buffer.size()) - (m_end - m_begin);
         const qint32 toRead = qMin(room, m_length - m_end);
         uchar *into = m_buffer.data() + (m_end - m_begin);
-        qint32 got = 0;
-        while (got < toRead) {
-            const ssize_t n = ::pread(m_fd, into + got, size_t(toRead - got), m_offset + m_end + got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                throw ReadError{n < 0 ? errno : EIO};
-            got += qint32(n);
-        }
+        if (!readFullyAt(m_fd, into, toRead, m_offset + m_end))
+            throw ReadError{errno};
+        const qint32 got = toRead;
         if (m_checker && m_end + got > m_checked) {
             const qint32 from = qMax(m_end, m_checked);
             if (!m_checker->check(reinterpret_cast<const char *>(into + (from - m_end)), m_end + got - from))

@@ -1,6 +1,7 @@
 #include "tools/text/textoutput.h"
 
 #include "util/fileerror.h"
+#include "util/fullio.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -15,24 +16,6 @@ constexpr int kSliceChars = 1 << 20;
 // Bytes gathered before they go to the file; as in a buffered file, a
 // write that fails is seen with the piece that made it, not at the end.
 constexpr int kBufferBytes = 64 << 10;
-
-// Writes all of size bytes to fd; errno is kept on failure.
-bool writeAll(int fd, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 } // namespace
 
 TextOutput::TextOutput() = default;
@@ -104,7 +87,7 @@ bool TextOutput::flush()
         return false;
     if (m_buffer.isEmpty())
         return true;
-    const bool ok = writeAll(m_output->handle(), m_buffer.constData(), m_buffer.size());
+    const bool ok = writeFully(m_output->handle(), m_buffer.constData(), m_buffer.size());
     const int error = errno;
     m_buffer.resize(0);
     return ok || failWrite(error);
@@ -176,7 +159,7 @@ bool TextOutput::writeRaw(const char *data, qint64 size)
         m_buffer.append(data, int(size));
         return true;
     }
-    return writeAll(m_output->handle(), data, size) || failWrite(errno);
+    return writeFully(m_output->handle(), data, size) || failWrite(errno);
 }
 
 bool TextOutput::copyRange(int fd, qint64 offset, qint64 size)
@@ -192,15 +175,13 @@ bool TextOutput::copyRange(int fd, qint64 offset, qint64 size)
             // The kernel cannot copy between these two files: through memory then.
             QByteArray piece(int(qMin<qint64>(size, kBufferBytes)), Qt::Uninitialized);
             while (size > 0) {
-                const ssize_t got = ::pread(fd, piece.data(), size_t(qMin<qint64>(size, piece.size())), in);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    return failWrite(got == 0 ? EIO : errno);
-                if (!writeAll(m_output->handle(), piece.constData(), got))
+                const qint64 chunk = qMin<qint64>(size, piece.size());
+                if (!readFullyAt(fd, piece.data(), chunk, in))
                     return failWrite(errno);
-                in += got;
-                size -= got;
+                if (!writeFully(m_output->handle(), piece.constData(), chunk))
+                    return failWrite(errno);
+                in += chunk;
+                size -= chunk;
             }
             return true;
         }

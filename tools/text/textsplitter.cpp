@@ -4,6 +4,7 @@
 #include "tools/text/sourcewindow.h"
 #include "tools/text/strictdecoder.h"
 #include "tools/text/textregex.h"
+#include "util/fullio.h"
 #include "util/pathutil.h"
 #include "util/sourcefile.h"
 
@@ -195,24 +196,6 @@ qint32 lineEndIn(const TextSpan<Unit> &span, qint32 start)
 constexpr qint32 kSliceBytes = qint32(1) << 20;
 static_assert(kSliceBytes >= kDetectionLimit, "a slice holds the detection sample");
 
-// size bytes at offset; false with errno set (EIO for a file that became shorter).
-bool readAt(int fd, char *data, qint32 size, qint64 offset)
-{
-    qint32 got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd, data + got, size_t(size - got), offset + got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        got += qint32(n);
-    }
-    return true;
-}
-
 bool isLineBreak(ushort c)
 {
     return c == '\n' || c == '\r';
@@ -308,7 +291,7 @@ qint32 TextSplitter::load()
         if (config.SplitWay != 5 && size > 0) {
             // Detected from a sample; if it is UTF-8, checked slice by slice.
             QByteArray sample(int(qMin<qint64>(size, kSliceBytes)), Qt::Uninitialized);
-            if (!readAt(sourceFile.handle(), sample.data(), sample.size(), 0))
+            if (!readFullyAt(sourceFile.handle(), sample.data(), sample.size(), 0))
                 return fail(QStringLiteral("读取文件失败：%1（%2）").arg(nativeSeparators(config.File), qt_error_string(errno)));
             QString problem;
             m_textEncoding = TextEncoding::detect(m_encoding, sample, false, &problem);
@@ -402,7 +385,7 @@ qint32 TextSplitter::checkSlices(qint64 size, bool &notUtf8)
     qint64 units = 0;
     for (qint64 at = skip; at < size;) {
         const int n = int(qMin<qint64>(slice.size(), size - at));
-        if (!readAt(sourceFile.handle(), slice.data(), n, at))
+        if (!readFullyAt(sourceFile.handle(), slice.data(), n, at))
             return fail(QStringLiteral("读取文件失败：%1（%2）").arg(nativeSeparators(config.File), qt_error_string(errno)));
         if (!decoder.check(slice.constData(), n))
             break;

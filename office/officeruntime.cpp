@@ -11,6 +11,7 @@
 #include <rtl/bootstrap.hxx>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -72,6 +73,9 @@ bool OfficeRuntime::prepare()
             return false;
         }
     }
+    // The bridge writes into a pipe whose office may have died meanwhile;
+    // that must be a failed call, not the end of the whole program.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
         // Only the base runtime's services (connector, bridge factory) run in
         // this process; the types must cover the office API the bridge carries.

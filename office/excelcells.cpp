@@ -9,6 +9,8 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
@@ -25,8 +27,12 @@
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XSearchDescriptor.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
+
+#include <QDebug>
 
 #include <cmath>
 
@@ -84,6 +90,35 @@ Result resultOf(const css::uno::Reference<css::table::XCell> &cell)
     return r;
 }
 
+// "B3" for column 1, row 2 counted from 0.
+QString cellName(sal_Int32 column, sal_Int32 row)
+{
+    QString letters;
+    for (sal_Int32 n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+QString describeResult(const Result &r)
+{
+    switch (r.kind) {
+    case Result::Number:
+        return QString::number(r.number, 'g', 17);
+    case Result::Text:
+    case Result::Error:
+        return r.text;
+    case Result::Empty:
+        break;
+    }
+    return QString();
+}
+
+// Two offices, or two versions of one, compute the series and iterations of
+// engineering and financial functions (BESSEL, XIRR, RATE …) to about seven
+// significant digits alike and differ beyond; Excel's own RATE stops within
+// 1e-7. A number result agreeing that far is the same result.
+constexpr double kSameNumber = 1e-7;
+
 bool same(const Result &a, const Result &b)
 {
     if (a.kind != b.kind)
@@ -91,7 +126,7 @@ bool same(const Result &a, const Result &b)
     switch (a.kind) {
     case Result::Number:
         return a.number == b.number
-               || std::fabs(a.number - b.number) <= 1e-12 * std::max(std::fabs(a.number), std::fabs(b.number));
+               || std::fabs(a.number - b.number) <= kSameNumber * std::max(std::fabs(a.number), std::fabs(b.number));
     case Result::Text:
     case Result::Error:
         return a.text == b.text;
@@ -101,10 +136,150 @@ bool same(const Result &a, const Result &b)
     return false;
 }
 
+// The office reads the cached text results of an .xlsx workbook's formulas
+// as they stand in the file, control characters still escaped ("_x0007_"
+// for CHAR(7)), though it reads texts of cells unescaped. The characters
+// the escapes stand for are what the cell holds.
+QString unescapedOoxml(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString plain;
+    int from = 0;
+    auto it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.capturedStart() < from)
+            continue;
+        plain += text.mid(from, m.capturedStart() - from) + QChar(m.captured(1).toUShort(nullptr, 16));
+        from = m.capturedEnd();
+    }
+    return plain + text.mid(from);
+}
+
+// The control characters that XML 1.0 cannot hold, and so no OpenDocument
+// file: its writers leave them out of a formula's stored text result.
+QString withoutXmlControls(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            kept += c;
+    }
+    return kept;
+}
+
+// How the workbook file a document was read from stores text results.
+enum class StoredText { AsIs, Escaped, WithoutControls };
+
+StoredText storedTextOf(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &doc)
+{
+    css::uno::Reference<css::frame::XModel> model(doc, css::uno::UNO_QUERY);
+    if (!model.is())
+        return StoredText::AsIs;
+    const auto args = model->getArgs();
+    for (const auto &arg : args) {
+        rtl::OUString filter;
+        if (arg.Name != "FilterName" || !(arg.Value >>= filter))
+            continue;
+        if (filter.indexOf("Excel 2007") >= 0 || filter.indexOf("Office Open XML") >= 0)
+            return StoredText::Escaped;
+        if (filter.startsWith("calc8") || filter.indexOf("OpenDocument") >= 0 || filter.startsWith("StarOffice XML"))
+            return StoredText::WithoutControls;
+    }
+    return StoredText::AsIs;
+}
+
+// The source's text result as the cell holds it, where the file stored it
+// otherwise; got as its file would store it when that is all the difference.
+void compareAsStored(StoredText stored, const Result &got, Result *want)
+{
+    if (want->kind != Result::Text || got.kind != Result::Text || same(got, *want))
+        return;
+    if (stored == StoredText::Escaped)
+        want->text = unescapedOoxml(want->text);
+    else if (stored == StoredText::WithoutControls && withoutXmlControls(got.text) == want->text)
+        want->text = got.text;
+}
+
+// The number formats of a document by key, as format code and locale: the
+// same format has other keys in other documents.
+class NumberFormats
+{
+public:
+    explicit NumberFormats(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &doc)
+        : m_formats(css::uno::Reference<css::util::XNumberFormatsSupplier>(doc, css::uno::UNO_QUERY_THROW)->getNumberFormats())
+    {
+    }
+
+    struct Format
+    {
+        rtl::OUString code;
+        css::lang::Locale locale;
+        bool operator==(const Format &o) const
+        {
+            return code == o.code && locale.Language == o.locale.Language && locale.Country == o.locale.Country
+                   && locale.Variant == o.locale.Variant;
+        }
+    };
+
+    Format format(sal_Int32 key)
+    {
+        const auto found = m_byKey.constFind(key);
+        if (found != m_byKey.cend())
+            return *found;
+        Format f;
+        const auto props = m_formats->getByKey(key);
+        props->getPropertyValue(rtl::OUString("FormatString")) >>= f.code;
+        props->getPropertyValue(rtl::OUString("Locale")) >>= f.locale;
+        m_byKey.insert(key, f);
+        return f;
+    }
+
+    // The key of f here, added when the document does not have it yet.
+    sal_Int32 keyOf(const Format &f)
+    {
+        const sal_Int32 key = m_formats->queryKey(f.code, f.locale, false);
+        return key >= 0 ? key : m_formats->addNew(f.code, f.locale);
+    }
+
+private:
+    css::uno::Reference<css::util::XNumberFormats> m_formats;
+    QHash<sal_Int32, Format> m_byKey;
+};
+
+sal_Int32 numberFormatKey(const css::uno::Reference<css::table::XCell> &cell)
+{
+    sal_Int32 key = 0;
+    css::uno::Reference<css::beans::XPropertySet>(cell, css::uno::UNO_QUERY_THROW)
+            ->getPropertyValue(rtl::OUString("NumberFormat"))
+        >>= key;
+    return key;
+}
+
+// A formula the office calculates anew in a cell of the standard format
+// (General) shows its result in the format of the result's kind (a date for
+// WORKDAY.INTL), and the workbook exports write that format, where the
+// source's cell showed General. A format set on the cell itself, General
+// too, is what they write; so a kept formula that shows otherwise than its
+// source cell gets the source cell's format set.
+void keepShownFormat(NumberFormats &sourceFormats, const css::uno::Reference<css::table::XCell> &from,
+                     NumberFormats &targetFormats, const css::uno::Reference<css::table::XCell> &to)
+{
+    if (cellText(from) == cellText(to))
+        return;
+    const sal_Int32 key = targetFormats.keyOf(sourceFormats.format(numberFormatKey(from)));
+    css::uno::Reference<css::beans::XPropertySet>(to, css::uno::UNO_QUERY_THROW)
+        ->setPropertyValue(rtl::OUString("NumberFormat"), css::uno::Any(key));
+}
+
 // Their result is new at every calculation: a difference says nothing.
 bool isVolatile(const QString &formula)
 {
-    static const QRegularExpression volatileCall(QStringLiteral("\\b(NOW|TODAY|RAND|RANDBETWEEN|RAND\\.NV|RANDBETWEEN\\.NV)\\s*\\("),
+    // The analysis add-in's own (COM.SUN.STAR.SHEET.ADDIN.ANALYSIS.GETRANDBETWEEN) too.
+    static const QRegularExpression volatileCall(QStringLiteral("(?:\\b|\\.GET)(NOW|TODAY|RAND|RANDBETWEEN|RAND\\.NV|RANDBETWEEN\\.NV)\\s*\\("),
                                                  QRegularExpression::CaseInsensitiveOption);
     return volatileCall.match(formula).hasMatch();
 }
@@ -211,7 +386,8 @@ void putResult(const css::uno::Reference<css::table::XCell> &cell, const Result 
 
 } // namespace
 
-int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
+int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &sourceDoc,
+                      const css::uno::Reference<css::sheet::XSpreadsheet> &source,
                       const css::table::CellRangeAddress &area,
                       const css::uno::Reference<css::sheet::XSpreadsheetDocument> &targetDoc,
                       const css::uno::Reference<css::sheet::XSpreadsheet> &target, sal_Int32 column, sal_Int32 row)
@@ -225,19 +401,36 @@ int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &sourc
         return 0;
     int replaced = 0;
     const QSet<QString> unsafe = unsafeNames(targetDoc, target);
+    const StoredText stored = storedTextOf(sourceDoc);
+    NumberFormats sourceFormats(sourceDoc);
+    NumberFormats targetFormats(targetDoc);
+    const QString sheetName = fromOU(css::uno::Reference<css::container::XNamed>(target, css::uno::UNO_QUERY_THROW)->getName());
     const auto ranges = formulas->getRangeAddresses();
     for (const auto &r : ranges) {
         for (sal_Int32 y = r.StartRow; y <= r.EndRow; ++y) {
             for (sal_Int32 x = r.StartColumn; x <= r.EndColumn; ++x) {
                 const auto to = target->getCellByPosition(x, y);
                 const auto from = source->getCellByPosition(x - column + area.StartColumn, y - row + area.StartRow);
-                const Result want = resultOf(from);
+                Result want = resultOf(from);
+                const Result got = resultOf(to);
+                compareAsStored(stored, got, &want);
                 const QString formula = fromOU(to->getFormula());
-                if ((same(resultOf(to), want) || isVolatile(fromOU(from->getFormula()))) && !hasExternal3D(formula)
-                    && !isOwnError(want) && (unsafe.isEmpty() || !wordsOf(formula).intersects(unsafe)))
+                QString why;
+                if (hasExternal3D(formula))
+                    why = QStringLiteral("对其他文件的三维引用无法写入文件");
+                else if (isOwnError(want))
+                    why = QStringLiteral("错误 %1 无法写入文件").arg(want.text);
+                else if (!unsafe.isEmpty() && wordsOf(formula).intersects(unsafe))
+                    why = QStringLiteral("所用的名称无法保留结果");
+                else if (!same(got, want) && !isVolatile(fromOU(from->getFormula())))
+                    why = QStringLiteral("结果 %1 而非 %2").arg(describeResult(got), describeResult(want));
+                if (why.isEmpty()) {
+                    keepShownFormat(sourceFormats, from, targetFormats, to);
                     continue;
+                }
                 putResult(to, want);
                 ++replaced;
+                qInfo().noquote() << QStringLiteral("公式改为数值：%1!%2 %3 %4").arg(sheetName, cellName(x, y), formula, why);
             }
         }
     }
@@ -424,12 +617,19 @@ int flattenCutArrays(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet,
             }
         }
     }
+    int cells = 0;
     for (const auto &array : cut) {
         QList<Result> results;
         for (sal_Int32 y = array.StartRow; y <= array.EndRow; ++y) {
-            for (sal_Int32 x = array.StartColumn; x <= array.EndColumn; ++x)
+            for (sal_Int32 x = array.StartColumn; x <= array.EndColumn; ++x) {
                 results << resultOf(sheet->getCellByPosition(x, y));
+                if (x >= area.StartColumn && x <= area.EndColumn && y >= area.StartRow && y <= area.EndRow)
+                    ++cells;
+            }
         }
+        qInfo().noquote() << QStringLiteral("数组公式改为数值：%1:%2 %3 只有一部分单元格被复制")
+                                 .arg(cellName(array.StartColumn, array.StartRow), cellName(array.EndColumn, array.EndRow),
+                                      fromOU(sheet->getCellByPosition(array.StartColumn, array.StartRow)->getFormula()));
         const auto whole = sheet->getCellRangeByPosition(array.StartColumn, array.StartRow, array.EndColumn, array.EndRow);
         css::uno::Reference<css::sheet::XSheetOperation>(whole, css::uno::UNO_QUERY_THROW)
             ->clearContents(css::sheet::CellFlags::FORMULA);
@@ -439,5 +639,5 @@ int flattenCutArrays(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet,
                 putResult(sheet->getCellByPosition(x, y), results.at(i++));
         }
     }
-    return cut.size();
+    return cells;
 }

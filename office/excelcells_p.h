@@ -9,16 +9,21 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 
-/// After cells of source's area came over to target, a sheet of targetDoc,
-/// with their top left cell at (column, row): a formula that now gives
+/// After cells of source's area, a sheet of sourceDoc, came over to target,
+/// a sheet of targetDoc, with their top left cell at (column, row): a formula that now gives
 /// another result than its source cell (a reference to cells or sheets that
 /// did not come along, a 3-D reference the office cannot carry across or
 /// write), or that would lose its result in the file written (through a name
 /// that refers to another file or was lost on the way, or in an error of the
 /// office's own), is replaced by the source cell's result, so no value is
 /// lost to #REF!, #NAME? or 0. Formulas whose result changes on every
-/// calculation (NOW, RAND …) stay. Returns how many were replaced.
-int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheet> &source,
+/// calculation (NOW, RAND …) stay. Numbers are the same within a relative
+/// 1e-7; texts and errors are the same when equal. A formula that stays
+/// keeps the source cell's number format, which the office changes when it
+/// calculates a formula anew in a General cell. Each formula replaced is
+/// logged; returns how many were.
+int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheetDocument> &sourceDoc,
+                      const css::uno::Reference<css::sheet::XSpreadsheet> &source,
                       const css::table::CellRangeAddress &area,
                       const css::uno::Reference<css::sheet::XSpreadsheetDocument> &targetDoc,
                       const css::uno::Reference<css::sheet::XSpreadsheet> &target, sal_Int32 column, sal_Int32 row);
@@ -46,6 +51,7 @@ int localizeSheetReferences(const css::uno::Reference<css::sheet::XSpreadsheetDo
 /// inside it, part outside) become their results: the office can neither
 /// move nor rightly copy a part of an array, and what it makes of one reads
 /// back as other values. Arrays wholly inside area stay. Meant for a sheet
-/// that is only a stage of the copy. Returns how many arrays changed.
+/// that is only a stage of the copy. Returns how many cells of area held
+/// such an array's formula; each array is logged.
 int flattenCutArrays(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet,
                      const css::table::CellRangeAddress &area);

@@ -140,12 +140,13 @@ bool ExcelRange::copy() const
     return true;
 }
 
-bool ExcelRange::copy(const ExcelRange &destination) const
+bool ExcelRange::copy(const ExcelRange &destination, int *replaced) const
 {
     if (!d || !destination.d || d->session != destination.d->session)
         return false;
     const auto &target = *destination.d;
-    return d->session->call([&] {
+    int values = 0;
+    const bool ok = d->session->call([&] {
         css::uno::Reference<css::sheet::XCellRangeMovement> mover(target.sheet, css::uno::UNO_QUERY_THROW);
         auto addressOf = [](const css::uno::Reference<css::table::XCellRange> &range) {
             return css::uno::Reference<css::sheet::XCellRangeAddressable>(range, css::uno::UNO_QUERY_THROW)->getRangeAddress();
@@ -158,7 +159,7 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         if (d->doc == target.doc) {
             mover->copyRange(to, addressOf(d->range));
             if (d->sheet != target.sheet)
-                keepSourceResults(d->sheet, addressOf(d->range), target.doc, target.sheet, to.Column, to.Row);
+                values = keepSourceResults(d->doc, d->sheet, addressOf(d->range), target.doc, target.sheet, to.Column, to.Row);
             return;
         }
         // The office copies cell ranges only inside one document: the source
@@ -173,8 +174,8 @@ bool ExcelRange::copy(const ExcelRange &destination) const
         from.Sheet = static_cast<sal_Int16>(at);
         to.Sheet = addressOf(target.range).Sheet;
         try {
-            flattenCutArrays(css::uno::Reference<css::sheet::XSpreadsheet>(index->getByIndex(at), css::uno::UNO_QUERY_THROW),
-                             from);
+            values = flattenCutArrays(
+                css::uno::Reference<css::sheet::XSpreadsheet>(index->getByIndex(at), css::uno::UNO_QUERY_THROW), from);
             // Moved, not copied: references among the cells that come along
             // follow them, absolute ones too, as they would not after a copy.
             bool moved = false;
@@ -201,6 +202,9 @@ bool ExcelRange::copy(const ExcelRange &destination) const
             throw;
         }
         sheets->removeByName(tempName);
-        keepSourceResults(d->sheet, d->address, target.doc, target.sheet, to.Column, to.Row);
+        values += keepSourceResults(d->doc, d->sheet, d->address, target.doc, target.sheet, to.Column, to.Row);
     });
+    if (ok && replaced)
+        *replaced = values;
+    return ok;
 }

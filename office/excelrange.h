@@ -36,6 +36,7 @@ public:
     /// their top left cell on the destination's, also across workbooks of the
     /// instance. References among the copied cells follow them, absolute ones
     /// too; a formula that would give another result where it lands (it
-    /// refers to cells left behind) gets the source cell's result instead.
-    bool copy(const ExcelRange &destination) const;
+    /// refers to cells left behind) gets the source cell's result instead;
+    /// *replaced, when given, gets how many formulas did.
+    bool copy(const ExcelRange &destination, int *replaced = nullptr) const;
 };

@@ -125,7 +125,7 @@ bool ExcelWorksheet::select()
     });
 }
 
-bool ExcelWorksheet::paste()
+bool ExcelWorksheet::paste(int *replaced)
 {
     if (!d)
         return false;
@@ -135,7 +135,8 @@ bool ExcelWorksheet::paste()
         return false;
     }
     const OfficeSession::CopiedRange copied = session.copied();
-    css::uno::Reference<css::sheet::XSpreadsheet> replaced;
+    css::uno::Reference<css::sheet::XSpreadsheet> copyOfSheet;
+    int values = 0;
     const bool ok = session.call([&] {
         const auto sheets = d->doc->getSheets();
         css::uno::Reference<css::container::XIndexAccess> index(sheets, css::uno::UNO_QUERY_THROW);
@@ -148,7 +149,7 @@ bool ExcelWorksheet::paste()
             css::uno::Reference<css::sheet::XSpreadsheet> copy(index->getByIndex(at), css::uno::UNO_QUERY_THROW);
             sheets->removeByName(targetName);
             css::uno::Reference<css::container::XNamed>(copy, css::uno::UNO_QUERY_THROW)->setName(targetName);
-            replaced = copy;
+            copyOfSheet = copy;
             const css::uno::Reference<css::sheet::XSpreadsheet> original(
                 copied.document->getSheets()->getByName(toOU(copied.sheetName)), css::uno::UNO_QUERY_THROW);
             takeVisibility(original, copy);
@@ -156,7 +157,7 @@ bool ExcelWorksheet::paste()
                                                        copied.document, css::uno::UNO_QUERY_THROW)->getURL()));
             css::table::CellRangeAddress area;
             if (usedArea(original, &area))
-                keepSourceResults(original, area, d->doc, copy, area.StartColumn, area.StartRow);
+                values = keepSourceResults(copied.document, original, area, d->doc, copy, area.StartColumn, area.StartRow);
             return;
         }
         const sal_Int32 at = copySheetInto(d->doc, copied.document, toOU(copied.sheetName), index->getCount());
@@ -177,10 +178,12 @@ bool ExcelWorksheet::paste()
         sheets->removeByName(tempName);
         const css::uno::Reference<css::sheet::XSpreadsheet> original(
             copied.document->getSheets()->getByName(toOU(copied.sheetName)), css::uno::UNO_QUERY_THROW);
-        keepSourceResults(original, copied.address, d->doc, d->sheet, 0, 0);
+        values = keepSourceResults(copied.document, original, copied.address, d->doc, d->sheet, 0, 0);
     });
-    if (ok && replaced.is())
-        d->sheet = replaced;
+    if (ok && copyOfSheet.is())
+        d->sheet = copyOfSheet;
+    if (ok && replaced)
+        *replaced = values;
     return ok;
 }
 

@@ -31,10 +31,11 @@ public:
     /// sheet's name and position, keeping the sheet's visibility; its
     /// references to sheets of its workbook point at the sheets of those
     /// names here, else at the source file, and a formula whose result would
-    /// change gets the source cell's result instead. This object then refers
-    /// to the copy. Any other range lands with its top left cell at A1.
-    /// Nothing passes through the system clipboard.
-    bool paste();
+    /// change gets the source cell's result instead (*replaced, when given,
+    /// gets how many did). This object then refers to the copy. Any other
+    /// range lands with its top left cell at A1. Nothing passes through the
+    /// system clipboard.
+    bool paste(int *replaced = nullptr);
     /// `UsedRange`: from the first to the last used cell (A1 on an empty sheet).
     ExcelRange usedRange() const;
     /// `Cells`: every cell of the sheet.

@@ -19,6 +19,10 @@ public:
     ExcelWorkbooks workbooks;
     /// The first failure since it was last cleared, for the user.
     QString failure;
+    /// Formulas that the copies since it was last cleared replaced by their
+    /// source's results, as they would have given other results where they
+    /// landed.
+    qint64 formulasReplaced = 0;
 
 protected:
     ExcelInstance() = default;

@@ -61,12 +61,15 @@ void ExcelJoinTask::doWork()
     const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
         const QString path = rowFilePath(row);
         worker.failure.clear();
+        worker.formulasReplaced = 0;
         const qint32 joined = joinFile(path);
         if (joined < 0 || !worker.failure.isEmpty()) {
             resultCode = -1;
             message = worker.failure.isEmpty()
                           ? QStringLiteral("合并文件失败：%1").arg(nativeSeparators(path))
                           : worker.failure;
+        } else if (worker.formulasReplaced > 0) {
+            message = QStringLiteral("合并文件成功（%1个公式改为数值）").arg(worker.formulasReplaced);
         }
     });
     worker.failure.clear();

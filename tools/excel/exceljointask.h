@@ -9,6 +9,7 @@
 /// by side, in one hidden office instance. A source that cannot be joined
 /// ends its row in error and the job goes on; the joined workbook appears
 /// under its name only when saved whole, and never in place of a source.
+/// A row some of whose formulas came in as their results only says how many.
 /// The end step is negative when the output was not saved or a row failed.
 class ExcelJoinTask : public FileTask
 {

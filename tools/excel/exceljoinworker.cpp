@@ -158,9 +158,12 @@ qint32 ExcelJoinWorker::joinBySheet(const QString &path)
         // anything else can write lies between the two calls. The new sheet
         // is not made the active one: the copy needs no active sheet, and
         // the office now and then goes down when a copy replaces it.
-        if (!cells.copy() || !added.paste()) {
+        int replaced = 0;
+        if (!cells.copy() || !added.paste(&replaced)) {
             fail(QStringLiteral("合并工作表失败：%1（%2）").arg(name, nativeSeparators(path)));
             added.remove();
+        } else {
+            formulasReplaced += replaced;
         }
         qInfo().noquote() << QStringLiteral("开始合并页的数据：") << name;
         ++sheetCounter;
@@ -239,10 +242,12 @@ ExcelJoinWorker::CopiedBlock ExcelJoinWorker::copyUsedRange(const ExcelWorksheet
     }
     const ExcelRange from = sheet.range(rangeAddress(ur + a - 1, uc + b - 1, ur + nr - 1, uc + nc - 1));
     const ExcelRange to = target.range(rangeAddress(c, d, qint32(bottom), qint32(right)));
-    if (from.isNull() || to.isNull() || !from.copy(to)) {
+    int replaced = 0;
+    if (from.isNull() || to.isNull() || !from.copy(to, &replaced)) {
         block.failed = true;
         return block;
     }
+    formulasReplaced += replaced;
     block.rows = rows;
     block.columns = columns;
     return block;

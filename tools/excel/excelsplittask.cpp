@@ -75,5 +75,7 @@ void ExcelSplitTask::doWork()
     if (!worker.failure.isEmpty()) {
         resultCode = -1;
         message = worker.failure;
+    } else if (worker.formulasReplaced > 0) {
+        message = QStringLiteral("分割文件成功（%1个公式改为数值）").arg(worker.formulasReplaced);
     }
 }

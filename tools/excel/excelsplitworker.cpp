@@ -280,14 +280,18 @@ qint32 ExcelSplitWorker::writePart(const CellRect &rect, const QString &path)
 }
 
 bool ExcelSplitWorker::copyRect(const ExcelWorksheet &from, const CellRect &rect, const ExcelWorksheet &target,
-                                const CellRect &targetRect) const
+                                const CellRect &targetRect)
 {
     const ExcelRange cells = from.range(rangeAddress(rect.top, rect.left, rect.bottom, rect.right));
     const ExcelRange onto = target.range(rangeAddress(targetRect.top, targetRect.left, targetRect.bottom, targetRect.right));
-    return !cells.isNull() && !onto.isNull() && cells.copy(onto);
+    int replaced = 0;
+    if (cells.isNull() || onto.isNull() || !cells.copy(onto, &replaced))
+        return false;
+    formulasReplaced += replaced;
+    return true;
 }
 
-bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &target) const
+bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &target)
 {
     const ExcelRange cells = from.cells();
     if (cells.isNull())
@@ -296,7 +300,11 @@ bool ExcelSplitWorker::copySheet(const ExcelWorksheet &from, ExcelWorksheet &tar
     // The copy stays inside the office instance, never on a clipboard that
     // anything else can write; the target is not made the active sheet
     // (see SpareSheet).
-    return cells.copy() && target.paste();
+    int replaced = 0;
+    if (!cells.copy() || !target.paste(&replaced))
+        return false;
+    formulasReplaced += replaced;
+    return true;
 }
 
 qint32 ExcelSplitWorker::splitBySheets()

@@ -45,10 +45,11 @@ public:
     /// Writes the cells of rect of the sheet in hand, moved to A1, into a new
     /// workbook saved as path. 0 when written.
     qint32 writePart(const CellRect &rect, const QString &path);
+    /// The copies count the formulas they replace by results in formulasReplaced.
     bool copyRect(const ExcelWorksheet &from, const CellRect &rect, const ExcelWorksheet &target,
-                  const CellRect &targetRect) const;
+                  const CellRect &targetRect);
     /// Puts a copy of sheet, under its name, in the place of target.
-    bool copySheet(const ExcelWorksheet &from, ExcelWorksheet &target) const;
+    bool copySheet(const ExcelWorksheet &from, ExcelWorksheet &target);
 
     CfgExcelSplit section;
     ExcelWorkbook source;

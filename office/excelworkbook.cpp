@@ -4,10 +4,13 @@
 #include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
+#include "office/workbooksheetstates.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -115,7 +118,31 @@ bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
     const bool stored = storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
     if (shown.is())
         d->session->call([&] { shown->setVisible(false); });
-    return stored;
+    return stored && keepVeryHidden(fileName);
+}
+
+bool ExcelWorkbook::keepVeryHidden(const QString &fileName)
+{
+    if (!WorkbookSheetStates::keepsState(fileName))
+        return true;
+    QStringList names;
+    const bool read = d->session->call([&] {
+        css::uno::Reference<css::container::XIndexAccess> sheets(d->doc->getSheets(), css::uno::UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+            css::uno::Reference<css::sheet::XSpreadsheet> sheet(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW);
+            const QString name = fromOU(css::uno::Reference<css::container::XNamed>(sheet, css::uno::UNO_QUERY_THROW)->getName());
+            if (!isVisible(sheet) && d->session->isVeryHidden(d->doc, name))
+                names << name;
+        }
+    });
+    QString error;
+    if (read && WorkbookSheetStates::markVeryHidden(fileName, names, &error))
+        return true;
+    if (!error.isEmpty())
+        d->session->setLastError(error);
+    // A file that shows what should stay very hidden is no copy of the workbook.
+    QFile::remove(fileName);
+    return false;
 }
 
 bool ExcelWorkbook::save()

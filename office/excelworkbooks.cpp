@@ -2,6 +2,7 @@
 
 #include "office/excelworkbook.h"
 #include "office/officeobjects_p.h"
+#include "office/workbooksheetstates.h"
 
 ExcelWorkbook ExcelWorkbooks::add()
 {
@@ -15,6 +16,10 @@ ExcelWorkbook ExcelWorkbooks::open(const QString &fileName, const QString &passw
     if (!d)
         return ExcelWorkbook();
     const auto doc = openDocumentFile(*d->session, fileName, password, OfficeKind::Calc);
+    if (doc.is()) {
+        for (const QString &sheet : WorkbookSheetStates::veryHiddenSheets(fileName))
+            d->session->setVeryHidden(doc, sheet, true);
+    }
     return OfficeObjects::document<ExcelWorkbook>(d->session, doc);
 }
 

@@ -70,14 +70,20 @@ bool ExcelWorksheet::setName(const QString &name)
     if (!d)
         return false;
     bool taken = false;
+    QString oldName;
     const bool ok = d->session->call([&] {
         css::uno::Reference<css::container::XNamed> named(d->sheet, css::uno::UNO_QUERY_THROW);
+        oldName = fromOU(named->getName());
         named->setName(toOU(name));
         // The office ignores a name it cannot give rather than complaining.
         taken = named->getName() == toOU(name);
     });
     if (ok && !taken)
         d->session->setLastError(QStringLiteral("the sheet name cannot be given: ") + name);
+    if (ok && taken && oldName != name && d->session->isVeryHidden(d->doc, oldName)) {
+        d->session->setVeryHidden(d->doc, oldName, false);
+        d->session->setVeryHidden(d->doc, name, true);
+    }
     return ok && taken;
 }
 
@@ -94,10 +100,17 @@ bool ExcelWorksheet::visible() const
     return shown;
 }
 
+bool ExcelWorksheet::veryHidden() const
+{
+    return d && !visible() && d->session->isVeryHidden(d->doc, name());
+}
+
 bool ExcelWorksheet::setVisible(bool visible)
 {
     if (!d)
         return false;
+    if (visible)
+        d->session->setVeryHidden(d->doc, name(), false);
     bool now = !visible;
     const bool ok = d->session->call([&] {
         css::uno::Reference<css::beans::XPropertySet> props(d->sheet, css::uno::UNO_QUERY_THROW);
@@ -111,7 +124,15 @@ bool ExcelWorksheet::remove()
 {
     if (!d)
         return false;
-    return d->session->call([&] { d->doc->getSheets()->removeByName(sheetName(d->sheet)); });
+    QString removed;
+    const bool ok = d->session->call([&] {
+        const rtl::OUString name = sheetName(d->sheet);
+        d->doc->getSheets()->removeByName(name);
+        removed = fromOU(name);
+    });
+    if (ok)
+        d->session->setVeryHidden(d->doc, removed, false);
+    return ok;
 }
 
 bool ExcelWorksheet::select()
@@ -153,6 +174,7 @@ bool ExcelWorksheet::paste(int *replaced)
             const css::uno::Reference<css::sheet::XSpreadsheet> original(
                 copied.document->getSheets()->getByName(toOU(copied.sheetName)), css::uno::UNO_QUERY_THROW);
             takeVisibility(original, copy);
+            session.setVeryHidden(d->doc, fromOU(targetName), session.isVeryHidden(copied.document, copied.sheetName));
             localizeSheetReferences(d->doc, fromOU(css::uno::Reference<css::frame::XModel>(
                                                        copied.document, css::uno::UNO_QUERY_THROW)->getURL()));
             css::table::CellRangeAddress area;

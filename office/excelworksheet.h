@@ -18,8 +18,13 @@ public:
     /// `Visible`: whether the sheet's tab shows; hidden and very hidden
     /// sheets are both hidden here.
     bool visible() const;
+    /// Whether the sheet is very hidden (`Visible` xlSheetVeryHidden): only a
+    /// program shows it again. Read from the file a workbook was opened
+    /// from, carried by whole-sheet copies and written back by `SaveAs` in
+    /// the formats that keep it (.xlsx, .xls and their kin).
+    bool veryHidden() const;
     /// `Visible` written; the office keeps a workbook's last visible sheet
-    /// visible (false then).
+    /// visible (false then). A sheet shown is no longer very hidden.
     bool setVisible(bool visible);
     /// `Delete`: removes the sheet; false for the workbook's last sheet.
     bool remove();
@@ -28,8 +33,8 @@ public:
     /// `Paste`: puts what the instance's last `ExcelRange::copy` took onto
     /// this sheet. A whole sheet's `Cells` replace this sheet by a copy of
     /// that sheet (values, formulas, formats, sizes and objects) under this
-    /// sheet's name and position, keeping the sheet's visibility; its
-    /// references to sheets of its workbook point at the sheets of those
+    /// sheet's name and position, keeping the sheet's visibility (very
+    /// hidden too); its references to sheets of its workbook point at the sheets of those
     /// names here, else at the source file, and a formula whose result would
     /// change gets the source cell's result instead (*replaced, when given,
     /// gets how many did). This object then refers to the copy. Any other

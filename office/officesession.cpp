@@ -128,6 +128,7 @@ void OfficeSession::end()
         for (const OpenDocument &d : m_documents)
             closeDocument(d.doc);
         m_documents.clear();
+        m_veryHidden.clear();
         m_copied = CopiedRange();
         m_hasCopied = false;
         try {
@@ -139,6 +140,7 @@ void OfficeSession::end()
     }
     m_alive = false;
     m_documents.clear();
+    m_veryHidden.clear();
     m_copied = CopiedRange();
     m_desktop.clear();
     if (m_bridge.is()) {
@@ -189,6 +191,35 @@ void OfficeSession::dropDocument(const css::uno::Reference<css::lang::XComponent
         if (m_documents.at(i).doc == doc)
             m_documents.removeAt(i);
     }
+    const css::uno::Reference<css::uno::XInterface> key(doc, css::uno::UNO_QUERY);
+    for (int i = m_veryHidden.size() - 1; i >= 0; --i) {
+        if (m_veryHidden.at(i).doc.get() == key.get())
+            m_veryHidden.removeAt(i);
+    }
+}
+
+void OfficeSession::setVeryHidden(const css::uno::Reference<css::uno::XInterface> &doc, const QString &sheet,
+                                  bool veryHidden)
+{
+    const css::uno::Reference<css::uno::XInterface> key(doc, css::uno::UNO_QUERY);
+    for (int i = m_veryHidden.size() - 1; i >= 0; --i) {
+        if (m_veryHidden.at(i).doc.get() == key.get() && m_veryHidden.at(i).sheet == sheet)
+            m_veryHidden.removeAt(i);
+    }
+    if (veryHidden && key.is())
+        m_veryHidden.append({key, sheet});
+}
+
+bool OfficeSession::isVeryHidden(const css::uno::Reference<css::uno::XInterface> &doc, const QString &sheet) const
+{
+    if (m_veryHidden.isEmpty())
+        return false;
+    const css::uno::Reference<css::uno::XInterface> key(doc, css::uno::UNO_QUERY);
+    for (const SheetOf &s : m_veryHidden) {
+        if (s.doc.get() == key.get() && s.sheet == sheet)
+            return true;
+    }
+    return false;
 }
 
 QList<css::uno::Reference<css::lang::XComponent>> OfficeSession::documents(OfficeKind kind) const

@@ -81,6 +81,12 @@ public:
     bool hasCopied() const { return m_hasCopied; }
     const CopiedRange &copied() const { return m_copied; }
 
+    /// Sheets of the open documents that are very hidden (in Excel only a
+    /// program shows them again), by document and sheet name: the office
+    /// itself keeps such a sheet as merely hidden.
+    void setVeryHidden(const css::uno::Reference<css::uno::XInterface> &doc, const QString &sheet, bool veryHidden);
+    bool isVeryHidden(const css::uno::Reference<css::uno::XInterface> &doc, const QString &sheet) const;
+
 private:
     bool connect(const QString &pipeName);
 
@@ -100,6 +106,12 @@ private:
     QList<OpenDocument> m_documents;
     CopiedRange m_copied;
     bool m_hasCopied = false;
+    struct SheetOf
+    {
+        css::uno::Reference<css::uno::XInterface> doc; // as its XInterface, which names the object
+        QString sheet;
+    };
+    QList<SheetOf> m_veryHidden;
 };
 
 using OfficeSessionPtr = std::shared_ptr<OfficeSession>;

@@ -96,6 +96,17 @@ QString ExcelRange::formula() const
 
 QVector<bool> ExcelRange::cellsWithValue() const
 {
+    return cellsWith(css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME | css::sheet::CellFlags::STRING
+                     | css::sheet::CellFlags::FORMULA);
+}
+
+QVector<bool> ExcelRange::cellsWithFormula() const
+{
+    return cellsWith(css::sheet::CellFlags::FORMULA);
+}
+
+QVector<bool> ExcelRange::cellsWith(qint16 flags) const
+{
     if (!d)
         return {};
     const auto &a = d->address;
@@ -107,8 +118,6 @@ QVector<bool> ExcelRange::cellsWithValue() const
     QVector<bool> mask(static_cast<int>(rows * columns), false);
     const bool ok = d->session->call([&] {
         css::uno::Reference<css::sheet::XCellRangesQuery> query(d->range, css::uno::UNO_QUERY_THROW);
-        const sal_Int16 flags = css::sheet::CellFlags::VALUE | css::sheet::CellFlags::DATETIME
-                                | css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA;
         const auto found = query->queryContentCells(flags);
         if (!found.is())
             return;

@@ -29,6 +29,8 @@ public:
     /// Whether each cell has a value, row by row (the batched form of
     /// `Value` for walking many cells); empty on failure.
     QVector<bool> cellsWithValue() const;
+    /// Whether each cell holds a formula, row by row; empty on failure.
+    QVector<bool> cellsWithFormula() const;
     /// `Copy` without destination: the range becomes what the instance's next
     /// `ExcelWorksheet::paste` puts down.
     bool copy() const;
@@ -39,4 +41,7 @@ public:
     /// refers to cells left behind) gets the source cell's result instead;
     /// *replaced, when given, gets how many formulas did.
     bool copy(const ExcelRange &destination, int *replaced = nullptr) const;
+
+private:
+    QVector<bool> cellsWith(qint16 flags) const;
 };

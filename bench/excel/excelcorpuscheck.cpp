@@ -1,9 +1,13 @@
 // Checks the outputs that run-excel-corpus.sh made of one source workbook
-// against the source, cell by cell as the cells show (dates as dates): the
-// parts of the split by groups of two sheets and by runs of LINES rows, and
-// the source joined downwards and by sheets on its own. Prints one line per
-// output expected: "kept", "differs" (with the first difference) or
-// "missing" (the job failed it visibly).
+// against the source, cell by cell as the cells show (dates as dates), and
+// each sheet's visibility (visible, hidden, very hidden): the parts of the
+// split by groups of two sheets and by runs of LINES rows, and the source
+// joined downwards and by sheets on its own. Prints one line per output
+// expected: "kept", "differs" (with the first difference) or "missing" (the
+// job failed it visibly), and how many of the source's formulas that the
+// output holds are formulas still ("formulas 40/42"). A formula kept is
+// calculated anew: its number may show other last digits, and one whose
+// result is new at every calculation (NOW, RAND) is not compared.
 //
 //   tess-excel-corpuscheck SOURCE SPLIT_DIR JOIN_DIR LINES
 //   tess-excel-corpuscheck --lines SOURCE LINES PARTS
@@ -23,8 +27,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -37,16 +44,54 @@ struct Sheet
 {
     QString name;
     bool visible = true;
+    bool veryHidden = false;
     int top = 1;
     int left = 1;
     int rows = 0;
     int columns = 0;
     int lastRead = 0; // the last row read
     QHash<quint64, QString> cells; // (row << 32 | column) -> text shown
+    QSet<quint64> formulas;        // the cells read that hold a formula
+    QSet<quint64> volatiles;       // those whose result is new at every calculation (NOW, RAND …)
     QString text(int row, int column) const { return cells.value((quint64(row) << 32) | quint32(column)); }
+    bool formula(int row, int column) const { return formulas.contains((quint64(row) << 32) | quint32(column)); }
+    QString state() const
+    {
+        return veryHidden ? QStringLiteral("very hidden") : visible ? QStringLiteral("visible") : QStringLiteral("hidden");
+    }
 };
 
-QList<Sheet> readBook(ExcelWorkbooks &books, const QString &path, bool *ok)
+// Formulas of the source that an output holds, and how many of them are
+// formulas there still.
+struct FormulaCount
+{
+    int held = 0;
+    int kept = 0;
+};
+
+// A formula calculated anew whose result is new at every calculation.
+bool isVolatile(const QString &formula)
+{
+    static const QRegularExpression call(QStringLiteral("(?:\\b|\\.GET)(NOW|TODAY|RAND|RANDBETWEEN|RANDARRAY)\\s*\\("),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return call.match(formula).hasMatch();
+}
+
+// The shown texts of a formula kept in an output and of its source cell
+// tell the same result: equal, or the same number to the tolerance with
+// which the jobs keep a formula (its result calculated anew).
+bool sameShown(const QString &want, const QString &got)
+{
+    if (want == got)
+        return true;
+    bool a = false;
+    bool b = false;
+    const double x = QString(want).remove(QLatin1Char(',')).toDouble(&a);
+    const double y = QString(got).remove(QLatin1Char(',')).toDouble(&b);
+    return a && b && std::fabs(x - y) <= 1e-7 * std::max(std::fabs(x), std::fabs(y));
+}
+
+QList<Sheet> readBook(ExcelWorkbooks &books, const QString &path, bool *ok, bool formulaTexts = false)
 {
     QList<Sheet> book;
     ExcelWorkbook wb = books.open(path);
@@ -59,6 +104,7 @@ QList<Sheet> readBook(ExcelWorkbooks &books, const QString &path, bool *ok)
         Sheet s;
         s.name = ws.name();
         s.visible = ws.visible();
+        s.veryHidden = ws.veryHidden();
         const ExcelRange used = ws.usedRange();
         s.top = used.row();
         s.left = used.column();
@@ -73,6 +119,18 @@ QList<Sheet> readBook(ExcelWorkbooks &books, const QString &path, bool *ok)
                     s.cells.insert((quint64(r) << 32) | quint32(c), t);
             }
             s.lastRead = r;
+        }
+        if (s.lastRead >= s.top) {
+            const QVector<bool> mask = ws.range(rangeAddress(s.top, s.left, s.lastRead, s.left + s.columns - 1)).cellsWithFormula();
+            for (int k = 0; k < mask.size(); ++k) {
+                if (!mask.at(k))
+                    continue;
+                const int r = s.top + k / s.columns;
+                const int c = s.left + k % s.columns;
+                s.formulas.insert((quint64(r) << 32) | quint32(c));
+                if (formulaTexts && isVolatile(ws.range(cellAddress(r, c)).formula()))
+                    s.volatiles.insert((quint64(r) << 32) | quint32(c));
+            }
         }
         // Read whole: every row past the used range is known to be empty.
         if (s.lastRead == s.top + s.rows - 1)
@@ -93,20 +151,30 @@ const Sheet *named(const QList<Sheet> &book, const QString &name)
 }
 
 // The source's cells of rows first..last, columns left..right, against the
-// output sheet's cells moved by (dr, dc). The first difference, or empty.
-QString compare(const Sheet &from, int first, int last, int left, int right, const Sheet &to, int dr, int dc)
+// output sheet's cells moved by (dr, dc). The first difference, or empty;
+// the source's formulas there counted into formulas.
+QString compare(const Sheet &from, int first, int last, int left, int right, const Sheet &to, int dr, int dc,
+                FormulaCount *formulas)
 {
     // Rows past what either side read are not compared.
     last = qMin(last, qMin(from.lastRead, to.lastRead - dr));
+    QString diff;
     for (int r = first; r <= last; ++r) {
         for (int c = left; c <= right; ++c) {
+            const bool kept = from.formula(r, c) && to.formula(r + dr, c + dc);
+            if (from.formula(r, c)) {
+                ++formulas->held;
+                formulas->kept += kept ? 1 : 0;
+            }
+            if (kept && from.volatiles.contains((quint64(r) << 32) | quint32(c)))
+                continue;
             const QString want = from.text(r, c);
             const QString got = to.text(r + dr, c + dc);
-            if (want != got)
-                return QStringLiteral("%1!%2 '%3' became '%4'").arg(from.name, cellAddress(r, c), want, got);
+            if (!(kept ? sameShown(want, got) : want == got) && diff.isEmpty())
+                diff = QStringLiteral("%1!%2 '%3' became '%4'").arg(from.name, cellAddress(r, c), want, got);
         }
     }
-    return QString();
+    return diff;
 }
 
 class Checker
@@ -119,7 +187,7 @@ public:
         m_base = info.completeBaseName();
         m_suffix = info.suffix();
         bool ok = false;
-        m_source = readBook(books, source, &ok);
+        m_source = readBook(books, source, &ok, true);
         if (!ok)
             std::printf("unreadable %s\n", qPrintable(source));
     }
@@ -132,21 +200,27 @@ public:
             const QString part = QDir(dir).filePath(m_base + QLatin1Char('.') + m_source.at(end - 1).name
                                                     + QLatin1Char('.') + m_suffix);
             QString diff;
+            FormulaCount formulas;
             const QList<Sheet> out = readOutput(part, &diff);
             bool allHidden = true;
             for (int k = i; k < end; ++k)
                 allHidden = allHidden && !m_source.at(k).visible;
-            for (int k = i; k < end && diff.isEmpty() && !out.isEmpty(); ++k) {
+            for (int k = i; k < end && !out.isEmpty(); ++k) {
                 const Sheet &s = m_source.at(k);
                 const Sheet *o = named(out, s.name);
+                QString found;
                 if (!o)
-                    diff = QStringLiteral("sheet %1 missing").arg(s.name);
-                else if (o->visible != s.visible && !allHidden)
-                    diff = QStringLiteral("sheet %1 visibility changed").arg(s.name);
-                else
-                    diff = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, *o, 0, 0);
+                    found = QStringLiteral("sheet %1 missing").arg(s.name);
+                else if (o->state() != s.state() && !(allHidden && k == i && o->visible))
+                    found = QStringLiteral("sheet %1 %2 became %3").arg(s.name, s.state(), o->state());
+                if (o) {
+                    const QString cells = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, *o, 0, 0,
+                                                  &formulas);
+                    found = found.isEmpty() ? cells : found;
+                }
+                diff = diff.isEmpty() ? found : diff;
             }
-            report(QStringLiteral("group"), part, out, diff);
+            report(QStringLiteral("group"), part, out, diff, formulas);
         }
     }
 
@@ -161,10 +235,12 @@ public:
                                                             .arg(n++, 2, 10, QLatin1Char('0'))
                                                             .arg(m_suffix));
                 QString diff;
+                FormulaCount formulas;
                 const QList<Sheet> out = readOutput(part, &diff);
                 if (!out.isEmpty())
-                    diff = compare(s, first, last, s.left, s.left + s.columns - 1, out.first(), 1 - first, 1 - s.left);
-                report(QStringLiteral("rows"), part, out, diff);
+                    diff = compare(s, first, last, s.left, s.left + s.columns - 1, out.first(), 1 - first, 1 - s.left,
+                                   &formulas);
+                report(QStringLiteral("rows"), part, out, diff, formulas);
             }
         }
     }
@@ -172,33 +248,42 @@ public:
     void checkDownwards(const QString &joined)
     {
         QString diff;
+        FormulaCount formulas;
         const QList<Sheet> out = readOutput(joined, &diff);
         int at = 1;
         for (const Sheet &s : m_source) {
-            if (diff.isEmpty() && !out.isEmpty())
-                diff = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, out.first(), at - s.top,
-                               1 - s.left);
+            if (!out.isEmpty()) {
+                const QString found = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, out.first(),
+                                              at - s.top, 1 - s.left, &formulas);
+                diff = diff.isEmpty() ? found : diff;
+            }
             at += s.rows;
         }
-        report(QStringLiteral("downwards"), joined, out, diff);
+        report(QStringLiteral("downwards"), joined, out, diff, formulas);
     }
 
     void checkBySheets(const QString &joined)
     {
         QString diff;
+        FormulaCount formulas;
         const QList<Sheet> out = readOutput(joined, &diff);
         for (const Sheet &s : m_source) {
-            if (!diff.isEmpty() || out.isEmpty())
+            if (out.isEmpty())
                 break;
             const Sheet *o = named(out, s.name);
+            QString found;
             if (!o)
-                diff = QStringLiteral("sheet %1 missing").arg(s.name);
-            else if (o->visible != s.visible)
-                diff = QStringLiteral("sheet %1 visibility changed").arg(s.name);
-            else
-                diff = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, *o, 0, 0);
+                found = QStringLiteral("sheet %1 missing").arg(s.name);
+            else if (o->state() != s.state())
+                found = QStringLiteral("sheet %1 %2 became %3").arg(s.name, s.state(), o->state());
+            if (o) {
+                const QString cells = compare(s, s.top, s.top + s.rows - 1, s.left, s.left + s.columns - 1, *o, 0, 0,
+                                              &formulas);
+                found = found.isEmpty() ? cells : found;
+            }
+            diff = diff.isEmpty() ? found : diff;
         }
-        report(QStringLiteral("sheets"), joined, out, diff);
+        report(QStringLiteral("sheets"), joined, out, diff, formulas);
     }
 
 private:
@@ -213,10 +298,14 @@ private:
         return out;
     }
 
-    static void report(const QString &way, const QString &path, const QList<Sheet> &out, const QString &diff)
+    static void report(const QString &way, const QString &path, const QList<Sheet> &out, const QString &diff,
+                       const FormulaCount &formulas)
     {
-        const char *verdict = !QFileInfo::exists(path) ? "missing" : (diff.isEmpty() && !out.isEmpty() ? "kept" : "differs");
-        std::printf("%s %s %s %s\n", verdict, qPrintable(way), qPrintable(QFileInfo(path).fileName()), qPrintable(diff));
+        const bool exists = QFileInfo::exists(path);
+        const char *verdict = !exists ? "missing" : (diff.isEmpty() && !out.isEmpty() ? "kept" : "differs");
+        const QString counted = exists ? QStringLiteral("formulas %1/%2 ").arg(formulas.kept).arg(formulas.held) : QString();
+        std::printf("%s %s %s %s%s\n", verdict, qPrintable(way), qPrintable(QFileInfo(path).fileName()), qPrintable(counted),
+                    qPrintable(diff));
         std::fflush(stdout);
     }
 

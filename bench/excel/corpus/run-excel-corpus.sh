@@ -2,8 +2,12 @@
 # Runs the Excel split (groups of two sheets and runs of LINES rows) and the
 # join (downwards and by sheets, each source on its own) through
 # tessellon-run over every workbook of the corpus, then compares every
-# output with its source cell by cell as the cells show (dates included).
-# Prints one line per output and the figure: outputs that keep every value.
+# output with its source cell by cell as the cells show (dates included)
+# and sheet by sheet as they show (visible, hidden, very hidden), counting
+# the source's formulas that stay formulas. Prints one line per output, one
+# line per job that replaced formulas by their results ("values") with the
+# count its row reported, and the figures: outputs that keep every value,
+# formulas kept. Each formula replaced, with why, is in formulas.txt.
 # A workbook whose longest sheet would give more than PARTS parts of LINES
 # rows is split in longer runs, so that it gives about PARTS parts a sheet.
 # JOBS workbooks are worked on at once.
@@ -41,6 +45,12 @@ one() {
     timeout 900 "$runner" excelJoin "$out/down.json" "$src" > "$out/down.log" 2>&1 || echo "$name down exit $?" >> "$out/result.txt"
     timeout 900 "$runner" excelJoin "$out/sheets.json" "$src" > "$out/sheets.log" 2>&1 || echo "$name sheets exit $?" >> "$out/result.txt"
     echo "$name jobs $((SECONDS - start)) s, runs of $n rows" >> "$out/result.txt"
+    local job count
+    for job in split down sheets; do
+        count=$(sed -n 's/^10012\t0\t[^（]*（\([0-9]*\)个公式改为数值）.*/\1/p' "$out/$job.log")
+        [ -n "$count" ] && echo "$name values $job $count" >> "$out/result.txt"
+        grep -h '公式改为数值：' "$out/$job.log" | sed "s|^|$name $job |" >> "$out/formulas.txt" || true
+    done
     { timeout 1800 "$check" "$src" "$out/split" "$out/join" "$n" 2> "$out/check.log" || true; } | sed "s|^|$name |" >> "$out/result.txt"
     # No office temporary file may be left beside the outputs.
     find "$out" -name 'lu*.tmp' -printf "$name leftover %f\n" >> "$out/result.txt"
@@ -49,12 +59,16 @@ one() {
 export -f one
 export work lines parts runner check
 
-for src in "$corpus"/*.xls "$corpus"/*.xlsx "$corpus"/*.xlsm; do
+for src in "$corpus"/*.xls "$corpus"/*.xlsx "$corpus"/*.xlsm "$corpus"/*.ods; do
     [ -f "$src" ] && printf '%s\0' "$src"
 done | xargs -0 -n 1 -P "$jobs" bash -c 'one "$1"' _ | tee "$results"
 total=$(awk '$2 == "kept" || $2 == "differs" || $2 == "missing"' "$results" | wc -l)
 kept=$(awk '$2 == "kept"' "$results" | wc -l)
 differs=$(awk '$2 == "differs"' "$results" | wc -l)
 missing=$(awk '$2 == "missing"' "$results" | wc -l)
+cat "$work"/*/formulas.txt > "$work/formulas.txt" 2>/dev/null || true
 echo "outputs expected: $total; keep every value: $kept; differ: $differs; failed visibly: $missing"
-echo "details: $results"
+awk 'match($0, / formulas [0-9]+\/[0-9]+/) { split(substr($0, RSTART + 10, RLENGTH - 10), f, "/"); kept += f[1]; held += f[2] }
+     $2 == "values" { values += $4 }
+     END { printf "source formulas in the outputs: %d; still formulas: %d; replaced by their results (as the rows report): %d\n", held, kept, values }' "$results"
+echo "details: $results; formulas replaced, with why: $work/formulas.txt"

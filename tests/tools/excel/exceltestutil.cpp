@@ -54,6 +54,16 @@ QString bookCellXml(const QString &value)
     if (value.startsWith(QLatin1String("d:")))
         return QStringLiteral("<table:table-cell table:style-name=\"ceDate\" office:value-type=\"date\" "
                               "office:date-value=\"%1\"/>").arg(value.mid(2));
+    if (value.startsWith(QLatin1Char('=')) && value.contains(QLatin1Char('\t'))) {
+        const QString formula = value.section(QLatin1Char('\t'), 0, 0);
+        const QString stored = value.section(QLatin1Char('\t'), 1);
+        bool number = false;
+        stored.toDouble(&number);
+        const QString result = number ? QStringLiteral("office:value-type=\"float\" office:value=\"%1\"").arg(stored)
+                                      : QStringLiteral("office:value-type=\"string\" office:string-value=\"%1\"")
+                                            .arg(stored.toHtmlEscaped());
+        return QStringLiteral("<table:table-cell table:formula=\"of:%1\" %2/>").arg(formula.toHtmlEscaped(), result);
+    }
     if (value.startsWith(QLatin1Char('=')))
         return QStringLiteral("<table:table-cell table:formula=\"of:%1\"/>").arg(value.toHtmlEscaped());
     // "{rows,columns}=…": an array formula over that many cells from here.
@@ -208,8 +218,10 @@ QList<SheetContent> WorkbookProbe::readCells(const QString &path, bool shown)
         ExcelWorksheet sheet = sheets.item(i);
         SheetContent s;
         s.name = sheet.name();
-        if (shown)
+        if (shown) {
             s.visible = sheet.visible();
+            s.veryHidden = sheet.veryHidden();
+        }
         const ExcelRange used = sheet.usedRange();
         s.top = used.row();
         s.left = used.column();

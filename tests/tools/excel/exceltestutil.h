@@ -24,6 +24,7 @@ struct SheetContent
     int left = 0;
     QList<QStringList> rows;
     bool visible = true;
+    bool veryHidden = false;
 };
 
 /// A defined name: what it refers to ("$S1.$A$1", "$S2.$A$1:.$B$3") and the
@@ -39,7 +40,9 @@ struct NameFixture
 /// SheetFixture, and "d:YYYY-MM-DD" a date shown as YYYY-MM-DD; formulas in
 /// OpenFormula notation ("=[.A1]*2", "=SUM([S1.A1:S3.A1])", "=Name+1"), and
 /// "{4,1}=[.A1:.A4]*2" an array formula over 4 rows and 1 column (its other
-/// cells "" in the fixture).
+/// cells "" in the fixture). A formula may carry, after a tab, the result
+/// stored with it, as another office would have saved it ("=PMT(0;10;-100)\t10.5");
+/// the office keeps a stored result as it reads it.
 struct BookFixture
 {
     QList<SheetFixture> sheets;

@@ -1,10 +1,12 @@
 // Every value of a workbook survives the Excel split and join: dates of the
 // 1904 date system, references that move with their cells, references to
-// sheets or cells that did not come along, hidden sheets, and each format
-// written back in its own. The parts and joined workbooks are read back as
+// sheets or cells that did not come along, hidden and very hidden sheets,
+// results stored by another office, control characters, the General format
+// of a formula beside dates, and each format written back in its own. The parts and joined workbooks are read back as
 // their cells show, beside the source's cells.
 
 #include "exceltestutil.h"
+#include "office/workbooksheetstates.h"
 #include "support/jobdriver.h"
 #include "support/testfiles.h"
 #include "task/taskmetatypes.h"
@@ -37,6 +39,19 @@ const SheetContent *sheetNamed(const QList<SheetContent> &book, const QString &n
     return nullptr;
 }
 
+// Sheet states of an .xlsx workbook as its workbook part lists them:
+// "visible" (also when it says nothing), "hidden" or "veryHidden".
+QString statedInPackage(const QString &path, const QString &sheet)
+{
+    const QString xml = QString::fromUtf8(zipEntry(path, QStringLiteral("xl/workbook.xml")));
+    const QRegularExpression tag(QStringLiteral("<sheet [^>]*name=\"%1\"[^>]*>").arg(QRegularExpression::escape(sheet)));
+    const QString found = tag.match(xml).captured(0);
+    if (found.isEmpty())
+        return QString();
+    const QString state = QRegularExpression(QStringLiteral("state=\"(\\w+)\"")).match(found).captured(1);
+    return state.isEmpty() ? QStringLiteral("visible") : state;
+}
+
 QStringList officeTempFiles(const QString &folder)
 {
     QStringList found;
@@ -62,6 +77,10 @@ private slots:
     void referencesMoveWithTheirCells();
     void settingsComeAlong_data();
     void settingsComeAlong();
+    void veryHiddenStaysSo_data();
+    void veryHiddenStaysSo();
+    void replacedFormulasAreCounted();
+    void controlCharactersStoredAsSuch();
     void otherDateSystemIsNotJoined();
     void eachFormatWrittenInItsOwn();
     void allJobsSucceededAndLeftNothing();
@@ -84,6 +103,8 @@ private:
     JobDriver m_namesBySheets;
     JobDriver m_firstHidden[5];
     JobDriver m_arraysDown;
+    JobDriver m_veiledToXlsx;
+    JobDriver m_veiledToXls;
     const StepRecorder *m_splitSteps = nullptr;
     const StepRecorder *m_downSteps = nullptr;
     const StepRecorder *m_bySheetsSteps = nullptr;
@@ -93,6 +114,9 @@ private:
     const StepRecorder *m_namesBySheetsSteps = nullptr;
     QList<const StepRecorder *> m_firstHiddenSteps;
     const StepRecorder *m_arraysDownSteps = nullptr;
+    const StepRecorder *m_veiledToXlsxSteps = nullptr;
+    const StepRecorder *m_veiledToXlsSteps = nullptr;
+    QStringList m_splitFiles;
 };
 
 void TestExcelValues::initTestCase()
@@ -173,6 +197,40 @@ void TestExcelValues::initTestCase()
     QVERIFY(m_probe.makeBook(path("in/arrays.xlsx"), arrays));
     QVERIFY(m_probe.makeBook(path("in/arrays.xls"), arrays));
 
+    // Results as another office stored them (a workbook made by hand as
+    // Excel writes one): an engineering and a financial function off in
+    // their last digits, the same financial function really off; control
+    // characters of a formula, escaped as Excel stores them; a General
+    // formula beside a date, whose result is a date to the office; control
+    // characters that a part of two rows holds without their reference.
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSELLON_SOURCE_DIR") + "/tests/data/excel/stored-results.xlsx",
+                        path("in/results.xlsx")));
+    QCOMPARE(source("results.xlsx").value(0).rows.mid(0, 3),
+             (QList<QStringList>{{"1.000000002", ""}, {"10.00000004", ""}, {"10.5", ""}}));
+    QCOMPARE(source("results.xlsx").value(0).rows.value(4), (QStringList{"2013-06-09", "41577"}));
+    // Control characters made by the office, in the formats that hold them
+    // as such and in one that cannot.
+    BookFixture controls;
+    controls.sheets = {{"C", {{"=CHAR(7)&\"7\"&CHAR(7)"}, {"x", "=CHAR(7)&[.A3]"}, {"y"}}}};
+    for (const QString &ext : {QStringLiteral("xls"), QStringLiteral("ods")})
+        QVERIFY(m_probe.makeBook(path("in/controls." + ext), controls));
+    QCOMPARE(source("controls.xls").value(0).rows,
+             (QList<QStringList>{{QStringLiteral("\a7\a"), ""}, {"x", QStringLiteral("\ay")}, {"y", ""}}));
+
+    // A very hidden sheet first, then a visible and a hidden one.
+    BookFixture veiled;
+    veiled.sheets = {{"X", grid("x", 1, 2, 1)}, {"V", grid("v", 1, 1, 1)}, {"H", grid("h", 1, 1, 2)}};
+    veiled.hidden = QStringList{QStringLiteral("X"), QStringLiteral("H")};
+    for (const QString &ext : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const QString file = path("in/veiled." + ext);
+        QString error;
+        QVERIFY(m_probe.makeBook(file, veiled));
+        QVERIFY2(WorkbookSheetStates::markVeryHidden(file, {QStringLiteral("X")}, &error), qPrintable(error));
+        const QList<SheetContent> book = source("veiled." + ext);
+        QVERIFY2(book.size() == 3 && book[0].veryHidden && !book[2].veryHidden && !book[2].visible, qPrintable(ext));
+    }
+    QCOMPARE(statedInPackage(path("in/veiled.xlsx"), "X"), QStringLiteral("veryHidden"));
+
     BookFixture macro;
     macro.sheets = {{"M", grid("m", 1, 3, 2)}};
     QVERIFY(m_probe.makeBook(path("in/macro.xlsm"), macro));
@@ -193,11 +251,13 @@ void TestExcelValues::initTestCase()
     cfg.SheetNum = 2;
     cfg.SplitByLine = true;
     cfg.LineNum = 2;
-    m_splitSteps = split(m_splits, cfg,
-                         {path("in/dates.xlsx"), path("in/dates.xls"), path("in/refs.xls"), path("in/refs.xlsx"),
-                          path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"), path("in/flat.ods"),
-                          path("in/names.xls"), path("in/names.xlsx"), path("in/first.xls"), path("in/first.xlsx"),
-                          path("in/first.xlsm"), path("in/first.ods"), path("in/arrays.xlsx"), path("in/arrays.xls")});
+    m_splitFiles = QStringList{path("in/dates.xlsx"), path("in/dates.xls"), path("in/refs.xls"), path("in/refs.xlsx"),
+                               path("in/cube.xlsx"), path("in/cube.xls"), path("in/hidden.xlsx"), path("in/macro.xlsm"),
+                               path("in/flat.ods"), path("in/names.xls"), path("in/names.xlsx"), path("in/first.xls"),
+                               path("in/first.xlsx"), path("in/first.xlsm"), path("in/first.ods"), path("in/arrays.xlsx"),
+                               path("in/arrays.xls"), path("in/results.xlsx"), path("in/controls.xls"), path("in/controls.ods"),
+                               path("in/veiled.xlsx"), path("in/veiled.xls")};
+    m_splitSteps = split(m_splits, cfg, m_splitFiles);
     m_downSteps = join(m_down, 2, path("join/down.xls"), {path("in/refs.xls"), path("in/refsb.xls")}, true);
     m_bySheetsSteps = join(m_bySheets, 1, path("join/sheets.xlsx"), {path("in/hidden.xlsx"), path("in/cube.xlsx")});
     m_datesBySheetsSteps = join(m_datesBySheets, 1, path("join/dates.xlsx"), {path("in/dates.xls")});
@@ -214,6 +274,9 @@ void TestExcelValues::initTestCase()
     // The second source loses its first row, and so the array its first cell.
     m_arraysDownSteps = join(m_arraysDown, 2, path("join/arrays-down.xlsx"), {path("in/arrays.xlsx"), path("in/arrays.xls")},
                              true);
+    // Very hidden sheets into the other format, beside stored results.
+    m_veiledToXlsxSteps = join(m_veiledToXlsx, 1, path("join/veiled.xlsx"), {path("in/veiled.xls"), path("in/results.xlsx")});
+    m_veiledToXlsSteps = join(m_veiledToXls, 1, path("join/veiled.xls"), {path("in/veiled.xlsx")});
 }
 
 void TestExcelValues::cleanupTestCase()
@@ -336,6 +399,30 @@ void TestExcelValues::shownAsInTheSource_data()
     const QList<SheetContent> arraysX = source("arrays.xlsx");
     QTest::newRow("whole array downwards") << "join/arrays-down.xlsx" << sheet1 << 1 << arraysX[0].rows;
     QTest::newRow("array cut downwards") << "join/arrays-down.xlsx" << sheet1 << 5 << slice(arraysX[0], 2, 4);
+
+    // A result really changed stays the source's, in the source's format; a
+    // General result beside a date stays a number; control characters stay
+    // themselves, as a formula's result and as a text. (The office shows a
+    // formula's text result read from an .xlsx file as it stands there,
+    // escaped or not; controlCharactersStoredAsSuch looks at those.)
+    const QList<SheetContent> results = source("results.xlsx");
+    const QList<SheetContent> controls = source("controls.xls");
+    if (results.size() != 1 || controls.size() != 1)
+        QFAIL("fixtures unreadable");
+    for (const QString &output : {QStringLiteral("split/results.F.xlsx"), QStringLiteral("join/veiled.xlsx")}) {
+        QTest::addRow("really changed, %s", qPrintable(output)) << output << "F" << 3 << slice(results[0], 3, 3);
+        QTest::addRow("General beside a date, %s", qPrintable(output)) << output << "F" << 5 << slice(results[0], 5, 5);
+    }
+    // Rows 3 and 4 use column A only.
+    QTest::newRow("really changed in rows") << "split/results.F.行分割.02.xlsx" << sheet1 << 1
+                                            << QList<QStringList>{{"10.5"}};
+    QTest::newRow("control characters as a text, xlsx")
+        << "split/results.F.行分割.03.xlsx" << sheet1 << 1
+        << QList<QStringList>{{"2013-06-09", "41577"}, {"x", QStringLiteral("\ay")}};
+    QTest::newRow("control characters, xls") << "split/controls.C.xls" << "C" << 1 << controls[0].rows;
+    QTest::newRow("control characters as a text, xls") << "split/controls.C.行分割.01.xls" << sheet1 << 1
+                                                        << slice(controls[0], 1, 2);
+    QTest::newRow("very hidden joined by sheets") << "join/veiled.xls" << "X" << 1 << source("veiled.xlsx")[0].rows;
 }
 
 void TestExcelValues::shownAsInTheSource()
@@ -388,6 +475,17 @@ void TestExcelValues::referencesMoveWithTheirCells_data()
     QTest::newRow("array cut, its first cell") << "split/arrays.A.行分割.01.xlsx" << sheet1 << "B1" << "2";
     QTest::newRow("array cut, later cells") << "split/arrays.A.行分割.02.xls" << sheet1 << "B2" << "8";
     QTest::newRow("array cut downwards") << "join/arrays-down.xlsx" << sheet1 << "B5" << "4";
+    // A result off in its last digits only keeps its formula; one really
+    // off becomes the stored result.
+    const QString group = QStringLiteral("split/results.F.xlsx");
+    QTest::newRow("engineering, last digits") << group << "F" << "A1" << "=COM.SUN.STAR.SHEET.ADDIN.ANALYSIS.GETBESSELJ(0;0)";
+    QTest::newRow("financial, last digits") << group << "F" << "A2" << "=PMT(0;10;-100)";
+    QTest::newRow("financial, really changed") << group << "F" << "A3" << "10.5";
+    QTest::newRow("control characters") << group << "F" << "A4" << "=CHAR(7)&\"7\"&CHAR(7)";
+    QTest::newRow("General beside a date") << group << "F" << "B5" << "=WORKDAY.INTL(A5;123;17)";
+    QTest::newRow("control characters, xls") << "split/controls.C.xls" << "C" << "A1" << "=CHAR(7)&\"7\"&CHAR(7)";
+    QTest::newRow("control characters, ods") << "split/controls.C.ods" << "C" << "A1" << "=CHAR(7)&\"7\"&CHAR(7)";
+    QTest::newRow("last digits joined by sheets") << "join/veiled.xlsx" << "F" << "A2" << "=PMT(0;10;-100)";
 }
 
 void TestExcelValues::referencesMoveWithTheirCells()
@@ -451,6 +549,76 @@ void TestExcelValues::settingsComeAlong()
     QCOMPARE(hiddenNow, hidden);
 }
 
+void TestExcelValues::veryHiddenStaysSo_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("state");
+
+    for (const QString &ext : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        QTest::addRow("very hidden in its group, %s", qPrintable(ext)) << "split/veiled.V." + ext << "X" << "veryHidden";
+        QTest::addRow("visible in its group, %s", qPrintable(ext)) << "split/veiled.V." + ext << "V" << "visible";
+        // A part of hidden sheets only shows its first.
+        QTest::addRow("hidden alone, %s", qPrintable(ext)) << "split/veiled.H." + ext << "H" << "visible";
+        QTest::addRow("rows of a very hidden sheet, %s", qPrintable(ext))
+            << "split/veiled.X.行分割.01." + ext << "Sheet1" << "visible";
+    }
+    for (const QString &ext : {QStringLiteral("xlsx"), QStringLiteral("xls")}) {
+        const QString joined = "join/veiled." + ext;
+        QTest::addRow("very hidden joined, %s", qPrintable(ext)) << joined << "X" << "veryHidden";
+        QTest::addRow("visible joined, %s", qPrintable(ext)) << joined << "V" << "visible";
+        QTest::addRow("hidden joined, %s", qPrintable(ext)) << joined << "H" << "hidden";
+    }
+}
+
+void TestExcelValues::veryHiddenStaysSo()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, sheet);
+    QFETCH(QString, state);
+    const QList<SheetContent> book = m_probe.readShown(path(output));
+    const SheetContent *s = sheet == QLatin1String("Sheet1") ? (book.size() == 1 ? &book[0] : nullptr) : sheetNamed(book, sheet);
+    QVERIFY2(s, qPrintable(output));
+    QCOMPARE(s->veryHidden ? QStringLiteral("veryHidden") : s->visible ? QStringLiteral("visible") : QStringLiteral("hidden"),
+             state);
+    // In the package itself, as Excel reads it.
+    if (output.endsWith(QLatin1String(".xlsx")))
+        QCOMPARE(statedInPackage(path(output), s->name), state);
+}
+
+void TestExcelValues::replacedFormulasAreCounted()
+{
+    // The really changed result in the group and in its rows, and the
+    // control characters whose reference a part of rows lacks.
+    const QList<RecordedStep> ends = m_splitSteps->rowEnds();
+    QCOMPARE(ends.size(), m_splitFiles.size());
+    const RecordedStep &stored = ends.at(m_splitFiles.indexOf(path("in/results.xlsx")));
+    QCOMPARE(stored.result, 0);
+    QCOMPARE(stored.message, QStringLiteral("分割文件成功（3个公式改为数值）"));
+    for (const QString &ext : {QStringLiteral("xls"), QStringLiteral("ods")}) {
+        const RecordedStep &end = ends.at(m_splitFiles.indexOf(path("in/controls." + ext)));
+        QCOMPARE(end.result, 0);
+        QCOMPARE(end.message, QStringLiteral("分割文件成功（1个公式改为数值）"));
+    }
+    // A source whose formulas all came along says nothing more.
+    QCOMPARE(ends.at(m_splitFiles.indexOf(path("in/veiled.xlsx"))).message, QString());
+    const QList<RecordedStep> joined = m_veiledToXlsxSteps->rowEnds();
+    QCOMPARE(joined.size(), 2);
+    QCOMPARE(joined[0].message, QString());
+    QCOMPARE(joined[1].message, QStringLiteral("合并文件成功（1个公式改为数值）"));
+}
+
+void TestExcelValues::controlCharactersStoredAsSuch()
+{
+    // Escaped once, as the characters they are, never as the text of an escape.
+    for (const QString &part : {QStringLiteral("split/results.F.xlsx"), QStringLiteral("split/results.F.行分割.03.xlsx")}) {
+        const QByteArray strings = zipEntry(path(part), QStringLiteral("xl/sharedStrings.xml"))
+                                   + zipEntry(path(part), QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(strings.contains("_x0007_"), qPrintable(part));
+        QVERIFY2(!strings.contains("_x005F_x0007_"), qPrintable(part));
+    }
+}
+
 void TestExcelValues::otherDateSystemIsNotJoined()
 {
     QVERIFY(m_mixedSteps->ended());
@@ -482,8 +650,9 @@ void TestExcelValues::eachFormatWrittenInItsOwn()
 
 void TestExcelValues::allJobsSucceededAndLeftNothing()
 {
-    QList<const StepRecorder *> all{m_splitSteps,        m_downSteps,      m_bySheetsSteps,
-                                    m_datesBySheetsSteps, m_namesDownSteps, m_namesBySheetsSteps, m_arraysDownSteps};
+    QList<const StepRecorder *> all{m_splitSteps,         m_downSteps,          m_bySheetsSteps,
+                                    m_datesBySheetsSteps, m_namesDownSteps,     m_namesBySheetsSteps,
+                                    m_arraysDownSteps,    m_veiledToXlsxSteps,  m_veiledToXlsSteps};
     for (const StepRecorder *rec : all + m_firstHiddenSteps) {
         QVERIFY(rec->ended());
         for (const RecordedStep &s : rec->steps)

@@ -3,6 +3,7 @@
 #include "office/excelsheets.h"
 #include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
+#include "office/ooxmlpackage.h"
 #include "office/unoconvert.h"
 #include "office/workbooksheetstates.h"
 
@@ -73,6 +74,49 @@ css::uno::Reference<css::awt::XWindow> showVisibleSheet(const css::uno::Referenc
     return window;
 }
 
+// The value elements of a sheet part whose text begins or ends with white
+// space, marked to keep it; empty when there are none.
+QByteArray withSpacesKept(const QByteArray &xml)
+{
+    static const QByteArray open("<v>");
+    static const QByteArray close("</v>");
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    QByteArray out;
+    int from = 0;
+    for (int at = xml.indexOf(open); at >= 0; at = xml.indexOf(open, at + open.size())) {
+        const int text = at + open.size();
+        const int end = xml.indexOf(close, text);
+        if (end < 0)
+            break;
+        if (end > text && (isSpace(xml.at(text)) || isSpace(xml.at(end - 1)))) {
+            out += xml.mid(from, at - from) + "<v xml:space=\"preserve\">";
+            from = text;
+        }
+    }
+    return from == 0 ? QByteArray() : out + xml.mid(from);
+}
+
+// The office writes a formula's text result that begins or ends with white
+// space into an .xlsx sheet without marking the space as kept, and readers
+// of the file, the office too, then drop it: " MUSHROOM! " came back as
+// " MUSHROOM!". The space is marked in the file written.
+bool keepResultSpaces(const QString &path, QString *error)
+{
+    OoxmlPackage package;
+    if (!package.read(path, error))
+        return false;
+    const QByteArray workbook = package.workbookPartName();
+    const QByteArray sheets = workbook.left(workbook.lastIndexOf('/') + 1) + "worksheets/";
+    for (const QByteArray &name : package.partNames()) {
+        if (!name.startsWith(sheets) || !name.endsWith(".xml"))
+            continue;
+        const QByteArray kept = withSpacesKept(package.part(name));
+        if (!kept.isEmpty())
+            package.replace(name, kept);
+    }
+    return !package.changed() || package.write(path, error);
+}
+
 } // namespace
 
 ExcelSheets ExcelWorkbook::worksheets() const
@@ -118,10 +162,10 @@ bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
     const bool stored = storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
     if (shown.is())
         d->session->call([&] { shown->setVisible(false); });
-    return stored && keepVeryHidden(fileName);
+    return stored && keepWhatTheOfficeWritesOtherwise(fileName);
 }
 
-bool ExcelWorkbook::keepVeryHidden(const QString &fileName)
+bool ExcelWorkbook::keepWhatTheOfficeWritesOtherwise(const QString &fileName)
 {
     if (!WorkbookSheetStates::keepsState(fileName))
         return true;
@@ -136,11 +180,15 @@ bool ExcelWorkbook::keepVeryHidden(const QString &fileName)
         }
     });
     QString error;
-    if (read && WorkbookSheetStates::markVeryHidden(fileName, names, &error))
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    const bool package = suffix != QLatin1String("xls") && suffix != QLatin1String("xlt");
+    if (read && WorkbookSheetStates::markVeryHidden(fileName, names, &error)
+        && (!package || keepResultSpaces(fileName, &error)))
         return true;
     if (!error.isEmpty())
         d->session->setLastError(error);
-    // A file that shows what should stay very hidden is no copy of the workbook.
+    // A file that shows what should stay very hidden, or lost spaces of the
+    // workbook's texts, is no copy of the workbook.
     QFile::remove(fileName);
     return false;
 }

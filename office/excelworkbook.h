@@ -21,9 +21,10 @@ public:
     /// fails (leaving no file) for a format the office cannot encrypt. False
     /// whenever the office refuses, and for an .xls or .xlt path when a sheet
     /// reaches beyond row 65536 or column 256, which that format cannot hold.
-    /// Very hidden sheets stay so in the formats that keep the state; false
-    /// (no file left) when that cannot be written. The workbook keeps its
-    /// own location.
+    /// Very hidden sheets stay so in the formats that keep the state, and in
+    /// an .xlsx file a formula's text result keeps its leading and trailing
+    /// spaces; false (no file left) when that cannot be written. The
+    /// workbook keeps its own location.
     bool saveAs(const QString &fileName, const QString &password = QString());
     /// `Save`: writes the changes to the workbook's own file, in its format
     /// and with its encryption.
@@ -41,7 +42,8 @@ public:
     bool takeSettingsFrom(const ExcelWorkbook &source);
 
 private:
-    /// Marks the sheets the office wrote as hidden very hidden again in the
-    /// file just saved; removes the file when that fails.
-    bool keepVeryHidden(const QString &fileName);
+    /// Puts right in the file just saved what the office writes otherwise
+    /// than the workbook holds (very hidden sheets as hidden, spaces of text
+    /// results unmarked); removes the file when that fails.
+    bool keepWhatTheOfficeWritesOtherwise(const QString &fileName);
 };

@@ -1,13 +1,13 @@
 #include "office/workbooksheetstates.h"
 
+#include "office/ooxmlpackage.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 #include <QtEndian>
-
-#include <zlib.h>
 
 namespace {
 
@@ -21,16 +21,6 @@ quint32 u32(const QByteArray &b, qint64 at)
     return at >= 0 && at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
 }
 
-void put16(QByteArray &b, int at, quint16 v)
-{
-    qToLittleEndian(v, b.data() + at);
-}
-
-void put32(QByteArray &b, int at, quint32 v)
-{
-    qToLittleEndian(v, b.data() + at);
-}
-
 QByteArray readAll(const QString &path, QString *error)
 {
     QFile f(path);
@@ -41,161 +31,6 @@ QByteArray readAll(const QString &path, QString *error)
     }
     return f.readAll();
 }
-
-// ---- The .xlsx family: a zip package whose workbook part lists the sheets.
-
-struct ZipEntry
-{
-    QByteArray name;
-    quint16 flags = 0;
-    quint16 method = 0;
-    quint32 crc = 0;
-    quint32 packed = 0;
-    quint32 size = 0;
-    quint32 local = 0;   // offset of its local header
-    int central = 0;     // offset of its central directory record
-    int centralSize = 0; // length of that record
-};
-
-struct Zip
-{
-    QByteArray bytes;
-    QList<ZipEntry> entries;
-    int eocd = -1;
-
-    bool read()
-    {
-        eocd = bytes.lastIndexOf(QByteArray::fromHex("504b0506"));
-        if (eocd < 0 || eocd + 22 > bytes.size())
-            return false;
-        const quint16 count = u16(bytes, eocd + 10);
-        const quint32 start = u32(bytes, eocd + 16);
-        // A package too big for the plain format is not edited here.
-        if (count == 0xFFFF || start == 0xFFFFFFFF)
-            return false;
-        int pos = static_cast<int>(start);
-        for (int i = 0; i < count; ++i) {
-            if (pos + 46 > bytes.size() || u32(bytes, pos) != 0x02014b50)
-                return false;
-            ZipEntry e;
-            e.flags = u16(bytes, pos + 8);
-            e.method = u16(bytes, pos + 10);
-            e.crc = u32(bytes, pos + 16);
-            e.packed = u32(bytes, pos + 20);
-            e.size = u32(bytes, pos + 24);
-            const int nameLength = u16(bytes, pos + 28);
-            e.local = u32(bytes, pos + 42);
-            e.name = bytes.mid(pos + 46, nameLength);
-            e.central = pos;
-            e.centralSize = 46 + nameLength + u16(bytes, pos + 30) + u16(bytes, pos + 32);
-            if (e.packed == 0xFFFFFFFF || e.size == 0xFFFFFFFF || e.local == 0xFFFFFFFF
-                || qint64(e.local) + 30 > bytes.size())
-                return false;
-            entries.append(e);
-            pos += e.centralSize;
-        }
-        return true;
-    }
-
-    const ZipEntry *find(const QByteArray &name) const
-    {
-        for (const ZipEntry &e : entries) {
-            if (e.name == name)
-                return &e;
-        }
-        return nullptr;
-    }
-
-    qint64 dataStart(const ZipEntry &e) const
-    {
-        return qint64(e.local) + 30 + u16(bytes, e.local + 26) + u16(bytes, e.local + 28);
-    }
-
-    // The whole local record: header, data and the descriptor that may follow.
-    qint64 localEnd(const ZipEntry &e) const
-    {
-        qint64 end = dataStart(e) + e.packed;
-        if (e.flags & 0x08)
-            end += u32(bytes, end) == 0x08074b50 ? 16 : 12;
-        return end;
-    }
-
-    QByteArray content(const ZipEntry &e) const
-    {
-        const qint64 at = dataStart(e);
-        if (at + e.packed > bytes.size())
-            return {};
-        const QByteArray raw = bytes.mid(static_cast<int>(at), static_cast<int>(e.packed));
-        if (e.method == 0)
-            return raw;
-        if (e.method != 8)
-            return {};
-        QByteArray out(static_cast<int>(e.size), '\0');
-        z_stream s{};
-        if (inflateInit2(&s, -MAX_WBITS) != Z_OK)
-            return {};
-        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(raw.constData()));
-        s.avail_in = static_cast<uInt>(raw.size());
-        s.next_out = reinterpret_cast<Bytef *>(out.data());
-        s.avail_out = static_cast<uInt>(out.size());
-        const int r = inflate(&s, Z_FINISH);
-        inflateEnd(&s);
-        return r == Z_STREAM_END && s.total_out == e.size ? out : QByteArray();
-    }
-
-    // The package with the content of entry named replaced, deflated.
-    QByteArray replaced(const QByteArray &name, const QByteArray &content) const
-    {
-        QByteArray packed(static_cast<int>(compressBound(static_cast<uLong>(content.size()))) + 64, '\0');
-        z_stream s{};
-        if (deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            return {};
-        s.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(content.constData()));
-        s.avail_in = static_cast<uInt>(content.size());
-        s.next_out = reinterpret_cast<Bytef *>(packed.data());
-        s.avail_out = static_cast<uInt>(packed.size());
-        const int r = deflate(&s, Z_FINISH);
-        deflateEnd(&s);
-        if (r != Z_STREAM_END)
-            return {};
-        packed.truncate(static_cast<int>(s.total_out));
-        const quint32 crc = crc32(0, reinterpret_cast<const Bytef *>(content.constData()), static_cast<uInt>(content.size()));
-
-        QByteArray out;
-        QByteArray central;
-        for (const ZipEntry &e : entries) {
-            const quint32 at = static_cast<quint32>(out.size());
-            QByteArray record = bytes.mid(e.central, e.centralSize);
-            if (e.name == name) {
-                QByteArray header(30, '\0');
-                put32(header, 0, 0x04034b50);
-                put16(header, 4, u16(bytes, e.local + 4)); // version needed
-                put16(header, 6, e.flags & ~0x08);
-                put16(header, 8, 8);
-                put32(header, 10, u32(bytes, e.local + 10)); // time and date
-                put32(header, 14, crc);
-                put32(header, 18, static_cast<quint32>(packed.size()));
-                put32(header, 22, static_cast<quint32>(content.size()));
-                put16(header, 26, static_cast<quint16>(name.size()));
-                put16(header, 28, 0);
-                out += header + name + packed;
-                put16(record, 8, e.flags & ~0x08);
-                put16(record, 10, 8);
-                put32(record, 16, crc);
-                put32(record, 20, static_cast<quint32>(packed.size()));
-                put32(record, 24, static_cast<quint32>(content.size()));
-            } else {
-                out += bytes.mid(static_cast<int>(e.local), static_cast<int>(localEnd(e) - e.local));
-            }
-            put32(record, 42, at);
-            central += record;
-        }
-        QByteArray end = bytes.mid(eocd);
-        put32(end, 12, static_cast<quint32>(central.size()));
-        put32(end, 16, static_cast<quint32>(out.size()));
-        return out + central + end;
-    }
-};
 
 QString xmlUnescaped(QString text)
 {
@@ -225,29 +60,6 @@ QString xmlUnescaped(QString text)
         from = m.capturedEnd();
     }
     return plain + text.mid(from);
-}
-
-// The workbook part named by the package's relationships.
-QByteArray workbookPartName(const Zip &zip)
-{
-    const ZipEntry *rels = zip.find("_rels/.rels");
-    if (rels) {
-        const QString xml = QString::fromUtf8(zip.content(*rels));
-        static const QRegularExpression relation(QStringLiteral("<(?:\\w+:)?Relationship\\b[^>]*>"));
-        static const QRegularExpression target(QStringLiteral("\\bTarget\\s*=\\s*[\"']([^\"']*)[\"']"));
-        auto it = relation.globalMatch(xml);
-        while (it.hasNext()) {
-            const QString tag = it.next().captured(0);
-            if (!tag.contains(QLatin1String("/officeDocument\"")) && !tag.contains(QLatin1String("/officeDocument'")))
-                continue;
-            QString name = xmlUnescaped(target.match(tag).captured(1));
-            while (name.startsWith(QLatin1Char('/')))
-                name.remove(0, 1);
-            if (!name.isEmpty())
-                return name.toUtf8();
-        }
-    }
-    return QByteArrayLiteral("xl/workbook.xml");
 }
 
 // A <sheet> element of the workbook part: where it stands, its name and its
@@ -498,8 +310,10 @@ bool sheetRecords(const QByteArray &stream, QList<SheetRecord> *records)
 
 enum class Kind { None, Package, Compound };
 
-Kind kindOf(const QByteArray &head)
+Kind kindOf(const QString &path)
 {
+    QFile f(path);
+    const QByteArray head = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
     if (head.startsWith("PK\x03\x04"))
         return Kind::Package;
     if (head.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
@@ -519,22 +333,19 @@ bool WorkbookSheetStates::keepsState(const QString &path)
 QStringList WorkbookSheetStates::veryHiddenSheets(const QString &path)
 {
     QStringList names;
-    const QByteArray bytes = readAll(path, nullptr);
-    switch (kindOf(bytes.left(8))) {
+    switch (kindOf(path)) {
     case Kind::Package: {
-        Zip zip{bytes, {}, -1};
-        if (!zip.read())
+        OoxmlPackage package;
+        if (!package.read(path))
             break;
-        const ZipEntry *part = zip.find(workbookPartName(zip));
-        if (!part)
-            break;
-        for (const SheetTag &t : sheetTags(QString::fromUtf8(zip.content(*part)))) {
+        for (const SheetTag &t : sheetTags(QString::fromUtf8(package.part(package.workbookPartName())))) {
             if (t.state == QLatin1String("veryHidden"))
                 names << t.name;
         }
         break;
     }
     case Kind::Compound: {
+        const QByteArray bytes = readAll(path, nullptr);
         CompoundFile file(bytes);
         QList<SheetRecord> records;
         if (!file.open() || !sheetRecords(file.stream(), &records))
@@ -551,82 +362,91 @@ QStringList WorkbookSheetStates::veryHiddenSheets(const QString &path)
     return names;
 }
 
+namespace {
+
+// Sets the state attribute of the named sheets in the workbook part.
+bool markInPackage(const QString &path, QSet<QString> *names, QString *why)
+{
+    OoxmlPackage package;
+    if (!package.read(path, why))
+        return false;
+    const QByteArray partName = package.workbookPartName();
+    QString xml = QString::fromUtf8(package.part(partName));
+    const QList<SheetTag> tags = sheetTags(xml);
+    // From the last, so the places of the earlier ones hold.
+    for (int i = tags.size() - 1; i >= 0; --i) {
+        const SheetTag &t = tags.at(i);
+        if (!names->remove(t.name))
+            continue;
+        if (t.stateStart >= 0) {
+            xml.replace(t.stateStart, t.stateLength, QStringLiteral("veryHidden"));
+        } else {
+            const int close = t.start + t.length - (xml.at(t.start + t.length - 2) == QLatin1Char('/') ? 2 : 1);
+            xml.insert(close, QStringLiteral(" state=\"veryHidden\""));
+        }
+    }
+    if (!names->isEmpty()) {
+        *why = QStringLiteral("no sheet named %1").arg(*names->cbegin());
+        return false;
+    }
+    package.replace(partName, xml.toUtf8());
+    return package.write(path, why);
+}
+
+// Sets the state byte of the named sheets' records, in place: the compound
+// file keeps its size and every other byte.
+bool markInCompound(const QString &path, QSet<QString> *names, QString *why)
+{
+    const QByteArray bytes = readAll(path, why);
+    CompoundFile file(bytes);
+    QList<SheetRecord> records;
+    if (!file.open() || !sheetRecords(file.stream(), &records)) {
+        *why = QStringLiteral("the sheet records cannot be read");
+        return false;
+    }
+    QList<qint64> places;
+    for (const SheetRecord &r : records) {
+        const qint64 at = file.fileOffset(r.stateAt);
+        if (names->remove(r.name) && at >= 0 && at < bytes.size())
+            places << at;
+    }
+    if (!names->isEmpty()) {
+        *why = QStringLiteral("no sheet named %1").arg(*names->cbegin());
+        return false;
+    }
+    QFile f(path);
+    bool written = f.open(QIODevice::ReadWrite);
+    for (qint64 at : places) {
+        const char state = static_cast<char>((bytes.at(static_cast<int>(at)) & ~0x03) | 0x02);
+        written = written && f.seek(at) && f.write(&state, 1) == 1;
+    }
+    written = written && f.flush();
+    if (!written)
+        *why = f.errorString();
+    return written;
+}
+
+} // namespace
+
 bool WorkbookSheetStates::markVeryHidden(const QString &path, const QStringList &names, QString *error)
 {
     if (names.isEmpty())
         return true;
     QString why;
-    const QByteArray bytes = readAll(path, &why);
-    QSet<QString> missing(names.cbegin(), names.cend());
-    QByteArray changed;
-    QList<qint64> stateBytes; // for the .xls format, changed in place
-    switch (kindOf(bytes.left(8))) {
-    case Kind::Package: {
-        Zip zip{bytes, {}, -1};
-        const QByteArray partName = zip.read() ? workbookPartName(zip) : QByteArray();
-        const ZipEntry *part = zip.find(partName);
-        QString xml = part ? QString::fromUtf8(zip.content(*part)) : QString();
-        const QList<SheetTag> tags = sheetTags(xml);
-        if (tags.isEmpty()) {
-            why = QStringLiteral("the workbook part cannot be read");
-            break;
-        }
-        // From the last, so the places of the earlier ones hold.
-        for (int i = tags.size() - 1; i >= 0; --i) {
-            const SheetTag &t = tags.at(i);
-            if (!missing.remove(t.name))
-                continue;
-            if (t.stateStart >= 0)
-                xml.replace(t.stateStart, t.stateLength, QStringLiteral("veryHidden"));
-            else
-                xml.insert(t.start + t.length - (xml.at(t.start + t.length - 2) == QLatin1Char('/') ? 2 : 1),
-                           QStringLiteral(" state=\"veryHidden\""));
-        }
-        changed = zip.replaced(partName, xml.toUtf8());
-        if (changed.isEmpty())
-            why = QStringLiteral("the package cannot be written again");
+    QSet<QString> left(names.cbegin(), names.cend());
+    bool marked = false;
+    switch (kindOf(path)) {
+    case Kind::Package:
+        marked = markInPackage(path, &left, &why);
         break;
-    }
-    case Kind::Compound: {
-        CompoundFile file(bytes);
-        QList<SheetRecord> records;
-        if (!file.open() || !sheetRecords(file.stream(), &records)) {
-            why = QStringLiteral("the sheet records cannot be read");
-            break;
-        }
-        changed = bytes;
-        for (const SheetRecord &r : records) {
-            const qint64 at = file.fileOffset(r.stateAt);
-            if (!missing.remove(r.name) || at < 0 || at >= changed.size())
-                continue;
-            changed[static_cast<int>(at)] = static_cast<char>((changed.at(static_cast<int>(at)) & ~0x03) | 0x02);
-            stateBytes << at;
-        }
+    case Kind::Compound:
+        marked = markInCompound(path, &left, &why);
         break;
-    }
     case Kind::None:
-        if (why.isEmpty())
-            why = QStringLiteral("not a workbook of a format with very hidden sheets");
+        why = QStringLiteral("not a workbook of a format with very hidden sheets");
         break;
     }
-    if (!changed.isEmpty() && !missing.isEmpty())
-        why = QStringLiteral("no sheet named %1").arg(*missing.cbegin());
-    else if (!changed.isEmpty()) {
-        QFile f(path);
-        if (!stateBytes.isEmpty()) {
-            // The compound file keeps its size: only the state bytes change.
-            bool written = f.open(QIODevice::ReadWrite);
-            for (qint64 at : stateBytes)
-                written = written && f.seek(at) && f.write(changed.constData() + at, 1) == 1;
-            written = written && f.flush();
-            if (written)
-                return true;
-        } else if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(changed) == changed.size() && f.flush()) {
-            return true;
-        }
-        why = f.errorString();
-    }
-    if (error)
+    if (!marked && error)
         *error = QStringLiteral("very hidden sheets cannot be kept in %1: %2").arg(path, why);
-    return false;
+    return marked;
 }

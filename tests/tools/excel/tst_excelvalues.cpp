@@ -202,12 +202,14 @@ void TestExcelValues::initTestCase()
     // their last digits, the same financial function really off; control
     // characters of a formula, escaped as Excel stores them; a General
     // formula beside a date, whose result is a date to the office; control
-    // characters that a part of two rows holds without their reference.
+    // characters that a part of two rows holds without their reference; a
+    // text result with spaces around it.
     QVERIFY(QFile::copy(qEnvironmentVariable("TESSELLON_SOURCE_DIR") + "/tests/data/excel/stored-results.xlsx",
                         path("in/results.xlsx")));
     QCOMPARE(source("results.xlsx").value(0).rows.mid(0, 3),
              (QList<QStringList>{{"1.000000002", ""}, {"10.00000004", ""}, {"10.5", ""}}));
     QCOMPARE(source("results.xlsx").value(0).rows.value(4), (QStringList{"2013-06-09", "41577"}));
+    QCOMPARE(source("results.xlsx").value(0).rows.value(7), (QStringList{" a b ", ""}));
     // Control characters made by the office, in the formats that hold them
     // as such and in one that cannot.
     BookFixture controls;
@@ -412,7 +414,10 @@ void TestExcelValues::shownAsInTheSource_data()
     for (const QString &output : {QStringLiteral("split/results.F.xlsx"), QStringLiteral("join/veiled.xlsx")}) {
         QTest::addRow("really changed, %s", qPrintable(output)) << output << "F" << 3 << slice(results[0], 3, 3);
         QTest::addRow("General beside a date, %s", qPrintable(output)) << output << "F" << 5 << slice(results[0], 5, 5);
+        QTest::addRow("spaces around a text result, %s", qPrintable(output)) << output << "F" << 8 << slice(results[0], 8, 8);
     }
+    QTest::newRow("spaces around a text result in rows") << "split/results.F.行分割.04.xlsx" << sheet1 << 2
+                                                         << QList<QStringList>{{" a b "}};
     // Rows 3 and 4 use column A only.
     QTest::newRow("really changed in rows") << "split/results.F.行分割.02.xlsx" << sheet1 << 1
                                             << QList<QStringList>{{"10.5"}};

@@ -262,18 +262,23 @@ sal_Int32 numberFormatKey(const css::uno::Reference<css::table::XCell> &cell)
 // A formula the office calculates anew in a cell of the standard format
 // (General) shows its result in the format of the result's kind (a date for
 // WORKDAY.INTL, a currency for PMT), and the workbook exports write that
-// format, where the source's cell showed General; the cell may keep it when
-// its result replaces the formula. A format set on the cell itself, General
-// too, is what they write; so a copied formula cell that shows otherwise
-// than its source cell gets the source cell's format set.
-void keepShownFormat(NumberFormats &sourceFormats, const css::uno::Reference<css::table::XCell> &from,
+// format, where the source's cell showed General; the cell keeps it when its
+// result replaces the formula. A format set on the cell itself, General too,
+// is what they write: a copied formula that shows otherwise than its source
+// cell, and a formula replaced by its result, get the source cell's format.
+void setSourceFormat(NumberFormats &sourceFormats, const css::uno::Reference<css::table::XCell> &from,
                      NumberFormats &targetFormats, const css::uno::Reference<css::table::XCell> &to)
 {
-    if (cellText(from) == cellText(to))
-        return;
     const sal_Int32 key = targetFormats.keyOf(sourceFormats.format(numberFormatKey(from)));
     css::uno::Reference<css::beans::XPropertySet>(to, css::uno::UNO_QUERY_THROW)
         ->setPropertyValue(rtl::OUString("NumberFormat"), css::uno::Any(key));
+}
+
+void keepShownFormat(NumberFormats &sourceFormats, const css::uno::Reference<css::table::XCell> &from,
+                     NumberFormats &targetFormats, const css::uno::Reference<css::table::XCell> &to)
+{
+    if (cellText(from) != cellText(to))
+        setSourceFormat(sourceFormats, from, targetFormats, to);
 }
 
 // Their result is new at every calculation: a difference says nothing.
@@ -430,7 +435,7 @@ int keepSourceResults(const css::uno::Reference<css::sheet::XSpreadsheetDocument
                     continue;
                 }
                 putResult(to, want);
-                keepShownFormat(sourceFormats, from, targetFormats, to);
+                setSourceFormat(sourceFormats, from, targetFormats, to);
                 ++replaced;
                 qInfo().noquote() << QStringLiteral("公式改为数值：%1!%2 %3 %4").arg(sheetName, cellName(x, y), formula, why);
             }

@@ -289,7 +289,8 @@ void TestExcelSplitTask::failingRowsEndRed()
     QCOMPARE(ends[0].result, -1);
     QCOMPARE(ends[0].message, QStringLiteral("打开源文件失败：%1").arg(path("fail/missing.xlsx")));
     QCOMPARE(ends[1].result, -1);
-    QCOMPARE(ends[1].message, QStringLiteral("保存分割文件失败：%1").arg(path("fail/flat.flat.csv")));
+    QCOMPARE(ends[1].message, QStringLiteral("保存分割文件失败：%1（不能保存为.csv格式，这种格式存不下整个工作簿）")
+                                  .arg(path("fail/flat.flat.csv")));
     QCOMPARE(ends[2].result, -1);
     QCOMPARE(ends[2].message, QStringLiteral("分割文件不能覆盖源文件：%1").arg(path("fail/two.T1.xlsx")));
     // Each row starts again from success.

@@ -265,8 +265,9 @@ bool LessWidget::startSystemMove()
     // A move handed on starts where the pointer is now: the window would
     // trail the pointer by the drag distance it has already crossed. Where
     // a window can place itself it follows the pointer from the press
-    // instead; only Wayland's windows cannot.
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    // instead; only Wayland's windows cannot. A maximised window is the
+    // window system's to restore as it is dragged away.
+    if (!isMaximized() && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return false;
     QWindow *window = windowHandle();
     return window && window->startSystemMove();

@@ -3,23 +3,6 @@
 #include "util/pathutil.h"
 
 #include <QDebug>
-#include <QFileInfo>
-
-namespace {
-
-// What the office layer refuses itself, before the office writes anything,
-// told in the user's words. Its other failures carry nothing a user can act
-// on; the log keeps them.
-QString refusalReason(const QString &said, const QString &path)
-{
-    if (said.startsWith(QLatin1String("no file format for ")))
-        return QStringLiteral("不能保存为.%1格式，这种格式存不下整个工作簿").arg(QFileInfo(path).suffix());
-    if (said.startsWith(QLatin1String("more rows or columns than the .xls format holds")))
-        return QStringLiteral("表格超出了.xls格式的65536行或256列");
-    return QString();
-}
-
-} // namespace
 
 ExcelInstance::~ExcelInstance()
 {
@@ -36,9 +19,7 @@ void ExcelInstance::fail(const QString &text)
 
 QString ExcelInstance::withReason(const QString &path, const QString &why) const
 {
-    QString reason = why.isEmpty() ? application.fileFailure() : why;
-    if (reason.isEmpty())
-        reason = refusalReason(application.lastError(), path);
+    const QString reason = why.isEmpty() ? application.fileFailure() : why;
     return reason.isEmpty() ? nativeSeparators(path) : QStringLiteral("%1（%2）").arg(nativeSeparators(path), reason);
 }
 

@@ -34,9 +34,8 @@ protected:
     /// when it is the first.
     void fail(const QString &text);
     /// "path（reason）": why, or else the system's reason for the office's
-    /// last failed open or save of a file, or else why the office layer
-    /// refused the save (a format that holds no whole workbook, a sheet too
-    /// large for .xls); path alone when none is known.
+    /// last failed open or save of a file (the office layer's own refusals
+    /// included); path alone when neither is known.
     QString withReason(const QString &path, const QString &why = QString()) const;
 
 private:

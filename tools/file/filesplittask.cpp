@@ -30,13 +30,14 @@ void FileSplitTask::run()
     for (const QTreeWidgetItem *row : taskItems())
         sources << rowFilePath(row);
     outputGuard = OutputGuard(sources);
-    forEachRow([this](const QTreeWidgetItem *row) {
+    const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
         m_sourcePath = rowFilePath(row);
         cfg.File = m_sourcePath;
         m_plan.clear();
         if (planRow())
             doWork();
     });
+    endAfterRows(failed);
     stepTaskEnd();
 }
 

@@ -365,25 +365,35 @@ void TestOutputSafety::specialSourceIsRefusedAtOnce()
 void TestOutputSafety::backslashIsPartOfTheName_data()
 {
     QTest::addColumn<Tool>("tool");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("part");
-    QTest::newRow("byte split") << ByteSplit << "back\\slash.txt.02-01.part";
-    QTest::newRow("text split") << TextSplit << "back\\slash.01.txt";
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("byte split") << ByteSplit << "back\\slash.txt" << "back\\slash.txt.02-01.part" << "out";
+    QTest::newRow("text split") << TextSplit << "back\\slash.txt" << "back\\slash.01.txt" << "out";
+    // Not the neighbour "slash.txt" nor "lead.txt", not the sibling folder "out".
+    QTest::newRow("byte split, at the start") << ByteSplit << "\\slash.txt" << "\\slash.txt.02-01.part" << "out";
+    QTest::newRow("text split, at the start") << TextSplit << "\\slash.txt" << "\\slash.01.txt" << "out";
+    QTest::newRow("byte split, folder") << ByteSplit << "back\\slash.txt" << "back\\slash.txt.02-01.part" << "out\\";
+    QTest::newRow("text split, folder") << TextSplit << "back\\slash.txt" << "back\\slash.01.txt" << "out\\";
 }
 
 void TestOutputSafety::backslashIsPartOfTheName()
 {
     QFETCH(Tool, tool);
+    QFETCH(QString, name);
     QFETCH(QString, part);
+    QFETCH(QString, folder);
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("back\\slash.txt"));
+    const QString source = dir.filePath(name);
     // Someone else's file that a backslash taken as a separator would name.
     const QString other = dir.filePath(QStringLiteral("slash.txt"));
     QVERIFY(writeBytes(source, "mine 1\nmine 2\n"));
     QVERIFY(writeBytes(other, "other 1\nother 2\n"));
-    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString out = dir.filePath(folder);
     StepRecorder *rec = m_jobs.run(makeJob(tool, out, {source}), {source});
     QVERIFY(rec);
     QCOMPARE(rowResults(rec), QList<int>{0});
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))) || folder == QLatin1String("out"));
     QVERIFY2(fileBytes(QDir(out).filePath(part)).startsWith("mine 1"),
              qPrintable(QDir(out).entryList(QDir::Files).join(',')));
 }

@@ -25,7 +25,7 @@ QString OutputGuard::check(const QString &path) const
     if (id.valid ? m_sources.contains(id) : m_sources.contains(path))
         return QStringLiteral("输出文件是列表中要处理的文件，不能覆盖");
     if (id.valid && m_linked.contains(id))
-        return QStringLiteral("这个名称指向本次任务已写出的文件（名称只差大小写或是链接），不能覆盖");
+        return QStringLiteral("这个名称指向本次任务已写出的文件（同名，或只差大小写，或是链接），不能覆盖");
     if (!m_claimed.isEmpty() && m_claimed.contains(keyOf(path)))
         return QStringLiteral("输出文件与本次任务已写出的文件同名，不能覆盖");
     return QString();

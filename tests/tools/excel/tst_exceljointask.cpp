@@ -292,7 +292,7 @@ void TestExcelJoinTask::badSourcesEndTheirRowsRed()
     QCOMPARE(ends[3].result, 0);
     QVERIFY(ends[3].message.isEmpty());
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("有2个文件没有合并成功。"));
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有2个文件失败。"));
 
     QStringList names;
     for (const SheetContent &s : m_probe.read(path("bad.xlsx")))

@@ -296,7 +296,7 @@ void TestExcelSplitTask::failingRowsEndRed()
     // Each row starts again from success.
     QCOMPARE(ends[3].result, 0);
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("有3个文件没有分割成功。"));
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有3个文件失败。"));
 
     QCOMPARE(fileDigest(path("fail/two.T1.xlsx")), kept);
     QVERIFY(QFile::exists(path("fail/two.T2.xlsx")));

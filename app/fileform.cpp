@@ -11,9 +11,12 @@
 #include <qtadvanceddocking/DockWidgetTab.h>
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QHash>
+#include <QHoverEvent>
 #include <QMenu>
 #include <QSettings>
+#include <QTimer>
 
 FileForm::FileForm(QWidget *parent)
     : LessWidget(parent, {})
@@ -70,6 +73,24 @@ void FileForm::buildMainMenu()
     connect(quit, &QAction::triggered, this, &LessWidget::onClose);
 
     ui->btMainMenu->setMenu(m_mainMenu);
+    // Once the menu's own events are done with.
+    connect(m_mainMenu, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, &FileForm::clearMenuButtonHover); });
+}
+
+void FileForm::clearMenuButtonHover()
+{
+    QToolButton *button = ui->btMainMenu;
+    if (!button->underMouse() || button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+        return;
+    // The menu took the pointer away from the button, which never saw it
+    // leave: without this its hover frame stays until the pointer crosses it.
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    QHoverEvent hoverLeave(QEvent::HoverLeave, QPointF(-1, -1), button->mapFromGlobal(QCursor::pos()));
+    QCoreApplication::sendEvent(button, &hoverLeave);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    button->update();
 }
 
 void FileForm::openTool(int index)

@@ -40,6 +40,8 @@ protected:
 
 private:
     void buildMainMenu();
+    /// Takes the hover frame off the menu button when the pointer is elsewhere.
+    void clearMenuButtonHover();
     void openTool(int index);
     void showAbout();
     void restoreSettings();

@@ -4,6 +4,7 @@
 #include "config/cfgstore.h"
 #include "task/rowkeeper.h"
 #include "task/taskmetatypes.h"
+#include "ui/filedialogfitter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -65,6 +66,12 @@ int runTessellon(int &argc, char **argv)
     // What the executable's version record and icon carry elsewhere.
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pic/logo.png")));
+
+    // The program speaks Chinese whatever the system's locale is, and so
+    // do the numbers, sizes and dates of Qt's own dialogs. Files are not
+    // touched by this: what the program writes never goes through a locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    new FileDialogFitter(app.get());
 
     installFontSubstitutes();
     QApplication::setFont(applicationFont());

@@ -153,6 +153,7 @@ bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
             return false;
         if (!fits) {
             d->session->setLastError(QStringLiteral("more rows or columns than the .xls format holds: ") + fileName);
+            d->session->setFileFailure(QStringLiteral("表格超出了.xls格式的65536行或256列"));
             return false;
         }
     }

@@ -216,6 +216,11 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
     const QString filter = filterFor(path, kind);
     if (filter.isEmpty()) {
         session.setLastError(QStringLiteral("no file format for ") + path);
+        // Said in the user's words: the office itself never got the file.
+        const QString suffix = QFileInfo(path).suffix();
+        session.setFileFailure(kind == OfficeKind::Calc
+                                   ? QStringLiteral("不能保存为.%1格式，这种格式存不下整个工作簿").arg(suffix)
+                                   : QStringLiteral("不能保存为.%1格式").arg(suffix));
         return false;
     }
     // The office would make missing folders on its own; a path into nowhere

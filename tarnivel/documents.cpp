@@ -62,7 +62,7 @@ std::shared_ptr<InputSource> sourceInput(const std::string &path)
 /// not refused for a password meant for another, and needsPassword tells
 /// whether this one is protected by a password of its own.
 std::unique_ptr<QPDF> openPdf(const std::shared_ptr<InputSource> &input, const std::string &password,
-                              bool *needsPassword = nullptr)
+                              bool *needsPassword)
 {
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
@@ -97,17 +97,20 @@ std::string number(double v)
     return s == "-0" ? "0" : s;
 }
 
-// Some writers leave the key length out where the method implies it. The
-// document still opens, but its encryption copied as it stands would give a
-// key of no length and parts that cannot be read: fill in the implied one.
+// Some writers leave the key length out. The document still opens, with
+// the length qpdf settles on (a guess for RC4 beyond 40 bits), but its
+// encryption copied as it stands would give a key of no length, or of
+// another, and parts that cannot be read: the length of the key that read
+// the source is written in.
 void fillInKeyLength(QPDF &pdf)
 {
     QPDFObjectHandle encrypt = pdf.getTrailer().getKey("/Encrypt");
     if (!encrypt.isDictionary() || encrypt.getKey("/Length").isInteger())
         return;
+    const std::size_t keyBytes = pdf.getEncryptionKey().size();
     QPDFObjectHandle v = encrypt.getKey("/V");
     const long long version = v.isInteger() ? v.getIntValue() : 0;
-    const int bits = version == 4 ? 128 : version == 5 ? 256 : 40;
+    const int bits = keyBytes > 0 ? int(keyBytes * 8) : version == 4 ? 128 : version == 5 ? 256 : 40;
     encrypt.replaceKey("/Length", QPDFObjectHandle::newInteger(bits));
 }
 
@@ -288,7 +291,9 @@ QPDFObjectHandle formOfPage(QPDF &pdf, QPDFObjectHandle page, const Rect &box)
 
 SplitDocument::SplitDocument(const std::string &path, const std::string &password)
 {
-    m_pdf = openPdf(sourceInput(path), password);
+    bool needsPassword = false;
+    m_pdf = openPdf(sourceInput(path), password, &needsPassword);
+    m_password = needsPassword ? password : std::string();
     m_id = fileIdOf(path);
     m_pages = std::make_unique<SourcePages>(*m_pdf);
     if (m_pages->count() < 1)
@@ -300,6 +305,17 @@ SplitDocument::~SplitDocument() = default;
 int SplitDocument::pageCount() const
 {
     return m_pages->count();
+}
+
+PdfOutput SplitDocument::output(const std::string &path, int pages) const
+{
+    PdfOutput out;
+    out.path = path;
+    out.inputs = {m_id};
+    out.encrypted = m_pdf->isEncrypted();
+    out.password = m_password;
+    out.pages = pages;
+    return out;
 }
 
 void SplitDocument::configure(QPDFWriter &writer)
@@ -321,7 +337,7 @@ int SplitDocument::extract(const std::string &outPath, const std::vector<int> &i
     PageAppender appender(out);
     appender.append(*m_pages, indexes);
     appender.finish();
-    writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) { configure(w); });
+    writePdf(out, output(outPath, int(indexes.size())), [this](QPDFWriter &w) { configure(w); });
     return int(indexes.size());
 }
 
@@ -489,7 +505,7 @@ int SplitDocument::cut(const std::string &outPath, int horizontal, int vertical)
 
     copyOptionalContent(out, src);
 
-    writeAtomically(out, outPath, {m_id}, [this](QPDFWriter &w) {
+    writePdf(out, output(outPath, int(total)), [this](QPDFWriter &w) {
         configure(w);
         // Every stream here is either the source's, kept as it was stored,
         // or a piece's few bytes of content, which compressing would not
@@ -574,6 +590,7 @@ int MergeDocument::append(const std::string &path, const std::string &password)
     if (needsPassword && !m_encryptionNeedsPassword) {
         m_encryption = source->pdf.get();
         m_encryptionNeedsPassword = true;
+        m_encryptionPassword = password;
     } else if (!m_encryption && source->pdf->isEncrypted()) {
         m_encryption = source->pdf.get();
     }
@@ -586,8 +603,13 @@ int MergeDocument::save(const std::string &outPath)
     if (m_appender->pageCount() < 1)
         return -1;
     m_appender->finish();
-    writeAtomically(*m_out, outPath, m_inputs,
-                    [this](QPDFWriter &w) { configureWriter(w, m_encryption, m_version); });
+    PdfOutput out;
+    out.path = outPath;
+    out.inputs = m_inputs;
+    out.encrypted = m_encryption && m_encryption->isEncrypted();
+    out.password = m_encryptionPassword;
+    out.pages = m_appender->pageCount();
+    writePdf(*m_out, out, [this](QPDFWriter &w) { configureWriter(w, m_encryption, m_version); });
     return 0;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tarnivel/pagecopy.h"
-#include "tarnivel/safewrite.h"
+#include "tarnivel/pdfwrite.h"
 
 #include <qpdf/PDFVersion.hh>
 
@@ -53,8 +53,10 @@ public:
 
 private:
     void configure(QPDFWriter &writer);
+    PdfOutput output(const std::string &path, int pages) const;
 
     FileId m_id;
+    std::string m_password; // what opened the source: "" when it needs none
     std::unique_ptr<QPDF> m_pdf;
     std::unique_ptr<SourcePages> m_pages;
 };
@@ -83,6 +85,7 @@ private:
     std::vector<FileId> m_inputs;
     QPDF *m_encryption = nullptr;
     bool m_encryptionNeedsPassword = false;
+    std::string m_encryptionPassword;
     PDFVersion m_version;
 };
 

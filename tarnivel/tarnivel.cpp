@@ -4,7 +4,7 @@
 #include "tarnivel/tarnivel.h"
 
 #include "tarnivel/documents.h"
-#include "tarnivel/safewrite.h"
+#include "tarnivel/pdfwrite.h"
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFSystemError.hh>
@@ -42,6 +42,8 @@ int failureOfCurrentException()
         return TARNIVEL_SYSTEM_ERROR - e.number;
     } catch (const tarnivel::NoPagesError &) {
         return TARNIVEL_NO_PAGES_ERROR;
+    } catch (const tarnivel::CheckError &) {
+        return TARNIVEL_CHECK_ERROR;
     } catch (const QPDFSystemError &e) {
         return e.getErrno() > 0 ? TARNIVEL_SYSTEM_ERROR - e.getErrno() : -1;
     } catch (const QPDFExc &e) {

@@ -8,11 +8,15 @@
  * password means none. Results below 0 are failures; a result of
  * TARNIVEL_SYSTEM_ERROR or below is a failure of the system while an output
  * was read or written, TARNIVEL_SYSTEM_ERROR minus the error number (errno),
- * or one of the failures below, so the caller can say why. Every output is written to a temporary file in its
- * folder and put in place only when complete; an output path that names one of the call's inputs is
- * refused, and a file already at the output path is replaced only by a
- * complete document. Calls on different handles may run on different
- * threads at the same time; one handle is used by one thread at a time.
+ * or one of the failures below, so the caller can say why. An output is
+ * written to the path given, from its start: the caller gives the path of
+ * a temporary file that it puts in place once the call succeeded (a failed
+ * call may leave part of a document there). An output path that names one
+ * of the call's inputs is refused. An output that takes over a source's
+ * encryption is opened again with the password that opened that source
+ * before the call succeeds. Calls on different handles may run on
+ * different threads at the same time; one handle is used by one thread at
+ * a time.
  */
 
 #if defined(_WIN32)
@@ -29,6 +33,9 @@
 #define TARNIVEL_DAMAGED_ERROR (-3)
 /* No page can be found in the document (its page tree is lost). */
 #define TARNIVEL_NO_PAGES_ERROR (-4)
+/* The encrypted output was written but does not open again with its
+ * password, so its pages could not be read. */
+#define TARNIVEL_CHECK_ERROR (-5)
 
 #ifdef __cplusplus
 extern "C" {

@@ -31,3 +31,14 @@ void FileTask::setTaskItems(const QList<QTreeWidgetItem *> &rows)
     RowKeeper::releaseLater(m_taskItems);
     m_taskItems = rows;
 }
+
+void FileTask::endAfterRows(qint32 failed)
+{
+    if (failed > 0) {
+        resultCode = -1;
+        message = QStringLiteral("完成，有%1个文件失败。").arg(failed);
+    } else if (resultCode < 0) {
+        resultCode = 0;
+        message.clear();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "task/outputguard.h"
+#include "task/outputpath.h"
 #include "task/taskobject.h"
 
 #include <QList>
@@ -28,6 +29,13 @@ protected:
     /// Asked before every file the job creates or replaces; the job builds
     /// it from its rows (or its section's list) when its run begins.
     OutputGuard outputGuard;
+    /// The one way the job writes its files; it asks outputGuard.
+    OutputPath output{&outputGuard};
+
+    /// The outcome the end step carries after rows of which failed ended
+    /// with a negative result: a failure that counts them, else the last
+    /// row's success as it stands (the form shows its completion text).
+    void endAfterRows(qint32 failed);
 
     /// The row loop of the jobs that work row by row: the stop flag is looked
     /// at before each row, each row starts with a clean outcome and is framed

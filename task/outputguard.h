@@ -1,16 +1,17 @@
 #pragma once
 
+#include "util/fileidentity.h"
 #include "util/sourceset.h"
 
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
-/// What every job asks before it creates or replaces a file: an output may
-/// not be one of the files the job was given (known by device and inode, so
-/// links and other spellings count), nor a file this job has already
-/// written, as two sources whose parts get the same names would make it.
-/// A file left by an earlier run may be replaced.
+/// What a job asks before it makes a file under a name: an output may not
+/// be one of the files the job was given, nor an output this job has
+/// already put in place. Both are known by identity (device and inode), so
+/// a link or another spelling of the name (a case-insensitive file system)
+/// counts too. A file left by an earlier run may be replaced.
 class OutputGuard
 {
 public:
@@ -20,17 +21,22 @@ public:
 
     /// Empty when path may be written; else why not, without the path.
     QString check(const QString &path) const;
-    /// Notes path as written by this job.
-    void claim(const QString &path);
-    /// check, and claim when the answer is yes.
-    QString admit(const QString &path);
+    /// Notes an output as put in place by this job, by the identity it got.
+    void record(const FileIdentity &linked);
 
     /// Whether path names one of the job's files.
     bool isSource(const QString &path) const { return m_sources.contains(path); }
+
+    /// For writers that claim a name before an office saves under it: the
+    /// name (its folder by identity) counts as written from now on.
+    void claim(const QString &path);
+    /// check, and claim when the answer is yes.
+    QString admit(const QString &path);
 
 private:
     static QString keyOf(const QString &path);
 
     SourceSet m_sources;
-    QSet<QString> m_written;
+    QSet<FileIdentity> m_linked;
+    QSet<QString> m_claimed;
 };

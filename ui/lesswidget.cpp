@@ -181,7 +181,8 @@ bool LessWidget::framePress(QMouseEvent *event)
         // clicks: wait until the press turns out to be a drag.
         m_movePending = true;
         m_movePressGlobal = event->globalPos();
-        m_movePressGeometry = geometry();
+        // move() places the frame, wherever the window system draws one.
+        m_movePressGeometry = frameGeometry();
         return true;
     }
     if (!startSystemResize(frameZoneEdges(zone))) {
@@ -261,6 +262,13 @@ bool LessWidget::frameDoubleClick(QMouseEvent *event)
 
 bool LessWidget::startSystemMove()
 {
+    // A move handed on starts where the pointer is now: the window would
+    // trail the pointer by the drag distance it has already crossed. Where
+    // a window can place itself it follows the pointer from the press
+    // instead; only Wayland's windows cannot. A maximised window is the
+    // window system's to restore as it is dragged away.
+    if (!isMaximized() && !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return false;
     QWindow *window = windowHandle();
     return window && window->startSystemMove();
 }

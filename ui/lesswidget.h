@@ -15,11 +15,13 @@
 /// The frame layer watches the window's own mouse events: a press in a
 /// border zone asks the window system to resize (startSystemResize) at once;
 /// a press on the caption is held until the pointer moves past the drag
-/// distance and only then handed to the window system as a move
-/// (startSystemMove), so that a second click still reaches the window and a
-/// double click on the caption maximises or restores. Where the window
-/// system cannot move or resize (no window manager, the offscreen platform)
-/// the window follows the pointer itself.
+/// distance, so that a second click still reaches the window and a double
+/// click on the caption maximises or restores. From then on the window
+/// follows the pointer itself, from the press, so that it moves by exactly
+/// the pointer's way; only where a window cannot place itself is the move
+/// handed to the window system (startSystemMove). Where the window system
+/// cannot resize (no window manager, the offscreen platform) the window
+/// follows the pointer for that too.
 /// Over a border zone the pointer shows the matching resize cursor. While
 /// maximised or full screen there are no border zones and the contents
 /// margins are 0: a frameless window has no hidden frame to make up for.
@@ -67,7 +69,8 @@ protected:
     virtual void onFirstPaintPosted(QEvent *event);
 
     /// Hand the pressed pointer to the window system for a move or a resize;
-    /// false when it cannot. Tests stand in for the window manager here.
+    /// false when it cannot, or (a move) need not. Tests stand in for the
+    /// window manager here.
     virtual bool startSystemMove();
     virtual bool startSystemResize(Qt::Edges edges);
 

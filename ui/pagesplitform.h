@@ -2,6 +2,7 @@
 
 #include "ui/toolform.h"
 #include "ui/xfilelistwidget.h"
+#include "ui/xstatuslabel.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -33,7 +34,7 @@ protected:
     struct Widgets
     {
         XFileListWidget *files = nullptr;
-        QLabel *info = nullptr;
+        XStatusLabel *info = nullptr;
         QAbstractButton *start = nullptr;
         QAbstractButton *stop = nullptr;
         QLineEdit *folder = nullptr;

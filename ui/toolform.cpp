@@ -2,15 +2,23 @@
 
 #include "task/filetask.h"
 #include "ui/xfilelistwidget.h"
+#include "ui/xstatuslabel.h"
 
 #include <QAbstractButton>
 #include <QBrush>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QThreadPool>
+
+namespace {
+
+// Marks a status cell that a run wrote, as against one the form set itself
+// (a missing part, say), which a new run leaves alone.
+constexpr int RunOutcomeRole = Qt::UserRole;
+
+} // namespace
 
 ToolForm::ToolForm(const Protocol &protocol, QWidget *parent)
     : QWidget(parent)
@@ -68,7 +76,7 @@ ToolForm::~ToolForm()
         m_currentTask->set(1);
 }
 
-void ToolForm::bindProtocolWidgets(XFileListWidget *files, QLabel *info, QAbstractButton *start,
+void ToolForm::bindProtocolWidgets(XFileListWidget *files, XStatusLabel *info, QAbstractButton *start,
                                    QAbstractButton *stop)
 {
     m_files = files;
@@ -106,6 +114,7 @@ void ToolForm::startTask()
 {
     ++taskCounter;
     forgetTask(true);
+    clearRunStatuses();
     taskItems = m_files->rows();
     FileTask *task = createTask();
     task->taskId = taskCounter;
@@ -138,20 +147,42 @@ void ToolForm::slot_task(TaskObject &info)
     case StepItemBegin:
         if (rowInList) {
             m_files->setCurrentItem(row);
-            row->setText(2, QStringLiteral("开始..."));
-            row->setForeground(2, QBrush(Qt::black));
+            setRowStatus(row, QStringLiteral("开始..."), Qt::black);
         }
         break;
     case StepItemEnd:
         if (rowInList) {
             m_files->setCurrentItem(row);
             const bool failed = info.resultCode != 0;
-            row->setText(2, failed ? QStringLiteral("错误：") + info.message : QStringLiteral("完成"));
-            row->setForeground(2, QBrush(failed ? Qt::red : Qt::black));
+            setRowStatus(row, failed ? QStringLiteral("错误：") + info.message : QStringLiteral("完成"),
+                         failed ? Qt::red : Qt::black);
         }
         break;
     default:
         break;
+    }
+}
+
+void ToolForm::setRowStatus(QTreeWidgetItem *row, const QString &text, Qt::GlobalColor colour)
+{
+    row->setText(2, text);
+    // The column is narrow at the window's first size; the tooltip has it all.
+    row->setToolTip(2, text);
+    row->setForeground(2, QBrush(colour));
+    row->setData(2, RunOutcomeRole, true);
+}
+
+void ToolForm::clearRunStatuses()
+{
+    // Every row shows this run's outcome or nothing, also when the run is
+    // refused before it reaches a row.
+    for (QTreeWidgetItem *row : m_files->rows()) {
+        if (!row->data(2, RunOutcomeRole).toBool())
+            continue;
+        row->setText(2, QString());
+        row->setToolTip(2, QString());
+        row->setForeground(2, QBrush(Qt::black));
+        row->setData(2, RunOutcomeRole, QVariant());
     }
 }
 

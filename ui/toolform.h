@@ -10,10 +10,10 @@
 
 class FileTask;
 class QAbstractButton;
-class QLabel;
 class QTreeWidgetItem;
 class TaskObject;
 class XFileListWidget;
+class XStatusLabel;
 
 /// What all ten tool forms share: Start, Stop, generations, the handling of
 /// the job's steps, closing and destruction. A form adds its widgets, its
@@ -55,7 +55,7 @@ protected:
     ToolForm(Tool tool, QWidget *parent);
 
     /// Once the layout is built: the widgets the protocol drives.
-    void bindProtocolWidgets(XFileListWidget *files, QLabel *info, QAbstractButton *start,
+    void bindProtocolWidgets(XFileListWidget *files, XStatusLabel *info, QAbstractButton *start,
                              QAbstractButton *stop);
 
     /// The Start handler after its checks passed: saveConfig, startTask, buttons.
@@ -84,11 +84,16 @@ protected:
 
 private:
     void forgetTask(bool stop);
+    /// The status column of a row: text, its tooltip and colour, marked as
+    /// the outcome of a run so that the next Start clears it.
+    static void setRowStatus(QTreeWidgetItem *row, const QString &text, Qt::GlobalColor colour);
+    /// Empties the status of every row that shows an earlier run's outcome.
+    void clearRunStatuses();
 
     Protocol m_protocol;
     std::optional<StopFlag> m_currentTask; // the held job's stop flag
     XFileListWidget *m_files = nullptr;
-    QLabel *m_info = nullptr;
+    XStatusLabel *m_info = nullptr;
     QAbstractButton *m_start = nullptr;
     QAbstractButton *m_stop = nullptr;
 };

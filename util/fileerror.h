@@ -3,7 +3,8 @@
 #include <QString>
 
 /// Why a file operation failed, from the system's error number, in words a
-/// user can act on: "磁盘空间不足" for a full disk or quota, else the
+/// user can act on: Chinese for the common ones (a full disk, no permission,
+/// a read-only file system, a name too long, a missing folder …), else the
 /// system's own text.
 QString systemErrorText(int error);
 /// "path（why）": the file in its shown form and the reason.

@@ -72,17 +72,34 @@ qint32 pageNumberWidth(qint32 pageCount)
     return QString::number(qMax(pageCount, 0)).size();
 }
 
+QString pageSuffix(const QString &path)
+{
+    return fileSuffix(nativeFileNameOf(path));
+}
+
 QString pagePartName(const QString &source, qint32 width, qint64 number, qint64 first, qint64 last)
 {
+    return pagePartNameWith(source, pageSuffix(source), width, number, first, last);
+}
+
+QString pagePartNameWith(const QString &path, const QString &suffix, qint32 width, qint64 number, qint64 first,
+                         qint64 last)
+{
     // Pieces are joined, never substituted, so a "%1" in the name stays.
-    const QString file = nativeFileNameOf(source);
-    return removeSuffix(file) + QLatin1Char('.') + padded(number, width) + QLatin1Char('-') + padded(first, width)
-           + QLatin1Char('-') + padded(last, width) + QLatin1Char('.') + fileSuffix(file);
+    QString base = nativeFileNameOf(path);
+    const QString ending = QLatin1Char('.') + suffix;
+    if (base.endsWith(ending) && base.size() > ending.size())
+        base.chop(ending.size());
+    else if (base.endsWith(QLatin1Char('.')) && base.size() > 1)
+        base.chop(1);
+    const QString numbers = padded(number, width) + QLatin1Char('-') + padded(first, width) + QLatin1Char('-')
+                            + padded(last, width);
+    return base + QLatin1Char('.') + numbers + (suffix.isEmpty() ? QString() : ending);
 }
 
 QString pagePartPath(const QString &folder, const QString &name)
 {
     if (folder.isEmpty())
         return QString();
-    return nativeSeparators(joinPath(folder, name));
+    return nativeSeparators(nativeJoinPath(folder, name));
 }

@@ -40,11 +40,20 @@ qint32 boundedSplitCount(qint32 count);
 /// The width that part names pad their numbers to: the digits of the page count.
 qint32 pageNumberWidth(qint32 pageCount);
 
+/// The extension of a document's file name: after its last dot, empty when
+/// the name has no dot after its first character.
+QString pageSuffix(const QString &path);
+
 /// "%1.%2-%3-%4.%5": the base name and the suffix of the source's file name
 /// around the part number and its first and last page, the numbers padded
 /// with "0" to width (a longer one is written in full). Base name and suffix
-/// go in as they stand, so a "%1" in them stays.
+/// go in as they stand, so a "%1" in them stays. A name without an
+/// extension is the base whole and gets none: "scan" gives "scan.1-1-1".
 QString pagePartName(const QString &source, qint32 width, qint64 number, qint64 first, qint64 last);
+/// The same for a file whose extension is taken to be suffix (a part just
+/// written, named after a source whose extension was suffix, is cut).
+QString pagePartNameWith(const QString &path, const QString &suffix, qint32 width, qint64 number, qint64 first,
+                         qint64 last);
 
 /// The path of the part named name in folder, in the platform's form; empty
 /// when there is no folder, where the part would land at the root of the

@@ -87,6 +87,17 @@ QString joinPath(QString folder, QString name)
     return folder + QLatin1Char('/') + name;
 }
 
+QString nativeJoinPath(QString folder, QString name)
+{
+#ifdef Q_OS_WIN
+    return joinPath(folder, name);
+#else
+    trimTrailingChars(folder, QStringLiteral("/"));
+    trimLeadingChars(name, QStringLiteral("/"));
+    return folder + QLatin1Char('/') + name;
+#endif
+}
+
 void toBackslashes(QString &text)
 {
     text.replace(QStringLiteral("/"), QStringLiteral("\\"), Qt::CaseSensitive);

@@ -22,6 +22,10 @@ QString nativeFileNameOf(QString path);
 QString nativeDirOf(QString path);
 /// Folder, one "/", name: separators at the seam collapse, nothing else changes.
 QString joinPath(QString folder, QString name);
+/// joinPath for a path of this platform, as the jobs make the paths they
+/// open: elsewhere than on Windows a backslash at the seam is part of the
+/// folder's or the file's name and stays.
+QString nativeJoinPath(QString folder, QString name);
 
 void toBackslashes(QString &text);
 void toBackslashes(QStringList &texts);

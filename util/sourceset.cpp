@@ -1,22 +1,6 @@
 #include "util/sourceset.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
-
-namespace {
-
-bool identityOf(const QString &path, QPair<quint64, quint64> *id)
-{
-    struct stat st;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    *id = qMakePair(quint64(st.st_dev), quint64(st.st_ino));
-    return true;
-}
-
-} // namespace
 
 SourceSet::SourceSet(const QStringList &paths)
 {
@@ -26,8 +10,8 @@ SourceSet::SourceSet(const QStringList &paths)
 
 void SourceSet::add(const QString &path)
 {
-    QPair<quint64, quint64> id;
-    if (identityOf(path, &id)) {
+    const FileIdentity id = FileIdentity::ofPath(path);
+    if (id.valid) {
         m_ids.insert(id);
         return;
     }
@@ -38,8 +22,8 @@ void SourceSet::add(const QString &path)
 
 bool SourceSet::contains(const QString &path) const
 {
-    QPair<quint64, quint64> id;
-    if (identityOf(path, &id) && m_ids.contains(id))
+    const FileIdentity id = FileIdentity::ofPath(path);
+    if (id.valid && m_ids.contains(id))
         return true;
     if (m_canonical.isEmpty())
         return false;

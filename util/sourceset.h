@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/fileidentity.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,8 +20,10 @@ public:
     void add(const QString &path);
     /// Whether path names one of the sources.
     bool contains(const QString &path) const;
+    /// Whether the file known by id is one of the sources.
+    bool contains(const FileIdentity &id) const { return m_ids.contains(id); }
 
 private:
-    QSet<QPair<quint64, quint64>> m_ids;
+    QSet<FileIdentity> m_ids;
     QSet<QString> m_canonical;
 };

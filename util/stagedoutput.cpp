@@ -1,38 +1,37 @@
 #include "util/stagedoutput.h"
 
-#include "util/fileerror.h"
+#include "util/finalname.h"
+#include "util/outputfolder.h"
+#include "util/temporaryfiles.h"
 
 #include <QFile>
 
 StagedOutput::StagedOutput(const QString &targetPath)
     : m_target(targetPath)
-    , m_file(QFile::encodeName(targetPath).toStdString())
 {
 }
 
-StagedOutput::~StagedOutput() = default;
-
-bool StagedOutput::open(bool named)
+bool StagedOutput::begin(QString *path)
 {
-    return m_file.open(named);
+    m_error.clear();
+    removeDeadTemporaries(QFile::decodeName(folderOfTarget(QFile::encodeName(m_target))));
+    if (!m_folder.open(m_target)) {
+        m_error = m_folder.why();
+        return false;
+    }
+    *path = m_folder.filePath();
+    return true;
 }
 
-bool StagedOutput::closeHandle()
+bool StagedOutput::finish()
 {
-    return m_file.closeHandle();
+    if (m_folder.commit())
+        return true;
+    m_error = m_folder.why();
+    return false;
 }
 
-bool StagedOutput::commit()
+void StagedOutput::abandon()
 {
-    return m_file.commit();
-}
-
-QString StagedOutput::tempPath() const
-{
-    return QFile::decodeName(QByteArray::fromStdString(m_file.tempPath()));
-}
-
-QString StagedOutput::errorString() const
-{
-    return m_file.error() ? systemErrorText(m_file.error()) : QString();
+    m_folder.discard();
 }

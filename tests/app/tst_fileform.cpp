@@ -12,11 +12,13 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <QtTest>
@@ -77,6 +79,7 @@ private slots:
     void titleBarPressMovesWindow_data();
     void titleBarPressMovesWindow();
     void captionDoubleClickMaximises();
+    void menuButtonLosesHoverWhenMenuCloses();
     void tenTabsStayReadable();
     void quitClosesWindow();
     void aboutIsModal();
@@ -450,6 +453,36 @@ void TstFileForm::captionDoubleClickMaximises()
     QTest::mouseDClick(window, Qt::LeftButton, {}, logo);
     QTest::qWait(20);
     QVERIFY(!form.isMaximized());
+}
+
+void TstFileForm::menuButtonLosesHoverWhenMenuCloses()
+{
+    FileForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *button = form.findChild<QToolButton *>(QStringLiteral("btMainMenu"));
+    QVERIFY(button);
+
+    // The user picks an entry far from the button. Under X the button gets
+    // no leave while the menu holds the pointer: it still counts itself
+    // hovered when the menu closes.
+    QCursor::setPos(form.mapToGlobal(QPoint(300, 300)));
+    QTimer::singleShot(100, &form, [&form, button] {
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        findAction(form.mainMenu(), QStringLiteral("文件分割"))->trigger();
+        form.mainMenu()->hide();
+    });
+    button->showMenu();
+    QTRY_VERIFY(!button->underMouse());
+    QCOMPARE(form.dockManager()->openedDockWidgets().size(), 1);
+
+    // Closed with the pointer still on the button, the frame stays.
+    QTest::mouseMove(button);
+    QTRY_VERIFY(button->underMouse());
+    QTimer::singleShot(100, &form, [&form] { form.mainMenu()->hide(); });
+    button->showMenu();
+    QTest::qWait(50);
+    QVERIFY(button->underMouse());
 }
 
 void TstFileForm::tenTabsStayReadable()

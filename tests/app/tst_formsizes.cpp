@@ -5,6 +5,12 @@
 #include "app/fileform.h"
 #include "app/startup.h"
 #include "app/toolcatalog.h"
+#include "task/taskmetatypes.h"
+#include "task/taskobject.h"
+#include "ui/filetreeitem.h"
+#include "ui/toolform.h"
+#include "ui/xfilelistwidget.h"
+#include "ui/xstatuslabel.h"
 
 #include <qtadvanceddocking/DockManager.h>
 #include <qtadvanceddocking/DockWidget.h>
@@ -12,7 +18,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QFile>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThreadPool>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -55,6 +65,16 @@ struct OpenTool
     }
 };
 
+QHash<const QWidget *, QRect> shownGeometries(QWidget *form)
+{
+    QHash<const QWidget *, QRect> g;
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        if (w->isVisibleTo(form))
+            g.insert(w, QRect(w->mapTo(form, QPoint(0, 0)), w->size()));
+    }
+    return g;
+}
+
 QString widgetName(const QWidget *w)
 {
     return QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), w->objectName());
@@ -74,6 +94,9 @@ private slots:
     void statusColumnTakesTheRest_data();
     void statusColumnTakesTheRest();
     void sizeBoxesAlike();
+    void longMessageMovesNothing_data();
+    void longMessageMovesNothing();
+    void refusedRerunClearsRows();
 
 private:
     QTemporaryDir m_dir;
@@ -88,6 +111,8 @@ void TstFormSizes::initTestCase()
     // The fonts the program starts with decide every width and height here.
     installFontSubstitutes();
     QApplication::setFont(applicationFont());
+    // The jobs' steps travel queued, as in the program.
+    registerTaskMetaTypes();
 }
 
 void TstFormSizes::init()
@@ -173,6 +198,95 @@ void TstFormSizes::sizeBoxesAlike()
     // The byte split's box sits in a group box frame; a few pixels apart at most.
     QVERIFY2(qAbs(widths[0] - widths[1]) <= 24,
              qPrintable(QStringLiteral("%1 and %2").arg(widths[0]).arg(widths[1])));
+}
+
+void TstFormSizes::longMessageMovesNothing_data()
+{
+    formFitsFirstStartWindow_data();
+}
+
+void TstFormSizes::longMessageMovesNothing()
+{
+    QFETCH(QString, tool);
+
+    OpenTool t;
+    QVERIFY(t.open(tool));
+    auto *form = qobject_cast<ToolForm *>(t.form);
+    auto *info = t.form->findChild<XStatusLabel *>(QStringLiteral("lbInfo"));
+    QVERIFY(form && info);
+    const QHash<const QWidget *, QRect> before = shownGeometries(t.form);
+    const QString message = QStringLiteral("保存文件失败。/home/用户/文档/二〇二四年度报告/第三季度/分割后的文件/"
+                                           "年度报告.03-0121-0180.docx（No space left on device）");
+
+    // A message step, then the end of a failed run, as a job sends them.
+    for (int code : {int(StepMessage), int(StepTaskEnd)}) {
+        TaskObject step;
+        step.taskId = form->generation();
+        step.stepCode = code;
+        step.resultCode = -1;
+        step.message = message;
+        form->slot_task(step);
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+
+        QVERIFY(info->text().endsWith(message));
+        QCOMPARE(info->toolTip(), info->text());
+        // Cut in the middle, so the end of the message stays in sight.
+        const QString shown = info->shownText();
+        QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith(QStringLiteral("device）")), qPrintable(shown));
+        const QHash<const QWidget *, QRect> after = shownGeometries(t.form);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(widgetName(it.key())));
+    }
+    // The password field beside the status line keeps room to type in.
+    if (auto *password = t.form->findChild<QLineEdit *>(QStringLiteral("leFilePassword")))
+        QVERIFY(password->width() >= password->minimumSizeHint().width() + 60);
+}
+
+void TstFormSizes::refusedRerunClearsRows()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("a.txt"));
+    const QString b = dir.filePath(QStringLiteral("b.txt"));
+    for (const QString &path : {a, b}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("line\n");
+    }
+
+    OpenTool t;
+    QVERIFY(t.open(QStringLiteral("文本合并")));
+    auto *list = t.form->findChild<XFileListWidget *>(QStringLiteral("twFiles"));
+    auto *output = t.form->findChild<QLineEdit *>(QStringLiteral("leEntireFile"));
+    auto *start = t.form->findChild<QPushButton *>(QStringLiteral("btStartJoin"));
+    auto *info = t.form->findChild<XStatusLabel *>(QStringLiteral("lbInfo"));
+    QVERIFY(list && output && start && info);
+    for (const QString &path : {a, b}) {
+        auto *row = new FileTreeItem;
+        row->setFile(path);
+        list->addTopLevelItem(row);
+    }
+    output->setText(dir.filePath(QStringLiteral("joined.txt")));
+    start->click();
+    QTRY_VERIFY(start->isEnabled());
+    QThreadPool::globalInstance()->waitForDone();
+    for (QTreeWidgetItem *row : list->rows()) {
+        QCOMPARE(row->text(2), QStringLiteral("完成"));
+        QCOMPARE(row->toolTip(2), row->text(2));
+    }
+
+    // The next run is refused before it reaches a row: the rows say nothing
+    // of the run before.
+    output->setText(a);
+    start->click();
+    QTRY_VERIFY(start->isEnabled());
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY2(info->text().startsWith(QStringLiteral("错误：合并后的文件不能是要合并的文件之一")), qPrintable(info->text()));
+    for (QTreeWidgetItem *row : list->rows()) {
+        QCOMPARE(row->text(2), QString());
+        QCOMPARE(row->toolTip(2), QString());
+    }
 }
 
 QTEST_MAIN(TstFormSizes)

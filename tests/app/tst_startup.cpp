@@ -9,12 +9,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractItemDelegate>
+#include <QFileDialog>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QRunnable>
 #include <QSettings>
@@ -83,6 +86,15 @@ void inspectAndClose()
     note("languageChanges", languageChanges);
     note("qtCancel", QCoreApplication::translate("QPlatformTheme", "Cancel"));
     note("qtFileName", QCoreApplication::translate("QFileDialog", "File &name:"));
+    note("defaultLocale", QLocale().name());
+    note("systemLocale", QLocale::system().name());
+    {
+        QFileDialog dialog(window, QStringLiteral("请选择文件"), outDir);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        note("fileDialogFitted", dialog.itemDelegate() && dialog.itemDelegate()->parent() == &dialog);
+        dialog.hide();
+    }
 
     if (scenario == QLatin1String("job")) {
         QObject::connect(window, &QObject::destroyed, [] { windowGone = true; });
@@ -264,6 +276,8 @@ void TstStartup::normalClose()
     QCOMPARE(s.facts.value("languageChanges"), QStringLiteral("1"));
     QCOMPARE(s.facts.value("qtCancel"), QStringLiteral("取消"));
     QVERIFY2(s.facts.value("qtFileName").contains(QStringLiteral("文件名")), qPrintable(s.facts.value("qtFileName")));
+    QCOMPARE(s.facts.value("defaultLocale"), QStringLiteral("zh_CN"));
+    QCOMPARE(s.facts.value("fileDialogFitted"), QStringLiteral("true"));
     QCOMPARE(s.facts.value("exit"), QStringLiteral("0"));
     QCOMPARE(s.facts.value("applicationGone"), QStringLiteral("true"));
     QCOMPARE(s.facts.value("storeReleased"), QStringLiteral("true"));
@@ -322,6 +336,9 @@ void TstStartup::matchingTranslationIsInstalled()
     // Qt's own Chinese texts, then the matching translation of ours.
     QCOMPARE(s.facts.value("languageChanges"), QStringLiteral("2"));
     QCOMPARE(s.facts.value("qtCancel"), QStringLiteral("取消"));
+    // Qt's dialogs write numbers, sizes and dates in Chinese, whatever the system's locale.
+    QVERIFY2(s.facts.value("systemLocale") != QLatin1String("zh_CN"), qPrintable(s.facts.value("systemLocale")));
+    QCOMPARE(s.facts.value("defaultLocale"), QStringLiteral("zh_CN"));
 }
 
 void TstStartup::qtTranslationIsChinese()

@@ -1,5 +1,6 @@
 #include "cfgtesting.h"
 
+#include <QLocale>
 #include <QtTest>
 
 #include <csignal>
@@ -22,6 +23,7 @@ private slots:
     void unreadableFileCountsAsEmpty();
     void sectionsReadAlone();
     void valuesSurviveSaveAndLoad();
+    void fileDoesNotFollowLocale();
     void textsEscapedAsJson();
     void replacementKeepsPermissions();
     void folderCannotBeMade();
@@ -214,6 +216,37 @@ void TestCfgStore::valuesSurviveSaveAndLoad()
     // Saving what was loaded gives the same bytes again.
     QCOMPARE(store->save(QStringLiteral("tessellon.cfg")), 0);
     QCOMPARE(readBytes(cfgPath()), first);
+}
+
+void TestCfgStore::fileDoesNotFollowLocale()
+{
+    CfgStore *store = CfgStore::instance();
+    store->fileSplit.PartNum = 1234567;
+    store->pdfSplit.HorizontalCount = 2147483647;
+    store->excelSplit.LineNum = -5000;
+    QByteArray written[3];
+    // The program runs with a Chinese default locale; the file is the same
+    // under any.
+    const QLocale locales[3] = {QLocale::c(), QLocale(QLocale::Chinese, QLocale::China),
+                                QLocale(QLocale::German, QLocale::Germany)};
+    for (int i = 0; i < 3; ++i) {
+        QLocale::setDefault(locales[i]);
+        QCOMPARE(store->save(QStringLiteral("tessellon.cfg")), 0);
+        written[i] = readBytes(cfgPath());
+    }
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(written[1], written[0]);
+    QCOMPARE(written[2], written[0]);
+    QVERIFY(written[0].contains("1234567"));
+    QVERIFY(written[0].contains("-5000"));
+
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    store = CfgStore::instance(1);
+    QCOMPARE(store->load(QStringLiteral("tessellon.cfg")), 0);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(store->fileSplit.PartNum, 1234567);
+    QCOMPARE(store->pdfSplit.HorizontalCount, 2147483647);
+    QCOMPARE(store->excelSplit.LineNum, -5000);
 }
 
 void TestCfgStore::textsEscapedAsJson()

@@ -234,7 +234,10 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
             const QByteArray user = options.userPassword.toUtf8();
             const QByteArray owner = options.ownerPassword.isEmpty() ? QByteArray("owner-secret")
                                                                       : options.ownerPassword.toUtf8();
-            if (options.aesWithoutKeyLength)
+            if (options.rc4WithoutKeyLength)
+                w.setR3EncryptionParametersInsecure(user.constData(), owner.constData(), true, true, true, true, true,
+                                                    true, qpdf_r3p_full);
+            else if (options.aesWithoutKeyLength)
                 w.setR4EncryptionParametersInsecure(user.constData(), owner.constData(), true, true, true, true, true,
                                                     true, qpdf_r3p_full, true, true);
             else
@@ -242,7 +245,7 @@ bool write(const QString &path, const QList<Page> &pages, const Options &options
                                             qpdf_r3p_full, true);
         }
         w.write();
-        if (options.aesWithoutKeyLength) {
+        if (options.aesWithoutKeyLength || options.rc4WithoutKeyLength) {
             // Blanked out, not removed, so that the offsets of the objects stay.
             QFile f(path);
             if (!f.open(QIODevice::ReadWrite))

@@ -36,6 +36,7 @@ struct Options
     QString userPassword;  // empty: not encrypted unless ownerPassword is set
     QString ownerPassword;
     bool aesWithoutKeyLength = false; // with a password: AES of version 4 with no key length in the file
+    bool rc4WithoutKeyLength = false; // with a password: 128-bit RC4 (version 2) with no key length in the file
     int sharedImages = 0;  // images of 64 KiB each in one resource dictionary shared by all pages
     bool pageLabels = false; // labels "A-1", "A-2", … from the first page
     bool namedLinks = false; // links through named destinations instead of page references

@@ -78,8 +78,8 @@ private slots:
 
     void encrypted_data();
     void encrypted();
-    void aesWithoutKeyLength_data();
-    void aesWithoutKeyLength();
+    void keyLengthLeftOut_data();
+    void keyLengthLeftOut();
     void unicodePathAndPassword();
 
     void cut_data();
@@ -424,25 +424,35 @@ void TstTarnivel::encrypted()
     PdfCloseSplit(again);
 }
 
-void TstTarnivel::aesWithoutKeyLength_data()
+void TstTarnivel::keyLengthLeftOut_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("extract") << "extract";
-    QTest::newRow("merge") << "merge";
+    QTest::addColumn<bool>("rc4");
+    QTest::newRow("AES, extract") << "extract" << false;
+    QTest::newRow("AES, merge") << "merge" << false;
+    // qpdf reads it with a 128-bit key: 40 bits written in would lock every page.
+    QTest::newRow("RC4 128, extract") << "extract" << true;
+    QTest::newRow("RC4 128, merge") << "merge" << true;
 }
 
-void TstTarnivel::aesWithoutKeyLength()
+void TstTarnivel::keyLengthLeftOut()
 {
     QFETCH(QString, way);
+    QFETCH(bool, rc4);
     const QString password = QStringLiteral("secret");
     pdffix::Options options;
     options.userPassword = password;
-    options.aesWithoutKeyLength = true;
-    const QString src = file(QStringLiteral("aes-no-length.pdf"));
+    options.aesWithoutKeyLength = !rc4;
+    options.rc4WithoutKeyLength = rc4;
+    const QString src = file(rc4 ? QStringLiteral("rc4-no-length.pdf") : QStringLiteral("aes-no-length.pdf"));
     QVERIFY(pdffix::write(src, pdffix::markedPages(3), options));
-    QCOMPARE(pdffix::pageTexts(src, password), markers({1, 2, 3}));
+    // Poppler guesses 40 bits for such an RC4 source and reads nothing; qpdf reads it.
+    if (rc4)
+        QCOMPARE(pdffix::pageCount(src, password), 3);
+    else
+        QCOMPARE(pdffix::pageTexts(src, password), markers({1, 2, 3}));
 
-    const QString out = file(QStringLiteral("aes-no-length-%1.pdf").arg(way));
+    const QString out = file(QStringLiteral("no-length-%1-%2.pdf").arg(way).arg(rc4));
     if (way == QLatin1String("extract")) {
         void *h = openSplit(src, password);
         QVERIFY(h);

@@ -4,8 +4,9 @@
 #include "ui/filetreeitem.h"
 #include "ui/toolform.h"
 #include "ui/xfilelistwidget.h"
+#include "ui/xstatuslabel.h"
 
-#include <QLabel>
+#include <QBrush>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSettings>
@@ -31,6 +32,7 @@ struct Script
     std::atomic<int> rowsDone{0};
     std::atomic<int> jobsEnded{0};
     bool sendRowlessSteps = false;
+    bool refuse = false;        // the job ends before its first row
 };
 
 class TestJob : public FileTask
@@ -46,6 +48,8 @@ public:
             stepItemEnd(nullptr);
         }
         for (QTreeWidgetItem *row : taskItems()) {
+            if (m_script->refuse)
+                break;
             if (m_script->gated)
                 m_script->gate.acquire();
             if (stopFlag.stopRequested())
@@ -80,7 +84,7 @@ public:
     {
         auto *lay = new QVBoxLayout(this);
         files = new XFileListWidget(this);
-        info = new QLabel(this);
+        info = new XStatusLabel(this);
         start = new QPushButton(QStringLiteral("start"), this);
         stop = new QPushButton(QStringLiteral("stop"), this);
         lay->addWidget(files);
@@ -104,7 +108,7 @@ public:
     void pressStop() { stopRun(); }
 
     XFileListWidget *files;
-    QLabel *info;
+    XStatusLabel *info;
     QPushButton *start;
     QPushButton *stop;
     int saves = 0;
@@ -148,6 +152,7 @@ private slots:
     void runShowsSteps();
     void failuresShowRedAndPrefix();
     void emptyListRunsJob();
+    void startClearsEarlierOutcomes();
     void stopIgnoresLaterSteps();
     void restartShowsOnlyNewJob();
     void removedRowIsLeftAlone();
@@ -217,6 +222,46 @@ void TestToolForm::failuresShowRedAndPrefix()
     QTRY_VERIFY(form.start->isEnabled());
     QCOMPARE(row->text(2), QStringLiteral("错误：手动中止任务。"));
     QCOMPARE(form.info->text(), QStringLiteral("完成文件分割."));
+}
+
+void TestToolForm::startClearsEarlierOutcomes()
+{
+    auto script = std::make_shared<Script>();
+    script->rowResult = -1;
+    script->rowMessage = QStringLiteral("没有设置好要分割的方式，也没有设置好新文件保存目录：/一个很长的目录/文件.txt");
+    TestForm form(splitProtocol(), script);
+    form.addRows(2);
+    form.pressStart();
+    QTRY_VERIFY(form.start->isEnabled());
+    // The column is narrow: the cell's tooltip holds the whole message.
+    for (QTreeWidgetItem *row : form.files->rows()) {
+        QCOMPARE(row->text(2), QStringLiteral("错误：") + script->rowMessage);
+        QCOMPARE(row->toolTip(2), row->text(2));
+    }
+
+    // A row the form marks itself, not a run's outcome (a missing part).
+    auto *missing = new FileTreeItem;
+    missing->setFile(QStringLiteral("/tmp/missing.part"));
+    missing->setText(2, QStringLiteral("缺失"));
+    missing->setForeground(2, QBrush(Qt::red));
+    form.files->addTopLevelItem(missing);
+
+    // The next run is refused before it reaches a row: no row keeps what
+    // the last run said.
+    script->refuse = true;
+    script->endResult = -1;
+    script->endMessage = QStringLiteral("新文件保存目录不存在：/没有这个目录");
+    form.pressStart();
+    QTRY_VERIFY(form.start->isEnabled());
+    QCOMPARE(form.info->text(), QStringLiteral("文件分割错误：新文件保存目录不存在：/没有这个目录"));
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem *row = form.files->topLevelItem(i);
+        QCOMPARE(row->text(2), QString());
+        QCOMPARE(row->toolTip(2), QString());
+        QCOMPARE(row->foreground(2).color(), QColor(Qt::black));
+    }
+    QCOMPARE(missing->text(2), QStringLiteral("缺失"));
+    QCOMPARE(missing->foreground(2).color(), QColor(Qt::red));
 }
 
 void TestToolForm::emptyListRunsJob()

@@ -144,8 +144,11 @@ void TstPageSplitPlan::partNames_data()
                                       << "v1.2.final.01-01-15.docx";
     QTest::newRow("from a path") << "/in/some.dir/doc.pdf" << 10 << qint64(4) << qint64(10) << qint64(10)
                                  << "doc.04-10-10.pdf";
-    QTest::newRow("no dot: no base, no suffix") << "/in/doc" << 5 << qint64(1) << qint64(1) << qint64(5) << ".1-1-5.";
-    QTest::newRow("only a leading dot") << ".doc" << 5 << qint64(1) << qint64(1) << qint64(5) << ".1-1-5.";
+    QTest::newRow("no extension") << "/in/scan" << 5 << qint64(1) << qint64(1) << qint64(5) << "scan.1-1-5";
+    QTest::newRow("only a leading dot") << ".doc" << 5 << qint64(1) << qint64(1) << qint64(5) << ".doc.1-1-5";
+    QTest::newRow("a trailing dot") << "scan." << 5 << qint64(1) << qint64(1) << qint64(5) << "scan.1-1-5";
+    QTest::newRow("a backslash is part of the name") << "/in/a\\b.pdf" << 5 << qint64(1) << qint64(1) << qint64(5)
+                                                      << "a\\b.1-1-5.pdf";
     QTest::newRow("a cut's pages, written in full") << "doc.01-01-03.pdf" << 3 << qint64(1) << qint64(1)
                                                     << qint64(5000000000) << "doc.01-01-03.1-1-5000000000.pdf";
     QTest::newRow("no page") << "doc.pdf" << 0 << qint64(1) << qint64(1) << qint64(0) << "doc.1-1-0.pdf";
@@ -168,6 +171,7 @@ void TstPageSplitPlan::partPaths_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("folder") << "/out" << "/out/doc.1-1-2.pdf";
     QTest::newRow("trailing separator") << "/out/" << "/out/doc.1-1-2.pdf";
+    QTest::newRow("a folder ending in a backslash") << "/out\\" << "/out\\/doc.1-1-2.pdf";
     QTest::newRow("no folder") << "" << "";
 }
 

@@ -38,7 +38,8 @@ protected:
     /// when it is the first.
     void fail(const QString &text);
     /// "path（reason）": why, or else the system's reason for the office's
-    /// last failed open or save of a file; path alone when neither is known.
+    /// last failed open or save of a file (the office layer's own refusals
+    /// included); path alone when neither is known.
     QString withReason(const QString &path, const QString &why = QString()) const;
 
 private:

@@ -77,12 +77,8 @@ void ExcelJoinTask::doWork()
     if (!worker.failure.isEmpty()) {
         resultCode = -1;
         message = worker.failure;
-    } else if (failed > 0) {
-        resultCode = -1;
-        message = QStringLiteral("有%1个文件没有合并成功。").arg(failed);
     } else {
-        resultCode = 0;
-        message.clear();
+        endAfterRows(failed);
     }
 }
 

@@ -48,8 +48,7 @@ void ExcelSplitTask::run()
         cfg.File = rowFilePath(row);
         doWork();
     });
-    resultCode = failed > 0 ? -1 : 0;
-    message = failed > 0 ? QStringLiteral("有%1个文件没有分割成功。").arg(failed) : QString();
+    endAfterRows(failed);
     stepTaskEnd();
 }
 

@@ -29,12 +29,12 @@ void FileEntireInfo::clear()
     parts.clear();
 }
 
-void FileEntireInfo::takeSource(const QString &sourcePath)
+void FileEntireInfo::takeSource(const QString &sourcePath, qint64 knownSize)
 {
     fileInfo.setFile(sourcePath);
     name = nativeSeparators(nativeFileNameOf(sourcePath));
     dir = nativeSeparators(fileInfo.absolutePath());
-    size = fileInfo.exists() ? fileInfo.size() : 0;
+    size = knownSize >= 0 ? knownSize : fileInfo.exists() ? fileInfo.size() : 0;
 }
 
 void FileEntireInfo::appendPlannedParts(const QString &partDir)
@@ -58,9 +58,10 @@ void FileEntireInfo::appendPlannedParts(const QString &partDir)
     }
 }
 
-qint32 FileEntireInfo::planByPartCount(const QString &sourcePath, const QString &partDir, qint32 n)
+qint32 FileEntireInfo::planByPartCount(const QString &sourcePath, const QString &partDir, qint32 n,
+                                       qint64 knownSize)
 {
-    takeSource(sourcePath);
+    takeSource(sourcePath, knownSize);
     if (n < 1 || n > MaxPartCount)
         return -1;
     partCount = n;
@@ -69,9 +70,10 @@ qint32 FileEntireInfo::planByPartCount(const QString &sourcePath, const QString 
     return 0;
 }
 
-qint32 FileEntireInfo::planByPartSize(const QString &sourcePath, const QString &partDir, qint64 partBytes)
+qint32 FileEntireInfo::planByPartSize(const QString &sourcePath, const QString &partDir, qint64 partBytes,
+                                      qint64 knownSize)
 {
-    takeSource(sourcePath);
+    takeSource(sourcePath, knownSize);
     const qint32 n = ::partCount(size, partBytes);
     if (n < 1 || n > MaxPartCount)
         return -1;
@@ -89,7 +91,7 @@ qint32 FileEntireInfo::planByPartSizeText(const QString &sourcePath, const QStri
 
 QString FileEntireInfo::entireFilePath() const
 {
-    return joinPath(dir, name);
+    return nativeJoinPath(dir, name);
 }
 
 qint32 FileEntireInfo::loadFromPartFiles(const QStringList &paths)

@@ -27,10 +27,12 @@ public:
     /// Appends n parts of the source, the last ones shorter or empty when the
     /// bytes run out. 0, or -1 (nothing planned) when n is below 1 or above
     /// MaxPartCount.
-    qint32 planByPartCount(const QString &sourcePath, const QString &partDir, qint32 n);
+    /// knownSize, when not negative, stands for the size on disk (a file
+    /// whose size reads 0 but that was read whole).
+    qint32 planByPartCount(const QString &sourcePath, const QString &partDir, qint32 n, qint64 knownSize = -1);
     /// Appends parts of partBytes each, the last one shorter. 0, or -1
     /// (nothing planned) when that takes more than MaxPartCount parts.
-    qint32 planByPartSize(const QString &sourcePath, const QString &partDir, qint64 partBytes);
+    qint32 planByPartSize(const QString &sourcePath, const QString &partDir, qint64 partBytes, qint64 knownSize = -1);
     /// planByPartSize with parseSizeText of the text.
     qint32 planByPartSizeText(const QString &sourcePath, const QString &partDir, const QString &sizeText);
 
@@ -55,7 +57,7 @@ public:
     std::vector<std::unique_ptr<FilePartInfo>> parts;
 
 private:
-    void takeSource(const QString &sourcePath);
+    void takeSource(const QString &sourcePath, qint64 knownSize);
     void appendPlannedParts(const QString &partDir);
 };
 

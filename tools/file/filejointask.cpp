@@ -7,7 +7,6 @@
 #include "util/fileerror.h"
 #include "util/sourcefile.h"
 #include "util/sourceset.h"
-#include "util/stagedoutput.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,9 +112,9 @@ void FileJoinTask::doWork()
         fail(-2, QStringLiteral("无法创建合并后文件的目录"));
         return;
     }
-    StagedOutput out(joinPath(m_dir, m_name));
-    if (!out.open()) {
-        fail(-3, QStringLiteral("无法创建合并后的文件：") + fileErrorText(out.targetPath(), out.error()));
+    OutputFile out = output.create(nativeJoinPath(m_dir, m_name));
+    if (!out.isOpen()) {
+        fail(-3, QStringLiteral("无法创建合并后的文件：") + out.errorText());
         return;
     }
 
@@ -142,7 +141,7 @@ void FileJoinTask::doWork()
         }
     }
     if (!out.commit())
-        fail(-3, QStringLiteral("无法保存合并后的文件：") + fileErrorText(out.targetPath(), out.error()));
+        fail(-3, QStringLiteral("无法保存合并后的文件：") + out.errorText());
 }
 
 void FileJoinTask::rejectRow(QTreeWidgetItem *row, qint32 code, const QString &text, const QString &fileName)
@@ -164,7 +163,7 @@ bool FileJoinTask::checkRows()
         if (const FilePartInfo *part = partOf(row))
             files << part->partFilePath();
     }
-    const QString joined = joinPath(m_dir, m_name);
+    const QString joined = nativeJoinPath(m_dir, m_name);
     outputGuard = OutputGuard(files);
     // Which row is the joined file, known by identity as the guard knows it.
     const SourceSet joinedFile = outputGuard.isSource(joined) ? SourceSet({joined}) : SourceSet();
@@ -243,7 +242,7 @@ void FileJoinTask::appendPart(const FilePartInfo &part, int out, qint64 *outOffs
     const int error = errno;
     *outOffset += copied;
     if (status == ByteCopier::WriteFailed) {
-        fail(-5, QStringLiteral("数据无法写入到合并文件中：") + fileErrorText(joinPath(m_dir, m_name), error));
+        fail(-5, QStringLiteral("数据无法写入到合并文件中：") + fileErrorText(nativeJoinPath(m_dir, m_name), error));
         return;
     }
     char probe = 0;

@@ -12,7 +12,7 @@ void FilePartInfo::makePartName()
 
 QString FilePartInfo::partFilePath() const
 {
-    return joinPath(partDir, partName);
+    return nativeJoinPath(partDir, partName);
 }
 
 qint32 FilePartInfo::parsePartFileName(const QString &path)

@@ -4,7 +4,7 @@
 #include "ui/filetreeitem.h"
 #include "util/fileerror.h"
 #include "util/sourcefile.h"
-#include "util/stagedoutput.h"
+#include "util/pathutil.h"
 
 #include <QDir>
 
@@ -30,13 +30,14 @@ void FileSplitTask::run()
     for (const QTreeWidgetItem *row : taskItems())
         sources << rowFilePath(row);
     outputGuard = OutputGuard(sources);
-    forEachRow([this](const QTreeWidgetItem *row) {
+    const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
         m_sourcePath = rowFilePath(row);
         cfg.File = m_sourcePath;
         m_plan.clear();
         if (planRow())
             doWork();
     });
+    endAfterRows(failed);
     stepTaskEnd();
 }
 
@@ -49,6 +50,7 @@ bool FileSplitTask::planRow()
             fail(-1, problem);
             return false;
         }
+        m_partSize = bytes;
         if (m_plan.planByPartSize(m_sourcePath, cfg.Path, bytes) != 0) {
             fail(-1, QStringLiteral("分块数量超过上限%1，请加大分块大小").arg(MaxPartCount));
             return false;
@@ -83,39 +85,65 @@ void FileSplitTask::doWork()
         fail(-3, QStringLiteral("无法打开要分割的文件：") + source.errorString());
         return;
     }
+    // The plan was made from the size on disk; a file whose size reads 0
+    // is known only now, read whole.
+    if (source.size() != m_plan.size && !replanFor(source.size()))
+        return;
     // The whole row is refused before its first part is written.
     for (const auto &part : m_plan.parts) {
-        const QString why = outputGuard.check(part->partFilePath());
+        const QString why = output.check(part->partFilePath());
         if (!why.isEmpty()) {
             fail(-5, QStringLiteral("%1：%2").arg(why, part->partName));
             return;
         }
     }
-    for (const auto &part : m_plan.parts)
-        outputGuard.claim(part->partFilePath());
+    // A part that fails keeps its number unused; the next keeps its own.
+    QList<QPair<QString, QString>> failures; // the part's path and why
     for (const auto &part : m_plan.parts) {
         if (stopFlag.stopRequested())
             break;
-        writePart(*part, source.handle());
+        const QString why = writePart(*part, source.handle());
+        if (!why.isEmpty())
+            failures.append(qMakePair(part->partFilePath(), why));
     }
+    if (failures.isEmpty())
+        return;
+    // Every part that failed is named, those failing for one reason together.
+    QStringList groups;
+    for (int i = 0; i < failures.size();) {
+        QStringList paths;
+        int j = i;
+        for (; j < failures.size() && failures.at(j).second == failures.at(i).second; ++j)
+            paths << nativeSeparators(failures.at(j).first);
+        groups << QStringLiteral("%1（%2）").arg(paths.join(QStringLiteral("、")), failures.at(i).second);
+        i = j;
+    }
+    fail(-4, QStringLiteral("无法写入分块的文件数据：") + groups.join(QStringLiteral("；")));
 }
 
-void FileSplitTask::writePart(const FilePartInfo &part, int sourceFd)
+bool FileSplitTask::replanFor(qint64 size)
 {
-    StagedOutput out(part.partFilePath());
+    const QString folder = m_plan.parts.front()->partDir;
+    m_plan.clear();
+    const bool planned = cfg.SplitWay == 2 ? m_plan.planByPartSize(m_sourcePath, folder, m_partSize, size) == 0
+                                           : m_plan.planByPartCount(m_sourcePath, folder, cfg.PartNum, size) == 0;
+    if (!planned)
+        fail(-1, QStringLiteral("分块数量超过上限%1，请加大分块大小").arg(MaxPartCount));
+    return planned;
+}
+
+QString FileSplitTask::writePart(const FilePartInfo &part, int sourceFd)
+{
+    OutputFile out = output.create(part.partFilePath());
+    if (!out.isOpen())
+        return out.why();
     qint64 copied = 0;
-    int error = 0;
-    if (!out.open()) {
-        error = out.error();
-    } else {
-        const ByteCopier::Status status = m_copier.copy(sourceFd, part.offset, out.handle(), 0, part.size, &copied);
-        if (status == ByteCopier::SourceEnded)
-            error = ENODATA;
-        else if (status != ByteCopier::Done)
-            error = errno;
-        else if (!out.commit())
-            error = out.error();
-    }
-    if (error)
-        fail(-4, QStringLiteral("无法写入分块的文件数据：") + fileErrorText(part.partFilePath(), error));
+    const ByteCopier::Status status = m_copier.copy(sourceFd, part.offset, out.handle(), 0, part.size, &copied);
+    if (status == ByteCopier::SourceEnded)
+        return QStringLiteral("要分割的文件比开始时短，读不到这部分数据");
+    if (status != ByteCopier::Done)
+        return systemErrorText(errno);
+    if (!out.commit())
+        return out.why();
+    return QString();
 }

@@ -39,10 +39,16 @@ QString PdfJoinTask::nothingMergedReason(const QStringList &reasons)
 void PdfJoinTask::mergeWholePages()
 {
     // The joined document replaces its target at the end: were that one of
-    // the sources, the source would be lost.
+    // the sources, the source would be lost. A target that cannot be
+    // written is known before anything is merged.
     outputGuard = OutputGuard(cfg.joinFiles);
     if (outputGuard.isSource(cfg.SaveFilePath)) {
         finish(-1, QStringLiteral("合并后的新文件不能是要合并的文件。%1").arg(cfg.SaveFilePath));
+        return;
+    }
+    OutputFile file = output.create(cfg.SaveFilePath);
+    if (!file.isOpen()) {
+        finish(-1, QStringLiteral("保存文件失败。%1").arg(file.errorText()));
         return;
     }
     PdfMergeHandle handle;
@@ -53,7 +59,7 @@ void PdfJoinTask::mergeWholePages()
     const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
     qint64 merged = 0;
     QStringList reasons; // why each refused source was refused
-    forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
+    const qint32 failed = forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
         // The library opens by path: a pipe or a device would block it.
         const QString notAFile = QFileInfo::exists(source) ? SourceFile::problemWith(source) : QString();
         const qint32 pages = notAFile.isEmpty() ? handle.mergeFile(source, password) : -1;
@@ -67,16 +73,28 @@ void PdfJoinTask::mergeWholePages()
             finish(0, QStringLiteral("合并文件成功。%1").arg(source));
         }
     });
+    if (stopFlag.stopRequested()) {
+        // A join cut short is not the document asked for: nothing is saved.
+        handle.close();
+        finish(1, QStringLiteral("合并已中止，没有保存文件。%1").arg(cfg.SaveFilePath));
+        return;
+    }
     if (merged == 0) {
         // An output without a page is no document: nothing is written.
         handle.close();
         finish(-1, QStringLiteral("没有可合并的页，未保存文件。%1（%2）").arg(cfg.SaveFilePath, nothingMergedReason(reasons)));
         return;
     }
-    const qint32 saved = handle.save(cfg.SaveFilePath);
+    const qint32 saved = handle.save(file.writePath());
     if (saved < 0) {
         const QString reason = tarnivelFailureReason(saved);
         finish(-1, QStringLiteral("保存文件失败。%1").arg(cfg.SaveFilePath)
                        + (reason.isEmpty() ? QString() : QStringLiteral("（%1）").arg(reason)));
+        return;
     }
+    if (!file.commit()) {
+        finish(-1, QStringLiteral("保存文件失败。%1").arg(file.errorText()));
+        return;
+    }
+    endAfterRows(failed);
 }

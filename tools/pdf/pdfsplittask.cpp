@@ -41,6 +41,7 @@ void PdfSplitTask::work()
 {
     outputGuard = OutputGuard(cfg.splitFiles);
     const QList<QTreeWidgetItem *> &rows = taskItems();
+    qint32 failed = 0;
     for (int i = 0; i < cfg.splitFiles.size() && !stopped(); ++i) {
         QTreeWidgetItem *row = rows.value(i, nullptr);
         resultCode = 0;
@@ -62,16 +63,18 @@ void PdfSplitTask::work()
         // A stop during the whole-page way ends the run there, without the
         // row's end step, so the row loop shared by the jobs does not fit.
         if (stopped())
-            return;
+            break;
         if (cfg.InPage)
             splitInPage();
 
         if (!m_rowFailure.isEmpty()) {
             resultCode = -1;
             message = m_rowFailure;
+            ++failed;
         }
         stepItemEnd(row);
     }
+    endAfterRows(failed);
 }
 
 bool PdfSplitTask::openDocument(PdfSplitHandle &handle, const QString &path, qint32 &n, qint32 &width)
@@ -98,27 +101,33 @@ void PdfSplitTask::savePart(PdfSplitHandle &handle, qint32 width, const PagePart
 {
     const QString name = pagePartName(m_source, width, part.number, part.firstPage(), part.lastPage());
     const QString out = pagePartPath(cfg.SavePath, name);
-    if (saveOutput(out, name, [&] { return handle.extractPages(out, part.pages); }))
+    if (saveOutput(out, name, [&](const QString &path) { return handle.extractPages(path, part.pages); }))
         m_produced << out;
 }
 
-bool PdfSplitTask::saveOutput(const QString &out, const QString &name, const std::function<qint32()> &write)
+bool PdfSplitTask::saveOutput(const QString &out, const QString &name,
+                              const std::function<qint32(const QString &)> &write)
 {
     const QString failed = QStringLiteral("保存文件失败。%1").arg(out.isEmpty() ? name : out);
     if (out.isEmpty()) {
         fail(failed);
         return false;
     }
-    // Nothing is written over a listed document or a file of this run.
-    const QString refused = outputGuard.admit(out);
-    if (!refused.isEmpty()) {
-        fail(failed + QStringLiteral("（%1）").arg(refused));
+    // The library writes the temporary; the part takes its name only once
+    // the library has written (and, when encrypted, opened) it whole.
+    OutputFile file = output.create(out);
+    if (!file.isOpen()) {
+        fail(failed + QStringLiteral("（%1）").arg(file.why()));
         return false;
     }
-    const qint32 result = write();
+    const qint32 result = write(file.writePath());
     if (result < 0) {
         const QString reason = tarnivelFailureReason(result);
         fail(reason.isEmpty() ? failed : failed + QStringLiteral("（%1）").arg(reason));
+        return false;
+    }
+    if (!file.commit()) {
+        fail(failed + QStringLiteral("（%1）").arg(file.why()));
         return false;
     }
     report(QStringLiteral("保存文件成功。%1").arg(out));
@@ -172,9 +181,11 @@ void PdfSplitTask::splitInPage()
             break;
         // 64 bits: 9999 x 9999 pieces of a long document do not fit in 32.
         const qint64 pages = qint64(vertical) * qMax(n, 0) * horizontal;
-        const QString name = pagePartName(path, width, 1, 1, pages);
+        // A part keeps the source's extension, or none: "scan.1-1-3" is cut
+        // into "scan.1-1-3.1-1-6".
+        const QString name = pagePartNameWith(path, pageSuffix(m_source), width, 1, 1, pages);
         const QString out = pagePartPath(cfg.SavePath, name);
-        saveOutput(out, name, [&] { return handle.splitPages(out, horizontal, vertical); });
+        saveOutput(out, name, [&](const QString &path) { return handle.splitPages(path, horizontal, vertical); });
         handle.close();
     }
 }

@@ -51,7 +51,7 @@ private:
     void savePart(PdfSplitHandle &handle, qint32 width, const PagePart &part);
     /// Writes out through write() unless the output guard refuses it, and
     /// reports the outcome with the reason of a failure; true when written.
-    bool saveOutput(const QString &out, const QString &name, const std::function<qint32()> &write);
+    bool saveOutput(const QString &out, const QString &name, const std::function<qint32(const QString &)> &write);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);

@@ -23,5 +23,7 @@ QString tarnivelFailureReason(int result)
         return QStringLiteral("不是PDF文档，或文档已损坏而无法修复");
     if (result == TARNIVEL_NO_PAGES_ERROR)
         return QStringLiteral("文档中找不到任何页，页目录可能已损坏");
+    if (result == TARNIVEL_CHECK_ERROR)
+        return QStringLiteral("写出的文档无法用原来的密码打开，没有保存");
     return QString();
 }

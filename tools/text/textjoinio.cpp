@@ -42,14 +42,14 @@ qint32 TextJoinIo::fail(const QString &message)
     return -1;
 }
 
-qint32 TextJoinIo::openOutput(const QString &path, const QString &codecName)
+qint32 TextJoinIo::openOutput(OutputPath &output, const QString &path, const QString &codecName)
 {
     m_outputPath = path;
     QTextCodec *codec = QTextCodec::codecForName(codecName.toUtf8());
     if (!codec)
         return fail(QStringLiteral("不支持的字符编码“%1”。").arg(codecName));
     m_outputIsUtf8 = codec->mibEnum() == 106;
-    if (!m_output.open(path, codec))
+    if (!m_output.open(output, path, codec))
         return fail(QStringLiteral("无法创建合并后的文件：%1（%2）")
                         .arg(nativeSeparators(path), m_output.errorString()));
     return 0;

@@ -24,8 +24,8 @@ public:
     TextJoinIo(const TextJoinIo &) = delete;
     TextJoinIo &operator=(const TextJoinIo &) = delete;
 
-    /// Starts the joined file (a temporary file beside it). 0, or -1.
-    qint32 openOutput(const QString &path, const QString &codecName);
+    /// Starts the joined file, an output of the job's output path. 0, or -1.
+    qint32 openOutput(OutputPath &output, const QString &path, const QString &codecName);
     /// The sources that will be opened, in order: once one of them needs
     /// uchardet, the character sets of the next are detected ahead while the
     /// ones before them are copied.

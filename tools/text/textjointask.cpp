@@ -44,7 +44,7 @@ void TextJoinTask::doWork()
         endWith(QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(nativeSeparators(target)));
         return;
     }
-    if (io.openOutput(target, QStringLiteral("UTF-8")) != 0) {
+    if (io.openOutput(output, target, QStringLiteral("UTF-8")) != 0) {
         endWith(io.errorString());
         return;
     }
@@ -60,8 +60,13 @@ void TextJoinTask::doWork()
         return;
     }
     for (QTreeWidgetItem *row : taskItems()) {
-        if (stopFlag.stopRequested())
-            break;
+        if (stopFlag.stopRequested()) {
+            // A join cut short is not the file asked for: nothing is saved.
+            io.discardOutput();
+            resultCode = 1;
+            message = QStringLiteral("合并已中止，合并后的文件没有保存。");
+            return;
+        }
         stepItemBegin(row);
         const bool joined = joinFile(rowFilePath(row));
         stepItemEnd(row);

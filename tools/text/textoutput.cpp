@@ -1,10 +1,9 @@
 #include "tools/text/textoutput.h"
 
+#include "task/outputpath.h"
 #include "util/fileerror.h"
 #include "util/fullio.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <cerrno>
@@ -25,24 +24,16 @@ TextOutput::~TextOutput()
     discard();
 }
 
-bool TextOutput::open(const QString &path, QTextCodec *codec, bool byteOrderMark)
+bool TextOutput::open(OutputPath &output, const QString &path, QTextCodec *codec, bool byteOrderMark)
 {
     discard();
     m_error.clear();
     m_failed = false;
-    // A file the user made read-only is not replaced (said in the words Qt's
-    // QSaveFile has for it).
-    const QFileInfo existing(path);
-    if (existing.exists() && !existing.isWritable()) {
-        m_error = QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable").arg(path);
+    m_output = output.create(path);
+    if (!m_output.isOpen()) {
+        m_error = m_output.why();
         return false;
     }
-    auto output = std::make_unique<StagedOutput>(path);
-    if (!output->open()) {
-        m_error = output->errorString();
-        return false;
-    }
-    m_output = std::move(output);
     m_buffer.reserve(kBufferBytes);
     // Qt's UTF-32 encoder leaves bytes it never wrote after characters
     // beyond the Basic Multilingual Plane, so UTF-32 is encoded here.
@@ -87,7 +78,7 @@ bool TextOutput::flush()
         return false;
     if (m_buffer.isEmpty())
         return true;
-    const bool ok = writeFully(m_output->handle(), m_buffer.constData(), m_buffer.size());
+    const bool ok = writeFully(m_output.handle(), m_buffer.constData(), m_buffer.size());
     const int error = errno;
     m_buffer.resize(0);
     return ok || failWrite(error);
@@ -122,7 +113,7 @@ bool TextOutput::writeUtf32(QStringView text)
 
 bool TextOutput::write(QStringView text)
 {
-    if (!m_output || m_failed)
+    if (!m_output.isOpen() || m_failed)
         return false;
     if (m_utf32 != Utf32::No)
         return writeUtf32(text);
@@ -144,7 +135,7 @@ bool TextOutput::write(QStringView text)
 
 bool TextOutput::writeRaw(const char *data, qint64 size)
 {
-    if (!m_output || m_failed)
+    if (!m_output.isOpen() || m_failed)
         return false;
     if (size <= 0)
         return true;
@@ -159,16 +150,16 @@ bool TextOutput::writeRaw(const char *data, qint64 size)
         m_buffer.append(data, int(size));
         return true;
     }
-    return writeFully(m_output->handle(), data, size) || failWrite(errno);
+    return writeFully(m_output.handle(), data, size) || failWrite(errno);
 }
 
 bool TextOutput::copyRange(int fd, qint64 offset, qint64 size)
 {
-    if (!m_output || m_failed || !flush())
+    if (!m_output.isOpen() || m_failed || !flush())
         return false;
     loff_t in = offset;
     while (size > 0) {
-        const ssize_t n = ::copy_file_range(fd, &in, m_output->handle(), nullptr, size_t(size), 0);
+        const ssize_t n = ::copy_file_range(fd, &in, m_output.handle(), nullptr, size_t(size), 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
@@ -178,7 +169,7 @@ bool TextOutput::copyRange(int fd, qint64 offset, qint64 size)
                 const qint64 chunk = qMin<qint64>(size, piece.size());
                 if (!readFullyAt(fd, piece.data(), chunk, in))
                     return failWrite(errno);
-                if (!writeFully(m_output->handle(), piece.constData(), chunk))
+                if (!writeFully(m_output.handle(), piece.constData(), chunk))
                     return failWrite(errno);
                 in += chunk;
                 size -= chunk;
@@ -194,14 +185,14 @@ bool TextOutput::copyRange(int fd, qint64 offset, qint64 size)
 
 bool TextOutput::commit()
 {
-    if (!m_output)
+    if (!m_output.isOpen())
         return false;
     bool ok = flush();
-    if (ok && !m_output->commit()) {
-        m_error = m_output->errorString();
+    if (ok && !m_output.commit()) {
+        m_error = m_output.why();
         ok = false;
     }
-    m_output.reset();
+    m_output.discard();
     m_encoder.reset();
     m_buffer.clear();
     return ok;
@@ -209,7 +200,7 @@ bool TextOutput::commit()
 
 void TextOutput::discard()
 {
-    m_output.reset();
+    m_output.discard();
     m_encoder.reset();
     m_buffer.clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/stagedoutput.h"
+#include "util/outputfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,9 +9,11 @@
 
 #include <memory>
 
-/// One text file being written: encoded with a codec, into a staged output
-/// that replaces the target only when commit() succeeds. Dropped without a
-/// commit, it leaves the target as it was.
+class OutputPath;
+
+/// One text file being written: encoded with a codec, into an output of the
+/// job's output path that takes the target's name only when commit()
+/// succeeds. Dropped without a commit, it leaves the target as it was.
 class TextOutput
 {
 public:
@@ -20,10 +22,10 @@ public:
     TextOutput(const TextOutput &) = delete;
     TextOutput &operator=(const TextOutput &) = delete;
 
-    /// False when the file cannot be created or an existing one there may
-    /// not be written; a byte-order mark of the codec goes first when asked for.
-    bool open(const QString &path, QTextCodec *codec, bool byteOrderMark = false);
-    bool isOpen() const { return m_output != nullptr; }
+    /// False when the output path refuses path or the file cannot be
+    /// created; a byte-order mark of the codec goes first when asked for.
+    bool open(OutputPath &output, const QString &path, QTextCodec *codec, bool byteOrderMark = false);
+    bool isOpen() const { return m_output.isOpen(); }
     /// False on a failed write, and for text holding half of a surrogate
     /// pair, which no Unicode encoding can hold.
     bool write(QStringView text);
@@ -45,7 +47,7 @@ private:
     bool failWrite(int error);
     bool writeUtf32(QStringView text);
 
-    std::unique_ptr<StagedOutput> m_output;
+    OutputFile m_output;
     QByteArray m_buffer; // bytes not yet handed to the file
     std::unique_ptr<QTextEncoder> m_encoder;
     Utf32 m_utf32 = Utf32::No;

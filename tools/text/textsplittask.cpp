@@ -17,21 +17,11 @@ void TextSplitTask::run()
     for (const QTreeWidgetItem *row : taskItems())
         sources << rowFilePath(row);
     outputGuard = OutputGuard(sources);
-    QString firstFailure;
-    const qint32 failures = forEachRow([this, &firstFailure](const QTreeWidgetItem *row) {
+    const qint32 failures = forEachRow([this](const QTreeWidgetItem *row) {
         config.File = rowFilePath(row);
         doWork();
-        if (resultCode < 0 && firstFailure.isEmpty())
-            firstFailure = message;
     });
-    // The status line tells of any file that failed, not only of the last one.
-    resultCode = failures > 0 ? -1 : 0;
-    if (failures == 0)
-        message.clear();
-    else if (failures == 1)
-        message = firstFailure;
-    else
-        message = QStringLiteral("%1个文件没有分割，原因见列表中的红色状态。").arg(failures);
+    endAfterRows(failures);
     stepTaskEnd();
 }
 
@@ -39,15 +29,22 @@ void TextSplitTask::doWork()
 {
     TextSplitter splitter(config);
     splitter.setStopFlag(stopFlag);
-    splitter.setOutputGuard(&outputGuard);
+    splitter.setOutputPath(&output);
     qint32 r = splitter.checkOptions();
     if (r == 0)
         r = splitter.load();
-    if (r == 0)
+    bool stopped = false;
+    if (r == 0) {
         r = splitter.split();
+        stopped = r == 1;
+    }
     splitter.closeSource();
     if (r < 0) {
         resultCode = -1;
+        message = splitter.errorString();
+    } else if (stopped) {
+        // The row tells that its set of parts is not whole.
+        resultCode = 1;
         message = splitter.errorString();
     }
 }

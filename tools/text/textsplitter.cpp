@@ -552,21 +552,14 @@ void TextSplitter::closeSource()
     m_cuts.clear();
 }
 
-bool TextSplitter::openPart(qint32 n)
+QString TextSplitter::openPart(qint32 n)
 {
     partFile.reset();
-    partPath = joinPath(config.Path, makeIndexedFileName(config.File, n));
-    const QString refused = m_outputGuard ? m_outputGuard->admit(partPath) : QString();
-    if (!refused.isEmpty()) {
-        fail(QStringLiteral("无法创建文件：%1（%2）").arg(nativeSeparators(partPath), refused));
-        return false;
-    }
+    partPath = nativeJoinPath(config.Path, makeIndexedFileName(config.File, n));
     partFile = std::make_unique<TextOutput>();
-    if (!partFile->open(partPath, m_textEncoding.codec(), m_textEncoding.partsHaveBom())) {
-        fail(QStringLiteral("无法创建文件：%1（%2）").arg(nativeSeparators(partPath), partFile->errorString()));
-        return false;
-    }
-    return true;
+    if (!partFile->open(*m_output, partPath, m_textEncoding.codec(), m_textEncoding.partsHaveBom()))
+        return QStringLiteral("%1（%2）").arg(nativeSeparators(partPath), partFile->errorString());
+    return QString();
 }
 
 // Every cut is made before anything is written: a split that would end in
@@ -620,12 +613,20 @@ qint32 TextSplitter::writeParts(const Span &)
 {
     // UTF-8 pieces go from the source file to the part as they stand.
     const int sourceFd = m_mapped || m_streamed ? sourceFile.handle() : -1;
+    // A part that fails leaves its number unused; the next keeps its own.
+    QStringList failures;
     for (qint32 i = 0; i < m_cuts.size(); ++i) {
-        if (m_stopFlag.stopRequested())
+        if (m_stopFlag.stopRequested()) {
+            partFile.reset();
+            m_error = stoppedText(m_cuts.size());
             return 1;
+        }
         const qint32 n = i + 1;
-        if (!openPart(n))
-            return -1;
+        const QString refused = openPart(n);
+        if (!refused.isEmpty()) {
+            failures << refused;
+            continue;
+        }
         const Cut cut = m_cuts.at(i);
         const qint32 length = cut.end - cut.begin;
         bool written = !config.PartHeadAddText || partFile->write(config.PartHeadText);
@@ -637,14 +638,38 @@ qint32 TextSplitter::writeParts(const Span &)
             else
                 written = partFile->writeRaw(m_bytes + cut.begin, length);
         }
-        if (!written || (config.PartTailAddText && !partFile->write(config.PartTailText)))
-            return fail(QStringLiteral("写入文件失败：%1（%2）").arg(nativeSeparators(partPath), partFile->errorString()));
-        if (!partFile->commit())
-            return fail(QStringLiteral("保存文件失败：%1（%2）").arg(nativeSeparators(partPath), partFile->errorString()));
+        if (written && config.PartTailAddText)
+            written = partFile->write(config.PartTailText);
+        if (written)
+            written = partFile->commit();
+        if (!written) {
+            failures << QStringLiteral("%1（%2）").arg(nativeSeparators(partPath), partFile->errorString());
+            partFile.reset();
+            continue;
+        }
         partFile.reset();
         m_partPaths << partPath;
     }
-    return 0;
+    if (failures.isEmpty())
+        return 0;
+    const qint32 count = failures.size();
+    if (count > 10) {
+        failures = failures.mid(0, 10);
+        failures << QStringLiteral("等");
+    }
+    return fail(QStringLiteral("有%1个分块没有写出：%2").arg(count).arg(failures.join(QStringLiteral("；"))));
+}
+
+QString TextSplitter::stoppedText(qint32 planned) const
+{
+    QStringList names;
+    for (const QString &path : m_partPaths)
+        names << nativeFileNameOf(path);
+    if (names.size() > 2)
+        names = QStringList{names.first(), QStringLiteral("…"), names.last()};
+    const QString written = names.isEmpty() ? QStringLiteral("没有写出分块")
+                                            : QStringLiteral("已写出%1个分块：%2").arg(m_partPaths.size()).arg(names.join(QStringLiteral("、")));
+    return QStringLiteral("分割中止，共%1个分块，%2，其余没有写出。").arg(planned).arg(written);
 }
 
 template<typename Span>

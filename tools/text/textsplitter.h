@@ -2,7 +2,7 @@
 
 #include "config/cfgtextsplit.h"
 #include "task/stopflag.h"
-#include "task/outputguard.h"
+#include "task/outputpath.h"
 #include "tools/text/encodinginfo.h"
 #include "tools/text/textencoding.h"
 #include "tools/text/textoutput.h"
@@ -50,8 +50,10 @@ public:
     qint32 load();
     /// Looked at before each part: a stop leaves the parts written so far.
     void setStopFlag(const StopFlag &stopFlag) { m_stopFlag = stopFlag; }
-    /// The way named by "SplitWay". 0; 1 stopped before the last part;
-    /// or -1 with a message.
+    /// The way named by "SplitWay". 0; 1 stopped before the last part (the
+    /// message says which parts were written); or -1 with a message (a part
+    /// that could not be written leaves its number unused and the others are
+    /// still written; the message names every such part).
     qint32 split();
     qint32 splitByPartCount();
     qint32 splitBySize();
@@ -65,8 +67,9 @@ public:
     static qint32 findLineEnd(const QString &text, qint32 start);
 
     QString errorString() const { return m_error; }
-    /// Asked before each part is created; none asks nothing.
-    void setOutputGuard(OutputGuard *guard) { m_outputGuard = guard; }
+    /// The job's output path, which writes every part; without one the
+    /// splitter has its own, which asks no guard.
+    void setOutputPath(OutputPath *output) { m_output = output ? output : &m_ownOutput; }
     const EncodingInfo &encoding() const { return m_encoding; }
     /// Paths of the parts written so far, in order.
     const QStringList &partPaths() const { return m_partPaths; }
@@ -86,7 +89,9 @@ private:
     qint32 planParts(const Span &span, Writer writer);
     template<typename Span>
     qint32 writeParts(const Span &span);
-    bool openPart(qint32 n);
+    /// Empty when part n is open for writing, else "path（why）".
+    QString openPart(qint32 n);
+    QString stoppedText(qint32 planned) const;
     template<typename Span>
     bool cutChars(const Span &span, qint64 c, bool extend, Cut &cut);
     template<typename Span>
@@ -128,5 +133,6 @@ private:
     StopFlag m_stopFlag;
     QString m_error;
     QStringList m_partPaths;
-    OutputGuard *m_outputGuard = nullptr;
+    OutputPath m_ownOutput;
+    OutputPath *m_output = &m_ownOutput;
 };

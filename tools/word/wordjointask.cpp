@@ -61,7 +61,7 @@ qint32 WordJoinTask::joinFiles()
     int joined = 0;
     QString firstFailure;
     QStringList inserted; // the sources in the document, in order
-    forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
+    const qint32 failed = forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
         if (worker.insertFile(source, password) == 0) {
             ++joined;
             inserted << source;
@@ -96,10 +96,6 @@ qint32 WordJoinTask::joinFiles()
                        .arg(why.isEmpty() ? cfg.SaveFilePath : QStringLiteral("%1（%2）").arg(cfg.SaveFilePath, why)));
         return -1;
     }
-    if (!firstFailure.isEmpty()) {
-        finish(-1, firstFailure);
-        return -1;
-    }
-    resultCode = 0;
-    return 0;
+    endAfterRows(failed);
+    return failed > 0 ? -1 : 0;
 }

@@ -55,7 +55,7 @@ void WordSplitTask::work()
 {
     ComApartmentGuard apartment;
     outputGuard = OutputGuard(cfg.splitFiles);
-    forEachListedFile(cfg.splitFiles, [this](const QString &path, QTreeWidgetItem *) {
+    const qint32 failed = forEachListedFile(cfg.splitFiles, [this](const QString &path, QTreeWidgetItem *) {
         m_path = path;
         m_rowFailure.clear();
         if (cfg.WholePage) {
@@ -71,6 +71,7 @@ void WordSplitTask::work()
             message = m_rowFailure;
         }
     });
+    endAfterRows(failed);
 }
 
 void WordSplitTask::splitEachN()

@@ -299,7 +299,7 @@ void TestExcelForms::joinEndToEnd()
     QVERIFY(waitUntilIdle(start, 120000, 120000));
     QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：打开源文件失败：%1").arg(path("gone.xlsx")), "完成"}));
     QCOMPARE(child<XFileListWidget>(&form, "twFiles")->rows().at(0)->foreground(2).color(), QColor(Qt::red));
-    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：有1个文件没有合并成功。"));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：完成，有1个文件失败。"));
 }
 
 void TestExcelForms::splitAsBuilt()

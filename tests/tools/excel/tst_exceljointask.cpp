@@ -55,6 +55,7 @@ private slots:
     void stopKeepsWhatWasJoined();
     void refusedOutputs_data();
     void refusedOutputs();
+    void unsavableOutputKeepsTheOldFile_data();
     void unsavableOutputKeepsTheOldFile();
 
 private:
@@ -291,7 +292,7 @@ void TestExcelJoinTask::badSourcesEndTheirRowsRed()
     QCOMPARE(ends[3].result, 0);
     QVERIFY(ends[3].message.isEmpty());
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("有2个文件没有合并成功。"));
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有2个文件失败。"));
 
     QStringList names;
     for (const SheetContent &s : m_probe.read(path("bad.xlsx")))
@@ -345,18 +346,36 @@ void TestExcelJoinTask::refusedOutputs()
     QVERIFY(QFileInfo(path("link.xlsx")).isSymLink());
 }
 
+void TestExcelJoinTask::unsavableOutputKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("reason");
+
+    // The office has no workbook format for .txt.
+    QTest::newRow("no workbook format") << "old.txt" << "a.xlsx" << "不能保存为.txt格式，这种格式存不下整个工作簿";
+    // A cell beyond the old binary format's last row would be cut off.
+    QTest::newRow("beyond .xls") << "old.xls" << "far.fods" << "表格超出了.xls格式的65536行或256列";
+}
+
 void TestExcelJoinTask::unsavableOutputKeepsTheOldFile()
 {
-    // The office has no workbook format for .txt: the save fails.
-    QVERIFY(writeBytes(path("old.txt"), "keep me"));
+    QFETCH(QString, output);
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+
+    if (!QFile::exists(path("far.fods")))
+        QVERIFY(writeFlatWorkbook(path("far.fods"), {SheetFixture{QStringLiteral("Far"), {{QStringLiteral("far")}}, 65537, 1}}));
+    QVERIFY(writeBytes(path(output), "keep me"));
     LogCapture log;
-    const StepRecorder *rec = run(new ExcelJoinTask, way(2, path("old.txt")), {path("a.xlsx")});
+    const StepRecorder *rec = run(new ExcelJoinTask, way(1, path(output)), {path(source)});
     QVERIFY(rec->ended());
     QCOMPARE(rec->rowEnds().size(), 1);
     QCOMPARE(rec->rowEnds()[0].result, 0);
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("保存合并后的文件失败：%1").arg(path("old.txt")));
-    QCOMPARE(fileBytes(path("old.txt")), QByteArray("keep me"));
+    // The window shows why, not only the path.
+    QCOMPARE(rec->steps.last().message, QStringLiteral("保存合并后的文件失败：%1（%2）").arg(path(output), reason));
+    QCOMPARE(fileBytes(path(output)), QByteArray("keep me"));
     QCOMPARE(leftovers(m_dir.path()), QStringList());
     QCOMPARE(log.indexOf(QStringLiteral("生成合并后的文件：")), -1);
     QCOMPARE(log.lines().filter(QStringLiteral("停止excel进程。")).size(), 1);

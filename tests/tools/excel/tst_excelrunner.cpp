@@ -79,7 +79,7 @@ void TestExcelRunner::failedRowExitsWithOne()
     QCOMPARE(lines.at(2), QStringLiteral("10012\t-1\t打开源文件失败：%1\t%1").arg(missing));
     QCOMPARE(run(QStringLiteral("excelJoin"), QJsonObject{{"EntireFile", path("j.xlsx")}, {"JoinWay", 1}},
                  {missing}, &lines), 1);
-    QCOMPARE(lines.last(), QStringLiteral("10002\t-1\t有1个文件没有合并成功。"));
+    QCOMPARE(lines.last(), QStringLiteral("10002\t-1\t完成，有1个文件失败。"));
 }
 
 QTEST_GUILESS_MAIN(TestExcelRunner)

@@ -289,13 +289,14 @@ void TestExcelSplitTask::failingRowsEndRed()
     QCOMPARE(ends[0].result, -1);
     QCOMPARE(ends[0].message, QStringLiteral("打开源文件失败：%1").arg(path("fail/missing.xlsx")));
     QCOMPARE(ends[1].result, -1);
-    QCOMPARE(ends[1].message, QStringLiteral("保存分割文件失败：%1").arg(path("fail/flat.flat.csv")));
+    QCOMPARE(ends[1].message, QStringLiteral("保存分割文件失败：%1（不能保存为.csv格式，这种格式存不下整个工作簿）")
+                                  .arg(path("fail/flat.flat.csv")));
     QCOMPARE(ends[2].result, -1);
     QCOMPARE(ends[2].message, QStringLiteral("分割文件不能覆盖源文件：%1").arg(path("fail/two.T1.xlsx")));
     // Each row starts again from success.
     QCOMPARE(ends[3].result, 0);
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("有3个文件没有分割成功。"));
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有3个文件失败。"));
 
     QCOMPARE(fileDigest(path("fail/two.T1.xlsx")), kept);
     QVERIFY(QFile::exists(path("fail/two.T2.xlsx")));

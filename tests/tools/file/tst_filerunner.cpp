@@ -79,9 +79,9 @@ void TestFileRunner::failuresSetTheExitCode_data()
     QTest::addColumn<QByteArray>("section");
     QTest::addColumn<QString>("lastLine");
     QTest::newRow("unknown unit") << "fileSplit" << QByteArray(R"({"SplitWay": 2, "PartSize": "5 TB", "Path": "@/o"})")
-                                  << "10002\t-1\t不支持的大小单位：TB（可用 B、KB、MB、GB）";
+                                  << "10002\t-1\t完成，有1个文件失败。";
     QTest::newRow("no folder") << "fileSplit" << QByteArray(R"({"SplitWay": 1, "PartNum": 2})")
-                               << "10002\t-2\t没有指定保存文件的目录";
+                               << "10002\t-1\t完成，有1个文件失败。";
     QTest::newRow("joined onto its input") << "fileJoin" << QByteArray(R"({"Path": "@/in.txt"})")
                                            << "10002\t-7\t合并后的文件不能是要合并的文件：in.txt";
 }

@@ -228,8 +228,8 @@ void TestFileSplitForm::failedRowIsRed()
     QVERIFY(list->topLevelItem(0)->text(2).startsWith(QStringLiteral("错误：无法打开要分割的文件：")));
     QCOMPARE(list->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("完成"));
-    // The end step carries the last row's outcome.
-    QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("完成。"));
+    // The last row's success does not hide the failure before it.
+    QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("错误：完成，有1个文件失败。"));
     QCOMPARE(CfgStore::instance()->fileSplit.SplitWay, 1);
     QCOMPARE(CfgStore::instance()->fileSplit.PartNum, 2);
 
@@ -240,7 +240,7 @@ void TestFileSplitForm::failedRowIsRed()
     child<QPushButton>("btStartSplit")->click();
     QVERIFY(waitUntilIdle(child<QPushButton>("btStartSplit")));
     QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("错误：不支持的大小单位：TB（可用 B、KB、MB、GB）"));
-    QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("错误：不支持的大小单位：TB（可用 B、KB、MB、GB）"));
+    QCOMPARE(child<QLabel>("lbInfo")->text(), QStringLiteral("错误：完成，有1个文件失败。"));
 }
 
 void TestFileSplitForm::startWithEmptyList()

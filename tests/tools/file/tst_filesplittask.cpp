@@ -54,6 +54,7 @@ private slots:
     void folderTakesNoFiles();
     void unreadableSourceFailsItsRowOnly();
     void partThatCannotBeWrittenFailsRow();
+    void sizeThatReadsZero();
     void existingPartIsReplaced();
     void neverReplacesASource();
     void stopBeforeFirstRow();
@@ -221,7 +222,8 @@ void TestFileSplitTask::emptyFolderText()
         QCOMPARE(s.result, -2);
         QCOMPARE(s.message, QStringLiteral("没有指定保存文件的目录"));
     }
-    QCOMPARE(rec->steps.last().result, -2);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有2个文件失败。"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/a.02-01.part")));
 }
 
@@ -244,7 +246,8 @@ void TestFileSplitTask::folderTakesNoFiles()
     QCOMPARE(rec->rowEnds().front().result, -4);
     // Which file and why, from the system.
     QVERIFY(rec->rowEnds().front().message.startsWith(QStringLiteral("无法写入分块的文件数据：/proc/self/a.02-0")));
-    QCOMPARE(rec->steps.last().result, -4);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有1个文件失败。"));
     QCOMPARE(fileBytes(path(QStringLiteral("a"))), QByteArray("abcdef"));
 }
 
@@ -260,25 +263,52 @@ void TestFileSplitTask::unreadableSourceFailsItsRowOnly()
     QVERIFY(rec->rowEnds().at(0).message.startsWith(QStringLiteral("无法打开要分割的文件：")));
     QCOMPARE(rec->rowEnds().at(1).result, -3);
     QCOMPARE(rec->rowEnds().at(2).result, 0);
-    QCOMPARE(rec->steps.last().result, 0);
+    // The last row's success does not hide the two before it.
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有2个文件失败。"));
     QCOMPARE(namesIn(out), QStringList({"good.02-01.part", "good.02-02.part"}));
 }
 
 void TestFileSplitTask::partThatCannotBeWrittenFailsRow()
 {
-    const QByteArray bytes = patternBytes(9);
+    const QByteArray bytes = patternBytes(10);
     QVERIFY(writeBytes(path(QStringLiteral("s")), bytes));
     const QString out = path(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(out + QStringLiteral("/s.03-02.part/inside")));
-    StepRecorder *rec = run(byCount(out, 3), {path(QStringLiteral("s"))});
+    QVERIFY(QDir().mkpath(out + QStringLiteral("/s.05-02.part/inside")));
+    QVERIFY(QDir().mkpath(out + QStringLiteral("/s.05-03.part")));
+    QVERIFY(writeBytes(out + QStringLiteral("/s.05-04.part"), "marked read-only"));
+    QVERIFY(QFile::setPermissions(out + QStringLiteral("/s.05-04.part"), QFileDevice::ReadOwner));
+    StepRecorder *rec = run(byCount(out, 5), {path(QStringLiteral("s"))});
+    QFile::setPermissions(out + QStringLiteral("/s.05-04.part"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(rec->rowEnds().front().result, -4);
+    // Every part that failed is named, with why.
     QCOMPARE(rec->rowEnds().front().message,
-             QStringLiteral("无法写入分块的文件数据：%1/s.03-02.part（目标位置是一个文件夹）").arg(out));
-    QCOMPARE(rec->steps.last().result, -4);
-    // The other parts are written all the same, and what stood in the way stays.
-    QCOMPARE(fileBytes(out + QStringLiteral("/s.03-01.part")), bytes.mid(0, 3));
-    QCOMPARE(fileBytes(out + QStringLiteral("/s.03-03.part")), bytes.mid(6, 3));
-    QVERIFY(QFileInfo(out + QStringLiteral("/s.03-02.part/inside")).isDir());
+             QStringLiteral("无法写入分块的文件数据：%1/s.05-02.part、%1/s.05-03.part（目标位置是一个文件夹）；"
+                            "%1/s.05-04.part（文件只读，不能替换）")
+                 .arg(out));
+    QCOMPARE(rec->steps.last().result, -1);
+    // The other parts are written all the same, each under its own number,
+    // and what stood in the way stays.
+    QCOMPARE(fileBytes(out + QStringLiteral("/s.05-01.part")), bytes.mid(0, 2));
+    QCOMPARE(fileBytes(out + QStringLiteral("/s.05-05.part")), bytes.mid(8, 2));
+    QVERIFY(QFileInfo(out + QStringLiteral("/s.05-02.part/inside")).isDir());
+    QCOMPARE(fileBytes(out + QStringLiteral("/s.05-04.part")), QByteArray("marked read-only"));
+}
+
+void TestFileSplitTask::sizeThatReadsZero()
+{
+    // The system's files tell a size of 0 but hold text: it is read to its end.
+    QFile version(QStringLiteral("/proc/version"));
+    if (!version.open(QIODevice::ReadOnly) || version.size() != 0)
+        QSKIP("no /proc/version of size 0 here");
+    const QByteArray bytes = version.readAll();
+    QVERIFY(bytes.size() > 4);
+    const QString out = path(QStringLiteral("out"));
+    StepRecorder *rec = run(byCount(out, 2), {QStringLiteral("/proc/version")});
+    QCOMPARE(rec->rowEnds().front().result, 0);
+    QCOMPARE(fileBytes(out + QStringLiteral("/version.02-01.part")) + fileBytes(out + QStringLiteral("/version.02-02.part")),
+             bytes);
+    QVERIFY(!fileBytes(out + QStringLiteral("/version.02-02.part")).isEmpty());
 }
 
 void TestFileSplitTask::existingPartIsReplaced()

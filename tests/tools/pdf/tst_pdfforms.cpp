@@ -251,7 +251,8 @@ void TstPdfForms::splitShowsFailedRowsInRed()
     QCOMPARE(rows.at(0)->text(2), QStringLiteral("错误：打开文件失败。") + bad + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"));
     QCOMPARE(rows.at(0)->foreground(2).color(), QColor(Qt::red));
     QCOMPARE(rows.at(1)->text(2), QStringLiteral("错误：没有设置好要提取的页。"));
-    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有设置好要提取的页。"));
+    // The end counts the rows that failed.
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：完成，有2个文件失败。"));
 }
 
 void TstPdfForms::splitKeepsAStoredPasswordItCannotOpen()
@@ -338,7 +339,8 @@ void TstPdfForms::joinRunsEndToEnd()
     QCOMPARE(rowStatuses(&form), (QStringList{QStringLiteral("错误：合并文件失败。") + bad + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"), QStringLiteral("完成"),
                                            QStringLiteral("完成"), QStringLiteral("完成")}));
     QCOMPARE(list->topLevelItem(0)->foreground(2).color(), QColor(Qt::red));
-    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
+    // Saved without the refused source, and the end says a file failed.
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：完成，有1个文件失败。"));
     QCOMPARE(pdffix::pageTexts(output), (QStringList{"B1", "B2", "P1", "P1"}));
     QCOMPARE(CfgStore::instance()->pdfJoin.SaveFilePath, output);
     QCOMPARE(CfgStore::instance()->pdfJoin.joinFiles, (QStringList{bad, b, a, a}));

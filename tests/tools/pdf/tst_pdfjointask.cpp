@@ -113,15 +113,13 @@ void TstPdfJoinTask::joinsInListOrder()
 void TstPdfJoinTask::refusedSourceFailsItsRow_data()
 {
     QTest::addColumn<int>("refused");
-    QTest::addColumn<int>("endResult");
-    QTest::newRow("the second") << 1 << 0;
-    QTest::newRow("the last") << 2 << -1;
+    QTest::newRow("the second") << 1;
+    QTest::newRow("the last") << 2;
 }
 
 void TstPdfJoinTask::refusedSourceFailsItsRow()
 {
     QFETCH(int, refused);
-    QFETCH(int, endResult);
     QStringList files{document(QStringLiteral("a.pdf"), QStringLiteral("A"), 1),
                       document(QStringLiteral("b.pdf"), QStringLiteral("B"), 1),
                       document(QStringLiteral("c.pdf"), QStringLiteral("C"), 1)};
@@ -134,7 +132,9 @@ void TstPdfJoinTask::refusedSourceFailsItsRow()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(ends.at(i).result, i == refused ? -1 : 0);
     QCOMPARE(ends.at(refused).message, QStringLiteral("合并文件失败。") + files.at(refused) + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"));
-    QCOMPARE(rec->steps.last().result, endResult);
+    // Whichever row failed, the end says so.
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有1个文件失败。"));
     QCOMPARE(pdffix::pageCount(output), 2);
 }
 
@@ -159,7 +159,7 @@ void TstPdfJoinTask::nothingMergedSaysWhy_data()
     const QString damaged = QStringLiteral("不是PDF文档，或文档已损坏而无法修复");
     QTest::newRow("no source") << QStringList() << QStringLiteral("没有合并任何文件");
     QTest::newRow("one missing") << QStringList{"missing"}
-                                 << QStringLiteral("要合并的文件都合并失败：No such file or directory");
+                                 << QStringLiteral("要合并的文件都合并失败：文件或文件夹不存在");
     QTest::newRow("all damaged") << QStringList{"garbage", "garbage"}
                                  << QStringLiteral("要合并的文件都合并失败：") + damaged;
     QTest::newRow("all locked") << QStringList{"locked", "locked"}
@@ -194,8 +194,9 @@ void TstPdfJoinTask::outputNotWrittenIsReported_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("why");
-    QTest::newRow("missing folder") << "missing" << "（No such file or directory）";
+    QTest::newRow("missing folder") << "missing" << "（文件或文件夹不存在）";
     QTest::newRow("a folder") << "folder" << "（目标位置是一个文件夹）";
+    QTest::newRow("a read-only file") << "read-only" << "（文件只读，不能替换）";
 }
 
 void TstPdfJoinTask::outputNotWrittenIsReported()
@@ -207,13 +208,19 @@ void TstPdfJoinTask::outputNotWrittenIsReported()
     if (where == QLatin1String("folder")) {
         output = path(QStringLiteral("folder"));
         QVERIFY(QDir().mkpath(output));
+    } else if (where == QLatin1String("read-only")) {
+        output = document(QStringLiteral("joined.pdf"), QStringLiteral("J"), 3);
+        QVERIFY(QFile::setPermissions(output, QFileDevice::ReadOwner));
     }
+    // Known before anything is merged: no row is worked on.
     StepRecorder *rec = run({a}, output);
-    QCOMPARE(rec->rowEnds().first().result, 0);
+    QVERIFY(rec->rowEnds().isEmpty());
     QCOMPARE(rec->steps.last().result, -1);
     QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output + why);
     QCOMPARE(stepMessages(rec).last(), QStringLiteral("保存文件失败。") + output + why);
     QCOMPARE(pdffix::pageTexts(a), (QStringList{"A1", "A2"}));
+    if (where == QLatin1String("read-only"))
+        QCOMPARE(pdffix::pageTexts(output), (QStringList{"J1", "J2", "J3"}));
 }
 
 void TstPdfJoinTask::sourceAsOutputIsRefusedFirst()
@@ -250,9 +257,13 @@ void TstPdfJoinTask::stopAfterFirstSource()
     const QString a = document(QStringLiteral("a.pdf"), QStringLiteral("A"), 2);
     const QString b = document(QStringLiteral("b.pdf"), QStringLiteral("B"), 2);
     const QString output = path(QStringLiteral("joined.pdf"));
+    QVERIFY(writeBytes(output, "from an earlier run"));
     StepRecorder *rec = run({a, b}, output, QString(), true);
     QCOMPARE(rec->rowEnds().size(), 1);
-    QCOMPARE(pdffix::pageTexts(output), (QStringList{"A1", "A2"}));
+    // A join cut short is not the document asked for: nothing is saved.
+    QCOMPARE(rec->steps.last().result, 1);
+    QCOMPARE(fileBytes(output), QByteArray("from an earlier run"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 void TstPdfJoinTask::wholePageOffDoesNothing()

@@ -159,7 +159,12 @@ void TstPdfSplitTask::writesNamedParts_data()
                        "doc.03-11-12.1-1-4.pdf: #4", "doc.03-11-12.pdf: P11|P12"};
     QTest::newRow("per cent signs and digits") << "r%1%2.pdf" << 5 << options(o, Runs, 5)
                                                << QStringList{"r%1%2.1-1-5.pdf: #5"};
-    QTest::newRow("a name without a dot") << "doc" << 5 << options(o, Runs, 5) << QStringList{".1-1-5.: #5"};
+    QTest::newRow("a name without a dot") << "doc" << 5 << options(o, Runs, 5) << QStringList{"doc.1-1-5: #5"};
+    QTest::newRow("no dot, runs then cut")
+        << "scan" << 4 << withCut(options(o, Runs, 3), 2, 0)
+        << QStringList{"scan.1-1-3: P1|P2|P3", "scan.1-1-3.1-1-6: #6", "scan.2-4-4: P4", "scan.2-4-4.1-1-2: #2"};
+    QTest::newRow("only a leading dot") << ".doc" << 2 << options(o, Runs, 1)
+                                        << QStringList{".doc.1-1-1: P1", ".doc.2-2-2: P2"};
     QTest::newRow("chinese name") << "年度 报告.pdf" << 3 << options(o, Runs, 2)
                                   << QStringList{"年度 报告.1-1-2.pdf: P1|P2", "年度 报告.2-3-3.pdf: P3"};
 }
@@ -254,7 +259,8 @@ void TstPdfSplitTask::unopenableSourceFailsItsRowOnly()
     QCOMPARE(ends.at(1).result, -1);
     QCOMPARE(ends.at(1).message, QStringLiteral("打开文件失败。") + broken + QStringLiteral("（不是PDF文档，或文档已损坏而无法修复）"));
     QCOMPARE(ends.at(2).result, 0);
-    QCOMPARE(rec->steps.last().result, 0);
+    QCOMPARE(rec->steps.last().result, -1);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有1个文件失败。"));
     QCOMPARE(namesIn(out()), (QStringList{"a.1-1-4.pdf", "c.1-1-6.pdf"}));
 
     // Each row's steps enclose the messages of its own document alone.

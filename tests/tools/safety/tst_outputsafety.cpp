@@ -1,20 +1,28 @@
-// What every split job owes the user's files: nothing listed is replaced,
-// two sources never overwrite each other's parts, only regular files are
-// read, a backslash is part of a name, and a failed write says why and
-// leaves nothing under a final name.
+// What every job owes the user's files: nothing listed is replaced, two
+// sources never overwrite each other's outputs (not through a link, nor
+// through another spelling on a case-insensitive file system), a file
+// marked read-only is kept, only regular files are read and a file whose
+// size reads 0 is read to its end, a backslash is part of a name and a name
+// without an extension stays one, a failed write says why and leaves
+// nothing under a final name, the end says how many rows failed, and a job
+// that is killed leaves nothing that the next run does not clear.
 
 #include "support/jobdriver.h"
+#include "support/fatdisk.h"
 #include "support/smalldisk.h"
 #include "support/runnerdriver.h"
 #include "support/testfiles.h"
 #include "tarnivel/pdffixtures.h"
 #include "task/taskmetatypes.h"
+#include "task/taskobject.h"
 #include "tools/file/filesplittask.h"
 #include "tools/pdf/pdfsplittask.h"
 #include "tools/text/textsplittask.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
@@ -92,9 +100,119 @@ QMap<QString, QByteArray> snapshot(const QStringList &files)
 // The message steps and the rows' and the job's end messages.
 bool isFailure(const QList<int> &results, int row) { return row < results.size() && results.at(row) < 0; }
 
+// The tools as the job runner drives them, joins included.
+enum RunTool { RunByteSplit, RunTextSplit, RunPdfPages, RunPdfCut, RunByteJoin, RunTextJoin, RunPdfJoin };
+
+bool isPdf(RunTool tool) { return tool == RunPdfPages || tool == RunPdfCut || tool == RunPdfJoin; }
+bool isJoin(RunTool tool) { return tool >= RunByteJoin; }
+
+QString runnerKey(RunTool tool)
+{
+    static const char *keys[] = {"fileSplit", "textSplit", "pdfSplit", "pdfSplit", "fileJoin", "textJoin", "pdfJoin"};
+    return QLatin1String(keys[tool]);
+}
+
+// The section that splits into folder, every line, page or half a file a
+// part (a page cut in two), or joins into the file out.
+QJsonObject runnerSection(RunTool tool, const QString &out)
+{
+    switch (tool) {
+    case RunByteSplit:
+        return {{"SplitWay", 1}, {"PartNum", 2}, {"Path", out}};
+    case RunTextSplit:
+        return {{"SplitWay", 3}, {"PartLine", 1}, {"Path", out}};
+    case RunPdfPages:
+        return {{"SavePath", out}, {"WholePage", true}, {"EachPage", true}, {"EachCount", 1}};
+    case RunPdfCut:
+        return {{"SavePath", out}, {"WholePage", false}, {"InPage", true}, {"VerticalSplit", true}, {"VerticalCount", 2}};
+    case RunByteJoin:
+        return {{"Path", out}};
+    case RunTextJoin:
+        return {{"EntireFile", out}};
+    case RunPdfJoin:
+        return {{"SaveFilePath", out}, {"WholePage", true}};
+    }
+    return {};
+}
+
+// A source of two lines or pages, marked by tag.
+bool writeSource(RunTool tool, const QString &path, const QString &tag)
+{
+    if (isPdf(tool)) {
+        QList<pdffix::Page> pages = pdffix::markedPages(2);
+        for (pdffix::Page &p : pages)
+            p.texts[0].text = tag + p.texts[0].text;
+        return pdffix::write(path, pages);
+    }
+    return writeBytes(path, tag.toUtf8() + " line 1\n" + tag.toUtf8() + " line 2\n");
+}
+
+QString sourceName(RunTool tool, const QString &base)
+{
+    return base + (isPdf(tool) ? QStringLiteral(".pdf") : QStringLiteral(".txt"));
+}
+
+// The name of the first output the tool makes of a source called base.
+QString firstOutput(RunTool tool, const QString &base)
+{
+    switch (tool) {
+    case RunByteSplit:
+        return base + QStringLiteral(".txt.02-01.part");
+    case RunTextSplit:
+        return base + QStringLiteral(".01.txt");
+    case RunPdfPages:
+        return base + QStringLiteral(".1-1-1.pdf");
+    case RunPdfCut:
+        return base + QStringLiteral(".1-1-4.pdf");
+    default:
+        return isPdf(tool) ? QStringLiteral("joined.pdf") : QStringLiteral("joined.txt");
+    }
+}
+
+struct RunnerRun
+{
+    int exitCode = 0;
+    QStringList lines;
+    QString said() const { return lines.join(QLatin1Char('\n')); }
+    QString endLine() const { return lines.value(lines.size() - 1); }
+};
+
+// Runs tool on files, into folder (a split) or into folder's first output (a join).
+RunnerRun runTool(RunTool tool, const QString &scratch, const QString &folder, const QStringList &files)
+{
+    RunnerRun run;
+    // The document tools write into a folder that is there, as their forms check.
+    QDir().mkpath(folder);
+    const QString out = isJoin(tool) ? folder + QLatin1Char('/') + firstOutput(tool, QString()) : folder;
+    run.exitCode = runJobRunner(scratch, runnerKey(tool), runnerSection(tool, out), files, &run.lines);
+    return run;
+}
+
+// What an output holds, to compare: the bytes, or a document's page texts.
+QByteArray contentOf(RunTool tool, const QString &path)
+{
+    return isPdf(tool) ? pdffix::pageTexts(path).join(QLatin1Char('|')).toUtf8() : fileBytes(path);
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(RunTool)
+
 Q_DECLARE_METATYPE(Tool)
+
+static void addRunTools(bool joins)
+{
+    QTest::addColumn<RunTool>("tool");
+    QTest::newRow("byte split") << RunByteSplit;
+    QTest::newRow("text split") << RunTextSplit;
+    QTest::newRow("pdf pages") << RunPdfPages;
+    QTest::newRow("pdf cut") << RunPdfCut;
+    if (!joins)
+        return;
+    QTest::newRow("byte join") << RunByteJoin;
+    QTest::newRow("text join") << RunTextJoin;
+    QTest::newRow("pdf join") << RunPdfJoin;
+}
 
 class TestOutputSafety : public QObject
 {
@@ -112,7 +230,21 @@ private slots:
     void backslashIsPartOfTheName();
     void fullDiskSaysWhy_data();
     void fullDiskSaysWhy();
+    void killedRunnerLeavesNothing_data();
     void killedRunnerLeavesNothing();
+    void readOnlyOutputIsKept_data();
+    void readOnlyOutputIsKept();
+    void linkToAWrittenOutputIsRefused_data();
+    void linkToAWrittenOutputIsRefused();
+    void caseInsensitiveNamesAreOneFile_data();
+    void caseInsensitiveNamesAreOneFile();
+    void endCountsTheFailedRows_data();
+    void endCountsTheFailedRows();
+    void nameWithoutExtension_data();
+    void nameWithoutExtension();
+    void sizeThatReadsZero_data();
+    void sizeThatReadsZero();
+    void textSplitStoppedInMidFileSaysSo();
 
 private:
     JobDriver m_jobs;
@@ -233,25 +365,35 @@ void TestOutputSafety::specialSourceIsRefusedAtOnce()
 void TestOutputSafety::backslashIsPartOfTheName_data()
 {
     QTest::addColumn<Tool>("tool");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("part");
-    QTest::newRow("byte split") << ByteSplit << "back\\slash.txt.02-01.part";
-    QTest::newRow("text split") << TextSplit << "back\\slash.01.txt";
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("byte split") << ByteSplit << "back\\slash.txt" << "back\\slash.txt.02-01.part" << "out";
+    QTest::newRow("text split") << TextSplit << "back\\slash.txt" << "back\\slash.01.txt" << "out";
+    // Not the neighbour "slash.txt" nor "lead.txt", not the sibling folder "out".
+    QTest::newRow("byte split, at the start") << ByteSplit << "\\slash.txt" << "\\slash.txt.02-01.part" << "out";
+    QTest::newRow("text split, at the start") << TextSplit << "\\slash.txt" << "\\slash.01.txt" << "out";
+    QTest::newRow("byte split, folder") << ByteSplit << "back\\slash.txt" << "back\\slash.txt.02-01.part" << "out\\";
+    QTest::newRow("text split, folder") << TextSplit << "back\\slash.txt" << "back\\slash.01.txt" << "out\\";
 }
 
 void TestOutputSafety::backslashIsPartOfTheName()
 {
     QFETCH(Tool, tool);
+    QFETCH(QString, name);
     QFETCH(QString, part);
+    QFETCH(QString, folder);
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("back\\slash.txt"));
+    const QString source = dir.filePath(name);
     // Someone else's file that a backslash taken as a separator would name.
     const QString other = dir.filePath(QStringLiteral("slash.txt"));
     QVERIFY(writeBytes(source, "mine 1\nmine 2\n"));
     QVERIFY(writeBytes(other, "other 1\nother 2\n"));
-    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString out = dir.filePath(folder);
     StepRecorder *rec = m_jobs.run(makeJob(tool, out, {source}), {source});
     QVERIFY(rec);
     QCOMPARE(rowResults(rec), QList<int>{0});
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))) || folder == QLatin1String("out"));
     QVERIFY2(fileBytes(QDir(out).filePath(part)).startsWith("mine 1"),
              qPrintable(QDir(out).entryList(QDir::Files).join(',')));
 }
@@ -300,40 +442,267 @@ void TestOutputSafety::fullDiskSaysWhy()
     QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
+void TestOutputSafety::killedRunnerLeavesNothing_data()
+{
+    QTest::addColumn<Tool>("tool");
+    QTest::newRow("byte split") << ByteSplit;
+    QTest::newRow("text split") << TextSplit;
+    QTest::newRow("pdf pages") << PdfPages;
+}
+
 void TestOutputSafety::killedRunnerLeavesNothing()
 {
+    QFETCH(Tool, tool);
     if (jobRunnerPath().isEmpty())
         QSKIP("the job runner is not built");
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("large.bin"));
-    const int parts = 256;
-    const QByteArray block(1 << 20, 'z');
-    {
-        QFile f(source);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        for (int i = 0; i < parts; ++i)
-            QVERIFY(f.write(block) == block.size());
-    }
     const QString out = dir.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
-    const QString json = dir.filePath(QStringLiteral("fileSplit.json"));
-    QVERIFY(writeBytes(json, "{\"SplitWay\": 1, \"PartNum\": " + QByteArray::number(parts) + ", \"Path\": \""
-                                 + out.toUtf8() + "\"}"));
-    QProcess runner;
-    runner.start(jobRunnerPath(), {QStringLiteral("fileSplit"), json, source});
-    QVERIFY(runner.waitForStarted());
-    QVERIFY(runner.waitForReadyRead(20000)); // the job has begun
-    QTest::qWait(30);
-    ::kill(pid_t(runner.processId()), SIGKILL);
-    QVERIFY(runner.waitForFinished(20000));
-    // Whatever was in hand is gone; every part that stands is whole.
-    QCOMPARE(leftovers(dir.path()), QStringList());
-    const QFileInfoList left = QDir(out).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    QVERIFY(left.size() < parts);
-    for (const QFileInfo &part : left) {
-        QVERIFY2(part.fileName().startsWith(QStringLiteral("large.bin.")), qPrintable(part.fileName()));
-        QCOMPARE(part.size(), qint64(block.size()));
+    QString source;
+    QString key;
+    QJsonObject section;
+    // Big enough to be killed at work: every part of one size, or of one page.
+    int parts = 64;
+    qint64 partBytes = 0;
+    if (tool == ByteSplit) {
+        source = dir.filePath(QStringLiteral("large.bin"));
+        partBytes = 1 << 20;
+        QVERIFY(writeBytes(source, QByteArray(partBytes * parts, 'z')));
+        key = QStringLiteral("fileSplit");
+        section = {{"SplitWay", 1}, {"PartNum", parts}, {"Path", out}};
+    } else if (tool == TextSplit) {
+        // Its parts are written fast: many small ones keep it at work.
+        source = dir.filePath(QStringLiteral("large.txt"));
+        const QByteArray line = QByteArray(63, 'y') + '\n';
+        parts = 20000;
+        partBytes = line.size();
+        QVERIFY(writeBytes(source, line.repeated(parts)));
+        key = QStringLiteral("textSplit");
+        section = {{"SplitWay", 3}, {"PartLine", 1}, {"Path", out}};
+    } else {
+        source = dir.filePath(QStringLiteral("large.pdf"));
+        QVERIFY(pdffix::write(source, pdffix::markedPages(400)));
+        key = QStringLiteral("pdfSplit");
+        section = {{"SavePath", out}, {"WholePage", true}, {"EachPage", true}, {"EachCount", 1}};
     }
+    const QString json = dir.filePath(key + QStringLiteral(".json"));
+    QVERIFY(writeBytes(json, QJsonDocument(section).toJson()));
+
+    QProcess runner;
+    runner.start(jobRunnerPath(), {key, json, source});
+    QVERIFY(runner.waitForStarted());
+    // Killed once it is at work on its parts.
+    QElapsedTimer timer;
+    timer.start();
+    while (QDir(out).entryList(QDir::Files).size() < 2 && timer.elapsed() < 60000
+           && runner.state() == QProcess::Running)
+        QTest::qWait(5);
+    const qint64 pid = runner.processId();
+    QVERIFY(pid > 0);
+    ::kill(pid_t(pid), SIGKILL);
+    QVERIFY(runner.waitForFinished(20000));
+
+    // Whatever stands under a final name is whole.
+    const auto checkWhole = [&](const QStringList &names) {
+        for (const QString &name : names) {
+            const QString part = QDir(out).filePath(name);
+            if (tool == PdfPages)
+                QVERIFY2(pdffix::pageCount(part) == 1, qPrintable(name));
+            else
+                QVERIFY2(QFileInfo(part).size() == partBytes, qPrintable(name));
+        }
+    };
+    const QStringList left = QDir(out).entryList(QDir::Files);
+    QVERIFY(left.size() < (tool == PdfPages ? 400 : parts));
+    checkWhole(left);
+    // Where temporaries have names (a file system without unnamed files),
+    // the killed job's would stand here; the next run into the folder
+    // clears them, files and folders alike.
+    const QString deadFile = QStringLiteral("%1/.tessellon-%2-abcdefghij.part").arg(out).arg(pid);
+    const QString deadFolder = QStringLiteral("%1/.tessellon-%2-klmnopqrst").arg(out).arg(pid);
+    QVERIFY(writeBytes(deadFile, "half"));
+    QVERIFY(writeBytes(deadFolder + QStringLiteral("/lu1.tmp"), "office"));
+    QStringList lines;
+    QCOMPARE(runJobRunner(dir.path(), key, section, {source}, &lines, 600000), 0);
+    QCOMPARE(leftovers(dir.path()), QStringList());
+    QVERIFY(!QFileInfo::exists(deadFolder));
+    const QStringList all = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(all.size(), tool == PdfPages ? 400 : parts);
+    checkWhole(all);
+}
+
+void TestOutputSafety::readOnlyOutputIsKept_data()
+{
+    addRunTools(true);
+}
+
+void TestOutputSafety::readOnlyOutputIsKept()
+{
+    QFETCH(RunTool, tool);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(sourceName(tool, QStringLiteral("a")));
+    QVERIFY(writeSource(tool, source, QStringLiteral("A")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString kept = out + QLatin1Char('/') + firstOutput(tool, QStringLiteral("a"));
+    QVERIFY(writeBytes(kept, "the user's, marked read-only"));
+    QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    // Whoever runs the job, root included.
+    const RunnerRun run = runTool(tool, dir.path(), out, {source});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.said().contains(QStringLiteral("文件只读，不能替换")), qPrintable(run.said()));
+    QVERIFY2(run.endLine().startsWith(QStringLiteral("10002\t-")), qPrintable(run.endLine()));
+    QCOMPARE(fileBytes(kept), QByteArray("the user's, marked read-only"));
+    QCOMPARE(leftovers(dir.path()), QStringList());
+}
+
+void TestOutputSafety::linkToAWrittenOutputIsRefused_data()
+{
+    addRunTools(false);
+}
+
+void TestOutputSafety::linkToAWrittenOutputIsRefused()
+{
+    QFETCH(RunTool, tool);
+    QTemporaryDir dir;
+    const QString a = dir.filePath(sourceName(tool, QStringLiteral("a")));
+    const QString b = dir.filePath(sourceName(tool, QStringLiteral("b")));
+    QVERIFY(writeSource(tool, a, QStringLiteral("A")));
+    QVERIFY(writeSource(tool, b, QStringLiteral("B")));
+    QTemporaryDir alone;
+    QCOMPARE(runTool(tool, dir.path(), alone.path(), {a}).exitCode, 0);
+    // The name b's first output gets leads to a's first output.
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    QVERIFY(QFile::link(firstOutput(tool, QStringLiteral("a")), out + QLatin1Char('/') + firstOutput(tool, QStringLiteral("b"))));
+    const RunnerRun run = runTool(tool, dir.path(), out, {a, b});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.said().contains(QStringLiteral("不能覆盖")), qPrintable(run.said()));
+    QVERIFY2(run.endLine().startsWith(QStringLiteral("10002\t-1\t完成，有1个文件失败。")), qPrintable(run.endLine()));
+    for (const QString &name : QDir(alone.path()).entryList(QDir::Files))
+        QCOMPARE(contentOf(tool, out + QLatin1Char('/') + name), contentOf(tool, alone.filePath(name)));
+    QCOMPARE(leftovers(dir.path()), QStringList());
+}
+
+void TestOutputSafety::caseInsensitiveNamesAreOneFile_data()
+{
+    addRunTools(false);
+}
+
+void TestOutputSafety::caseInsensitiveNamesAreOneFile()
+{
+    QFETCH(RunTool, tool);
+    QTemporaryDir dir;
+    const QString stick = dir.filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(stick));
+    const FatDisk fat(stick);
+    if (!fat.mounted())
+        QSKIP(qPrintable(QStringLiteral("no FAT file system to try: ") + fat.whyNot()));
+    const QString one = dir.filePath(QStringLiteral("d1/") + sourceName(tool, QStringLiteral("Data")));
+    const QString two = dir.filePath(QStringLiteral("d2/") + sourceName(tool, QStringLiteral("data")));
+    QVERIFY(writeSource(tool, one, QStringLiteral("ONE")));
+    QVERIFY(writeSource(tool, two, QStringLiteral("TWO")));
+    QTemporaryDir alone;
+    QCOMPARE(runTool(tool, dir.path(), alone.path(), {one}).exitCode, 0);
+
+    const RunnerRun run = runTool(tool, dir.path(), stick, {one, two});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.said().contains(QStringLiteral("不能覆盖")), qPrintable(run.said()));
+    QVERIFY2(run.endLine().startsWith(QStringLiteral("10002\t-1\t完成，有1个文件失败。")), qPrintable(run.endLine()));
+    // The first source's outputs are its own, under the names it gave them.
+    for (const QString &name : QDir(alone.path()).entryList(QDir::Files))
+        QCOMPARE(contentOf(tool, stick + QLatin1Char('/') + name), contentOf(tool, alone.filePath(name)));
+    QCOMPARE(leftovers(stick), QStringList());
+}
+
+void TestOutputSafety::endCountsTheFailedRows_data()
+{
+    addRunTools(false);
+}
+
+void TestOutputSafety::endCountsTheFailedRows()
+{
+    QFETCH(RunTool, tool);
+    QTemporaryDir dir;
+    const QString good = dir.filePath(sourceName(tool, QStringLiteral("good")));
+    QVERIFY(writeSource(tool, good, QStringLiteral("G")));
+    // The last row succeeds; the end still tells of the two before it.
+    const RunnerRun run = runTool(tool, dir.path(), dir.filePath(QStringLiteral("out")),
+                                  {dir.filePath(QStringLiteral("gone.pdf")), dir.filePath(QStringLiteral("gone.txt")), good});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.endLine(), QStringLiteral("10002\t-1\t完成，有2个文件失败。"));
+}
+
+void TestOutputSafety::nameWithoutExtension_data()
+{
+    QTest::addColumn<RunTool>("tool");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("byte split") << RunByteSplit << QStringList{"scan.02-01.part", "scan.02-02.part"};
+    QTest::newRow("text split") << RunTextSplit << QStringList{"scan.01", "scan.02"};
+    QTest::newRow("pdf pages") << RunPdfPages << QStringList{"scan.1-1-1", "scan.2-2-2"};
+    QTest::newRow("pdf cut") << RunPdfCut << QStringList{"scan.1-1-4"};
+}
+
+void TestOutputSafety::nameWithoutExtension()
+{
+    QFETCH(RunTool, tool);
+    QFETCH(QStringList, names);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("in.d/scan"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("in.d"))));
+    QVERIFY(writeSource(tool, source, QStringLiteral("S")));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const RunnerRun run = runTool(tool, dir.path(), out, {source});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+}
+
+void TestOutputSafety::sizeThatReadsZero_data()
+{
+    QTest::addColumn<RunTool>("tool");
+    QTest::newRow("byte split") << RunByteSplit;
+    QTest::newRow("text split") << RunTextSplit;
+    QTest::newRow("pdf pages") << RunPdfPages;
+}
+
+void TestOutputSafety::sizeThatReadsZero()
+{
+    QFETCH(RunTool, tool);
+    QFile version(QStringLiteral("/proc/version"));
+    if (!version.open(QIODevice::ReadOnly) || version.size() != 0)
+        QSKIP("no /proc/version of size 0 here");
+    const QByteArray bytes = version.readAll();
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const RunnerRun run = runTool(tool, dir.path(), out, {QStringLiteral("/proc/version")});
+    const QStringList parts = QDir(out).entryList(QDir::Files, QDir::Name);
+    if (tool == RunPdfPages) {
+        // No PDF: refused, with why, and nothing written.
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.said().contains(QStringLiteral("打开文件失败")), qPrintable(run.said()));
+        QCOMPARE(parts, QStringList());
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QByteArray joined;
+    for (const QString &part : parts)
+        joined += fileBytes(QDir(out).filePath(part));
+    QCOMPARE(joined, bytes);
+}
+
+void TestOutputSafety::textSplitStoppedInMidFileSaysSo()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("a.txt"));
+    QVERIFY(writeBytes(source, "1\n2\n3\n"));
+    auto *task = static_cast<TextSplitTask *>(makeJob(TextSplit, dir.filePath(QStringLiteral("out")), {source}));
+    // Asked to stop as the file begins: its parts are planned, none written.
+    stopAtStep(task, StepItemBegin);
+    StepRecorder *rec = m_jobs.run(task, {source});
+    QVERIFY(rec);
+    QCOMPARE(rowResults(rec), QList<int>{1});
+    const QString said = rec->rowEnds().front().message;
+    QVERIFY2(said.startsWith(QStringLiteral("分割中止，共3个分块，没有写出分块")), qPrintable(said));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(TestOutputSafety)

@@ -262,7 +262,7 @@ void TestTextForms::splitFailureShowsRed()
     auto *list = child<XFileListWidget>(&form, "twFiles");
     QCOMPARE(rowStatuses(&form), QStringList{"错误：分割字符串不能为空。"});
     QCOMPARE(list->rows().at(0)->foreground(2).color(), QColor(Qt::red));
-    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("文件分割错误：分割字符串不能为空。"));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("文件分割错误：完成，有1个文件失败。"));
     QCOMPARE(filesIn(dir.path()), QStringList{"a.txt"});
 }
 

@@ -33,7 +33,7 @@ private slots:
     void outputFolderMissing();
     void joinedFileThatCannotBeWrittenWhole();
     void readOnlyTargetIsNotReplaced();
-    void stopKeepsWhatWasJoined();
+    void stopLeavesNoJoinedFile();
 
 private:
     StepRecorder *run(TextJoinTask *task, const CfgTextJoin &cfg, const QStringList &paths);
@@ -303,8 +303,7 @@ void TestTextJoinTask::joinedFileThatCannotBeWrittenWhole()
 
 void TestTextJoinTask::readOnlyTargetIsNotReplaced()
 {
-    if (::geteuid() == 0)
-        QSKIP("every file is writable for root");
+    // Not for root either: the user marked the file read-only.
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
     QVERIFY(writeFile(dir.filePath("joined.txt"), "from before"));
@@ -314,13 +313,14 @@ void TestTextJoinTask::readOnlyTargetIsNotReplaced()
     QVERIFY(rec->ended());
     QCOMPARE(rec->codes(), (QList<int>{10001, 10002}));
     QCOMPARE(rec->steps.last().result, -1);
-    QVERIFY2(rec->steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件")),
+    QVERIFY2(rec->steps.last().message.startsWith(QStringLiteral("无法创建合并后的文件"))
+                 && rec->steps.last().message.contains(QStringLiteral("文件只读，不能替换")),
              qPrintable(rec->steps.last().message));
     QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("from before"));
     QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "joined.txt"}));
 }
 
-void TestTextJoinTask::stopKeepsWhatWasJoined()
+void TestTextJoinTask::stopLeavesNoJoinedFile()
 {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("a.txt"), "a"));
@@ -333,7 +333,9 @@ void TestTextJoinTask::stopKeepsWhatWasJoined()
                                   {dir.filePath("a.txt"), dir.filePath("b.txt"), dir.filePath("c.txt")});
     QVERIFY(rec->ended());
     QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10012, 10011, 10012, 10002}));
-    QCOMPARE(readFile(dir.filePath("joined.txt")), QByteArray("H[a][b]T"));
+    // A join cut short is not the file asked for: no file under its name.
+    QCOMPARE(rec->steps.last().result, 1);
+    QCOMPARE(filesIn(dir.path()), (QStringList{"a.txt", "b.txt", "c.txt"}));
 }
 
 QTEST_MAIN(TestTextJoinTask)

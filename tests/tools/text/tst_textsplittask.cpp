@@ -83,7 +83,7 @@ void TestTextSplitTask::failedRowsEndRed()
 
     const RecordedStep end = rec->steps.last();
     QCOMPARE(end.result, -1);
-    QCOMPARE(end.message, QStringLiteral("2个文件没有分割，原因见列表中的红色状态。"));
+    QCOMPARE(end.message, QStringLiteral("完成，有2个文件失败。"));
     QCOMPARE(filesIn(cfg.Path), (QStringList{"good.01.txt", "good.02.txt", "other.01.txt", "other.02.txt"}));
 }
 
@@ -98,9 +98,12 @@ void TestTextSplitTask::oneFailureNamesItsCause()
     cfg.PartNum = 2;
     const StepRecorder *rec = run(cfg, {dir.filePath(QStringLiteral("gone.txt")), good});
     QVERIFY(rec->ended());
+    // The row names the cause; the end counts the files that failed.
+    QVERIFY2(rec->rowEnds().at(0).message.contains(QStringLiteral("gone.txt（文件或文件夹不存在）")),
+             qPrintable(rec->rowEnds().at(0).message));
     const RecordedStep end = rec->steps.last();
     QCOMPARE(end.result, -1);
-    QCOMPARE(end.message, rec->rowEnds().at(0).message);
+    QCOMPARE(end.message, QStringLiteral("完成，有1个文件失败。"));
 }
 
 void TestTextSplitTask::allRowsSplit()

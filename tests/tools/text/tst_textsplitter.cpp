@@ -445,11 +445,12 @@ void TestTextSplitter::partThatCannotBeCreated()
     QVERIFY(QDir().mkpath(out + QStringLiteral("/src.02.txt")));
     const SplitRun run = runSplitter(options({{"SplitWay", 3}, {"PartLine", 1}}, path, out));
     QCOMPARE(run.result, -1);
-    QVERIFY2(run.error.startsWith(QStringLiteral("无法创建文件")) && run.error.contains(QStringLiteral("src.02.txt")),
+    QVERIFY2(run.error.startsWith(QStringLiteral("有1个分块没有写出：")) && run.error.contains(QStringLiteral("src.02.txt（目标位置是一个文件夹）")),
              qPrintable(run.error));
-    // The split stops there: the first part is whole, no later part is tried.
-    QCOMPARE(filesIn(out), QStringList{"src.01.txt"});
+    // The part's number stays unused; the parts around it keep their own.
+    QCOMPARE(filesIn(out), (QStringList{"src.01.txt", "src.03.txt"}));
     QCOMPARE(readFile(out + QStringLiteral("/src.01.txt")), QByteArray("one\n"));
+    QCOMPARE(readFile(out + QStringLiteral("/src.03.txt")), QByteArray("three\n"));
 }
 
 void TestTextSplitter::partThatCannotBeWrittenWhole()
@@ -465,7 +466,8 @@ void TestTextSplitter::partThatCannotBeWrittenWhole()
         run = runSplitter(options({{"SplitWay", 3}, {"PartLine", 1}}, path, out));
     }
     QCOMPARE(run.result, -1);
-    QVERIFY2(run.error.startsWith(QStringLiteral("写入文件失败")) && run.error.contains(QStringLiteral("src.01.txt")),
+    QVERIFY2(run.error.startsWith(QStringLiteral("有2个分块没有写出：")) && run.error.contains(QStringLiteral("src.01.txt"))
+                 && run.error.contains(QStringLiteral("src.02.txt")),
              qPrintable(run.error));
     // Nothing half-written is left, and the older part stays as it was.
     QCOMPARE(filesIn(out), QStringList{"src.01.txt"});
@@ -474,8 +476,7 @@ void TestTextSplitter::partThatCannotBeWrittenWhole()
 
 void TestTextSplitter::readOnlyPartIsNotReplaced()
 {
-    if (::geteuid() == 0)
-        QSKIP("every file is writable for root");
+    // Not for root either: the user marked the file read-only.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("src.txt"));
     QVERIFY(writeFile(path, "one\ntwo\n"));
@@ -486,8 +487,7 @@ void TestTextSplitter::readOnlyPartIsNotReplaced()
     const SplitRun run = runSplitter(options({{"SplitWay", 3}, {"PartLine", 1}}, path, out));
     QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(run.result, -1);
-    QVERIFY2(run.error.startsWith(QStringLiteral("无法创建文件")) && run.error.contains(QStringLiteral("src.02.txt")),
-             qPrintable(run.error));
+    QVERIFY2(run.error.contains(QStringLiteral("src.02.txt（文件只读，不能替换）")), qPrintable(run.error));
     QCOMPARE(readFile(second), QByteArray("kept"));
     QCOMPARE(filesIn(out), (QStringList{"src.01.txt", "src.02.txt"}));
 }

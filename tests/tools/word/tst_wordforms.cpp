@@ -205,7 +205,8 @@ void TstWordForms::splitRunsEndToEnd()
     QVERIFY(!child<QPushButton>(&form, "btStart")->isEnabled());
     QVERIFY(child<QPushButton>(&form, "btStop")->isEnabled());
     QVERIFY(waitUntilIdle(&form, 180000, 30000));
-    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("完成。"));
+    // The last row's success does not hide the failure before it.
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：完成，有1个文件失败。"));
     const QStringList statuses = rowStatuses(&form);
     QCOMPARE(statuses.size(), 2);
     QVERIFY2(statuses.at(0).startsWith(QStringLiteral("错误：打开文件失败。") + bad), qPrintable(statuses.at(0)));
@@ -230,7 +231,7 @@ void TstWordForms::splitEmptyPageListReachesTheJob()
     child<QPushButton>(&form, "btStart")->click();
     QVERIFY(waitUntilIdle(&form, 180000, 30000));
     QCOMPARE(rowStatuses(&form), QStringList{QStringLiteral("错误：没有设置好要提取的页。")});
-    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：没有设置好要提取的页。"));
+    QCOMPARE(child<QLabel>(&form, "lbInfo")->text(), QStringLiteral("错误：完成，有1个文件失败。"));
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 

@@ -175,7 +175,7 @@ void TstWordJoinTask::failedSourceEndsRed()
     QCOMPARE(rowResults(rec), (QList<int>{0, -1, 0}));
     QVERIFY(rec->rowEnds().at(1).message.startsWith(QStringLiteral("合并文件失败。") + missing + QStringLiteral("（")));
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, rec->rowEnds().at(1).message);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有1个文件失败。"));
     QCOMPARE(markersInDocument(output, kMarkers), (QStringList{"A", "C"}));
 }
 

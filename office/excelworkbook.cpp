@@ -188,6 +188,7 @@ bool ExcelWorkbook::keepWhatTheOfficeWritesOtherwise(const QString &fileName)
         return true;
     if (!error.isEmpty())
         d->session->setLastError(error);
+    d->session->setFileFailure(QStringLiteral("写出的文件中无法保留深度隐藏的工作表或文字两端的空格"));
     // A file that shows what should stay very hidden, or lost spaces of the
     // workbook's texts, is no copy of the workbook.
     QFile::remove(fileName);

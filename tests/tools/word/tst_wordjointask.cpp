@@ -238,21 +238,23 @@ void TstWordJoinTask::failedSaveKeepsTheOldOutput_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("existing");
-    QTest::newRow("folder missing") << "none/joined.docx" << false;
-    QTest::newRow("format the office cannot write") << "joined.txt" << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "none/joined.docx" << false << QString();
+    QTest::newRow("format the office cannot write") << "joined.txt" << true << QStringLiteral("（不能保存为.txt格式）");
 }
 
 void TstWordJoinTask::failedSaveKeepsTheOldOutput()
 {
     QFETCH(QString, name);
     QFETCH(bool, existing);
+    QFETCH(QString, reason);
     const QString output = out(name);
     if (existing)
         QVERIFY(writeBytes(output, "old joined text"));
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx"))});
     QCOMPARE(rowResults(rec), QList<int>{0});
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output + reason);
     if (existing)
         QCOMPARE(fileBytes(output), QByteArray("old joined text"));
     else

@@ -83,6 +83,16 @@ css::uno::Reference<css::lang::XComponent> openDocumentFile(OfficeSession &sessi
                                                             const QString &password, OfficeKind kind,
                                                             bool readOnly = false);
 bool closeAllDocuments(OfficeSession &session, OfficeKind kind);
+/// A source document for copying from: loaded hidden and read-only from
+/// path (a regular file); with the password only when it does not open
+/// without it, so a document that is not encrypted never takes one on (and
+/// is never saved encrypted by mistake). asNew loads it as a new untitled
+/// document instead, which can be edited and saved like one from `Add`.
+/// encrypted tells whether the password was needed. Tracked; null when the
+/// office refuses.
+css::uno::Reference<css::lang::XComponent> openSourceFile(OfficeSession &session, const QString &path,
+                                                          const QString &password, OfficeKind kind, bool asNew,
+                                                          bool *encrypted);
 
 /// What `Workbook` and `Document` share. `SaveAs`: writes the document to
 /// path with the filter of the path's extension, the password kept as the

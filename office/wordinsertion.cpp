@@ -2,6 +2,8 @@
 
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
+#include "office/wordcontent.h"
+#include "office/worddocument.h"
 #include "office/wordselection.h"
 #include "util/sourcefile.h"
 
@@ -18,6 +20,20 @@
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XRelativeTextContentInsert.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/document/XRedlinesSupplier.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/style/XStyle.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 
 namespace {
 
@@ -73,6 +89,81 @@ void startEmptyParagraph(const css::uno::Reference<css::text::XText> &text,
     }
 }
 
+bool hasTrackedChanges(const css::uno::Reference<css::uno::XInterface> &doc)
+{
+    css::uno::Reference<css::document::XRedlinesSupplier> redlines(doc, css::uno::UNO_QUERY);
+    return redlines.is() && redlines->getRedlines()->hasElements();
+}
+
+// A copy brings the styles it uses into the document it goes to, but only
+// those the document does not have by name: a list or page style of the
+// same name would give the copied paragraphs the first document's numbers
+// and pages. Such styles of the source (those the office lets be renamed)
+// take a name of their own first.
+void renameClashingStyles(const css::uno::Reference<css::uno::XInterface> &source,
+                          const css::uno::Reference<css::uno::XInterface> &target)
+{
+    const auto familiesOf = [](const css::uno::Reference<css::uno::XInterface> &doc) {
+        return css::uno::Reference<css::style::XStyleFamiliesSupplier>(doc, css::uno::UNO_QUERY_THROW)->getStyleFamilies();
+    };
+    for (const char *family : {"NumberingStyles", "PageStyles"}) {
+        css::uno::Reference<css::container::XNameAccess> from(familiesOf(source)->getByName(rtl::OUString::createFromAscii(family)),
+                                                             css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> to(familiesOf(target)->getByName(rtl::OUString::createFromAscii(family)),
+                                                           css::uno::UNO_QUERY_THROW);
+        for (const auto &name : from->getElementNames()) {
+            if (!to->hasByName(name))
+                continue;
+            css::uno::Reference<css::style::XStyle> style(from->getByName(name), css::uno::UNO_QUERY_THROW);
+            if (!style->isUserDefined())
+                continue;
+            rtl::OUString renamed;
+            for (int i = 2;; ++i) {
+                renamed = name + " (" + rtl::OUString::number(i) + ")";
+                if (!to->hasByName(renamed) && !from->hasByName(renamed))
+                    break;
+            }
+            css::uno::Reference<css::container::XNamed>(style, css::uno::UNO_QUERY_THROW)->setName(renamed);
+        }
+    }
+}
+
+// A selection from the start of a text that begins with a table would
+// begin in its first cell and take that cell only: a paragraph goes first.
+void openBeforeLeadingTable(const css::uno::Reference<css::uno::XInterface> &source)
+{
+    const auto text = css::uno::Reference<css::text::XTextDocument>(source, css::uno::UNO_QUERY_THROW)->getText();
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    if (!elements->hasMoreElements())
+        return;
+    css::uno::Reference<css::text::XTextContent> first(elements->nextElement(), css::uno::UNO_QUERY);
+    if (!css::uno::Reference<css::text::XTextTable>(first, css::uno::UNO_QUERY).is())
+        return;
+    css::uno::Reference<css::text::XTextContent> paragraph(
+        css::uno::Reference<css::lang::XMultiServiceFactory>(source, css::uno::UNO_QUERY_THROW)->createInstance("com.sun.star.text.Paragraph"),
+        css::uno::UNO_QUERY_THROW);
+    css::uno::Reference<css::text::XRelativeTextContentInsert>(text, css::uno::UNO_QUERY_THROW)->insertTextContentBefore(paragraph, first);
+}
+
+css::uno::Reference<css::datatransfer::XTransferableSupplier> transferOf(const css::uno::Reference<css::uno::XInterface> &doc)
+{
+    css::uno::Reference<css::frame::XModel> model(doc, css::uno::UNO_QUERY_THROW);
+    return css::uno::Reference<css::datatransfer::XTransferableSupplier>(model->getCurrentController(), css::uno::UNO_QUERY_THROW);
+}
+
+// The whole text of the source, as the office's own transfer between two
+// views carries it: notes, tables, frames and pictures anchored in it,
+// sections, list and page styles.
+css::uno::Reference<css::datatransfer::XTransferable> copyAll(const css::uno::Reference<css::uno::XInterface> &source)
+{
+    css::uno::Reference<css::frame::XModel> model(source, css::uno::UNO_QUERY_THROW);
+    const auto view = css::uno::Reference<css::text::XTextViewCursorSupplier>(model->getCurrentController(), css::uno::UNO_QUERY_THROW)
+                          ->getViewCursor();
+    view->gotoStart(false);
+    view->gotoEnd(true);
+    return transferOf(source)->getTransferable();
+}
+
 } // namespace
 
 WordInsertion::WordInsertion(const WordSelection &selection)
@@ -80,77 +171,96 @@ WordInsertion::WordInsertion(const WordSelection &selection)
 {
 }
 
-bool WordInsertion::insertFile(const QString &fileName, const QString &password)
+bool WordInsertion::insertFile(const QString &fileName, const QString &password, WordContent *joined, Method method)
 {
+    m_source = WordContent();
+    m_encrypted = false;
     if (!d)
         return false;
-    const QString problem = SourceFile::problemWith(fileName);
-    if (!problem.isEmpty()) {
-        d->session->setLastError(problem);
+    OfficeSession &session = *d->session;
+    const auto source = openSourceFile(session, fileName, password, OfficeKind::Writer, false, &m_encrypted);
+    if (!source.is())
+        return false;
+    const auto target = OfficeObjects::document<WordDocument>(d->session, css::uno::Reference<css::lang::XComponent>(d->doc, css::uno::UNO_QUERY));
+    bool read = false;
+    m_source = WordContent::of(OfficeObjects::document<WordDocument>(d->session, source), &read);
+    WordContent before;
+    if (read && joined)
+        before = *joined;
+    else if (read)
+        before = WordContent::of(target, &read);
+    bool tracked = false;
+    read = read && session.call([&] { tracked = hasTrackedChanges(source); });
+    if (!read) {
+        session.closeAndForget(source);
         return false;
     }
-    // An encrypted file must open with its password; and the office skips
-    // the content of encrypted files it cannot open on insertion without a
-    // word, so the text has to be seen to grow.
-    const auto sourceText = [&](bool *hasText) {
-        const auto source = loadDocument(*d->session, fromOU(fileUrl(fileName)), password, OfficeKind::Writer, true);
-        if (!source.is())
-            return false;
-        d->session->call([&] {
-            css::uno::Reference<css::text::XTextDocument> doc(source, css::uno::UNO_QUERY_THROW);
-            *hasText = !doc->getText()->getString().isEmpty();
-        });
-        d->session->closeAndForget(source);
-        return true;
-    };
-    bool sourceHasText = false;
-    if (!password.isEmpty() && !sourceText(&sourceHasText))
-        return false;
-    bool grew = true;
+    // The transfer leaves tracked changes behind; a document that has some
+    // is read into the joined one by the office's own import instead.
+    const bool transfer = method == Method::Transfer || (method == Method::Auto && !tracked);
+    if (!transfer)
+        session.closeAndForget(source);
+
     // The insertion runs as one step of the document's undo, so a failed one
     // can be taken back whole: no stray paragraph, no half of a file, no
     // paragraph fused with the next file's first one.
     css::uno::Reference<css::document::XUndoManager> undo;
     rtl::OUString textBefore;
     bool inStep = false;
-    const bool ok = d->session->call([&] {
+    const bool ok = session.call([&] {
         undo = css::uno::Reference<css::document::XUndoManagerSupplier>(d->doc, css::uno::UNO_QUERY_THROW)->getUndoManager();
         const auto text = d->cursor->getText();
         textBefore = text->getString();
+        css::uno::Reference<css::datatransfer::XTransferable> copied;
+        if (transfer) {
+            openBeforeLeadingTable(source);
+            renameClashingStyles(source, d->doc);
+            copied = copyAll(source);
+        }
         undo->clear();
         undo->enterUndoContext(rtl::OUString("InsertFile"));
         inStep = true;
-        const auto at = text->createTextCursorByRange(d->cursor->getEnd());
+        const auto at = text->createTextCursorByRange(text->getEnd());
         css::uno::Reference<css::text::XParagraphCursor> paragraph(at, css::uno::UNO_QUERY_THROW);
-        // Some formats leave the insertion point at the end of their last
-        // paragraph, and the office's own formats join their first paragraph
-        // to the one they are inserted into: the next file gets a paragraph
-        // of its own, as in Word.
-        if (paragraph->isEndOfParagraph() && !paragraph->isStartOfParagraph())
+        // The next file gets a paragraph of its own, as in Word.
+        if (!paragraph->isStartOfParagraph())
             startEmptyParagraph(text, at);
-        const sal_Int32 before = text->getString().getLength();
-        // The office splits the paragraph at the insertion point and puts the
-        // file's paragraphs in between; the empty half before them is not
-        // part of either document and goes again.
-        const bool emptyParagraph = paragraph->isStartOfParagraph() && paragraph->isEndOfParagraph();
-        css::uno::Reference<css::text::XTextRange> previous;
-        if (emptyParagraph) {
-            const auto probe = text->createTextCursorByRange(css::uno::Reference<css::text::XTextRange>(at.get()));
-            if (probe->goLeft(1, false))
-                previous = probe->getStart();
+        // The paragraph before the inserted ones, to find the first of them.
+        css::uno::Reference<css::text::XTextCursor> previous;
+        const auto probe = text->createTextCursorByRange(css::uno::Reference<css::text::XTextRange>(at.get()));
+        if (probe->goLeft(1, false))
+            previous = probe;
+        if (transfer) {
+            d->cursor->gotoRange(at->getStart(), false);
+            transferOf(d->doc)->insertTransferable(copied);
+            // Nothing comes between two documents: the first inserted
+            // paragraph runs on in the page style of the one before.
+            const auto first = previous.is() ? previous : text->createTextCursor();
+            if (previous.is())
+                css::uno::Reference<css::text::XParagraphCursor>(first, css::uno::UNO_QUERY_THROW)->gotoNextParagraph(false);
+            else
+                first->gotoStart(false);
+            css::uno::Reference<css::beans::XPropertyState>(first, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+        } else {
+            // The office splits the paragraph at the insertion point and puts
+            // the file's paragraphs in between; the empty half before them is
+            // not part of either document and goes again.
+            const bool emptyParagraph = paragraph->isStartOfParagraph() && paragraph->isEndOfParagraph();
+            css::uno::Reference<css::text::XTextRange> previousEnd = previous.is() ? previous->getStart() : nullptr;
+            css::uno::Reference<css::document::XDocumentInsertable> insertable(at, css::uno::UNO_QUERY_THROW);
+            insertable->insertDocumentFromURL(fileUrl(fileName), hiddenLoadArguments(m_encrypted ? password : QString()));
+            if (emptyParagraph)
+                removeEmptyParagraphAfter(text, previousEnd);
         }
-        css::uno::Reference<css::document::XDocumentInsertable> insertable(at, css::uno::UNO_QUERY_THROW);
-        insertable->insertDocumentFromURL(fileUrl(fileName), hiddenLoadArguments(password));
-        grew = text->getString().getLength() > before;
-        d->cursor->gotoRange(at->getEnd(), false);
-        if (emptyParagraph)
-            removeEmptyParagraphAfter(text, previous);
+        d->cursor->gotoEnd(false);
         inStep = false;
         undo->leaveUndoContext();
     });
+    if (transfer)
+        session.closeAndForget(source);
     const auto takeBack = [&] {
-        const QString reason = d->session->lastError();
-        const bool restored = d->session->call([&] {
+        const QString reason = session.lastError();
+        const bool restored = session.call([&] {
             if (!undo.is())
                 return;
             if (inStep)
@@ -162,24 +272,26 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password)
             if (text->getString() != textBefore)
                 throw css::uno::RuntimeException("the document could not be put back as it was before the insertion");
         });
-        d->session->setLastError(restored ? reason : reason + QStringLiteral("; ") + d->session->lastError());
+        session.setLastError(restored ? reason : reason + QStringLiteral("; ") + session.lastError());
     };
-    if (!ok && d->session->alive()) {
-        takeBack();
+    if (!ok) {
+        if (session.alive())
+            takeBack();
         return false;
     }
-    // Nothing came in: right only for a file that opens and holds no text.
-    if (ok && !grew) {
-        const bool opened = !password.isEmpty() || sourceText(&sourceHasText);
-        if (opened && !sourceHasText)
-            grew = true;
-    }
-    if (ok && !grew) {
-        d->session->setLastError(QStringLiteral("the office cannot insert this file: ") + fileName);
-        takeBack();
+    // What the source shows must now follow what the document showed.
+    bool readAfter = false;
+    const WordContent after = WordContent::of(target, &readAfter);
+    QString missing;
+    if (!readAfter || WordContent::firstMissing({before, m_source}, after, &missing) >= 0) {
+        if (readAfter)
+            session.setLastError(QStringLiteral("插入后缺少其%1").arg(missing));
+        if (session.alive())
+            takeBack();
         return false;
     }
-    if (ok)
-        d->session->call([&] { undo->clear(); });
-    return ok;
+    session.call([&] { undo->clear(); });
+    if (joined)
+        *joined = after;
+    return true;
 }

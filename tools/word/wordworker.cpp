@@ -1,5 +1,6 @@
 #include "tools/word/wordworker.h"
 
+#include "office/wordinsertion.h"
 #include "office/wordrange.h"
 #include "office/wordselection.h"
 #include "tools/word/wordsplitplan.h"
@@ -36,18 +37,93 @@ qint32 WordWorker::startNew()
     document = documents.add();
     if (document.isNull())
         return -1;
+    m_fresh = true;
+    m_joined = WordContent();
+    m_sources.clear();
+    m_encrypted.clear();
     qInfo().noquote() << QStringLiteral("新建文档。");
+    return 0;
+}
+
+qint32 WordWorker::renew()
+{
+    if (!m_started || m_ended || application.isNull() || !application.isAlive()) {
+        if (m_started && !m_ended)
+            quit();
+        return startNew();
+    }
+    closeDocument();
+    document = documents.add();
+    if (document.isNull())
+        return -1;
+    m_fresh = true;
+    m_joined = WordContent();
+    m_sources.clear();
+    m_encrypted.clear();
     return 0;
 }
 
 qint32 WordWorker::insertFile(const QString &path, const QString &password)
 {
+    if (m_fresh) {
+        bool encrypted = false;
+        WordDocument copy = documents.add(path, password, &encrypted);
+        if (copy.isNull())
+            return -1;
+        bool read = false;
+        const WordContent shown = WordContent::of(copy, &read);
+        if (!read) {
+            copy.close();
+            return -1;
+        }
+        document.close();
+        document = copy;
+        m_fresh = false;
+        m_joined = shown;
+        m_sources << shown;
+        m_encrypted << encrypted;
+        return 0;
+    }
     WordSelection selection = application.selection();
     if (selection.isNull())
         return -1;
-    const bool inserted = selection.insertFile(path, password);
-    selection.clear();
+    WordInsertion insertion(selection);
+    const bool inserted = insertion.insertFile(path, password, &m_joined);
+    if (inserted) {
+        m_sources << insertion.source();
+        m_encrypted << insertion.sourceEncrypted();
+    }
     return inserted ? 0 : -1;
+}
+
+qint32 WordWorker::saveChecked(const QString &path, const QString &password, int *missing, QString *why)
+{
+    *missing = -1;
+    m_saveFailure.clear();
+    if (document.isNull())
+        return -1;
+    StagedOutput out(path);
+    bool officeFailed = false;
+    const bool saved = out.writeByPath([&](const QString &temp) {
+        if (!document.saveAs(temp, password)) {
+            officeFailed = true;
+            return false;
+        }
+        // The file as it was written, read back as any reader would open it.
+        WordDocument written = documents.open(temp, password, true);
+        if (written.isNull())
+            return false;
+        bool read = false;
+        const WordContent shown = WordContent::of(written, &read);
+        written.close();
+        if (!read)
+            return false;
+        *missing = WordContent::firstMissing(m_sources, shown, why);
+        return *missing < 0;
+    });
+    if (!saved && officeFailed)
+        m_saveFailure = application.fileFailure();
+    return saved ? 0 : -1;
 }
 
 qint32 WordWorker::saveAsAndQuit(const QString &path)

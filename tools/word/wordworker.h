@@ -1,6 +1,7 @@
 #pragma once
 
 #include "office/wordapplication.h"
+#include "office/wordcontent.h"
 #include "office/worddocument.h"
 #include "office/worddocuments.h"
 
@@ -21,9 +22,26 @@ public:
     /// Starts an instance and adds the new document. 0 or -1.
     qint32 startNew();
     /// Inserts the whole content of the document at path (opened with the
-    /// password when one is given) at the new document's insertion point.
-    /// 0, or -1 when the office could not read it.
+    /// password when it needs one) at the end of the new document. The first
+    /// document inserted becomes the new document itself, with its page
+    /// setup, headers and footers (`Add` with it as the template); the
+    /// others run on after it (WordInsertion). 0, or -1 when the office
+    /// could not read it or something of it did not arrive; the document is
+    /// then as it was.
     qint32 insertFile(const QString &path, const QString &password);
+    /// Whether a document inserted so far needed the password.
+    bool holdsEncryptedSource() const { return m_encrypted.contains(true); }
+    /// Saves the new document under path (encrypted with the password when
+    /// one is given) and reads the saved file back: it must show each
+    /// inserted document's content, in order. Only then does the file
+    /// appear under path; otherwise the file there stays as it was. 0; or
+    /// -1 with missing set to the (0-based) insertion whose content the
+    /// saved file does not show and why to what, or missing -1 when the file
+    /// could not be written or read back (saveFailure, lastError).
+    qint32 saveChecked(const QString &path, const QString &password, int *missing, QString *why);
+    /// Drops the new document and starts an empty one, in a new instance
+    /// when the last one was lost. 0 or -1.
+    qint32 renew();
     /// Saves the document under path, closes everything and ends the
     /// instance. The file at path is replaced only once the whole document
     /// is written. 0, or -1 when nothing could be saved there.
@@ -76,6 +94,10 @@ private:
     void endInstance();
 
     bool m_started = false;
+    bool m_fresh = false;         // the new document holds nothing yet
+    WordContent m_joined;         // what it shows
+    QList<WordContent> m_sources; // what each inserted document showed
+    QList<bool> m_encrypted;      // and whether it needed the password
     QString m_saveFailure;
     QString m_cutStep;
     bool m_ended = false;

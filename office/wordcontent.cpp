@@ -12,6 +12,8 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -42,34 +44,12 @@ QStringList notesOf(const css::uno::Reference<css::container::XIndexAccess> &not
     return texts;
 }
 
-// The texts of the headers and footers of every page style: what lies in
-// them is shown only on the pages of their own document.
-std::vector<css::uno::Reference<css::text::XText>> headersAndFooters(const css::uno::Reference<css::uno::XInterface> &doc)
-{
-    std::vector<css::uno::Reference<css::text::XText>> texts;
-    css::uno::Reference<css::style::XStyleFamiliesSupplier> families(doc, css::uno::UNO_QUERY_THROW);
-    css::uno::Reference<css::container::XNameAccess> pages(families->getStyleFamilies()->getByName("PageStyles"),
-                                                          css::uno::UNO_QUERY_THROW);
-    for (const auto &name : pages->getElementNames()) {
-        css::uno::Reference<css::beans::XPropertySet> style(pages->getByName(name), css::uno::UNO_QUERY_THROW);
-        const auto info = style->getPropertySetInfo();
-        for (const char *property : {"HeaderText", "HeaderTextLeft", "HeaderTextFirst", "FooterText", "FooterTextLeft",
-                                     "FooterTextFirst"}) {
-            if (!info->hasPropertyByName(rtl::OUString::createFromAscii(property)))
-                continue;
-            css::uno::Reference<css::text::XText> text(style->getPropertyValue(rtl::OUString::createFromAscii(property)),
-                                                      css::uno::UNO_QUERY);
-            if (text.is())
-                texts.push_back(text);
-        }
-    }
-    return texts;
-}
+QStringList tablesText(const css::uno::Reference<css::text::XTextDocument> &doc);
 
-// The body without its note marks: a note's number counts on through a
-// joined document, so the marks of numbered notes are read as a character
-// that comparable drops (and put back after).
-QString bodyWithoutNoteMarks(const css::uno::Reference<css::text::XTextDocument> &doc)
+// The body and the tables without their note marks: a note's number counts
+// on through a joined document, so the marks of numbered notes are read as a
+// character that comparable drops (and put back after).
+QString bodyWithoutNoteMarks(const css::uno::Reference<css::text::XTextDocument> &doc, QStringList *tables)
 {
     std::vector<css::uno::Reference<css::text::XFootnote>> numbered;
     for (const auto &notes : {css::uno::Reference<css::text::XFootnotesSupplier>(doc, css::uno::UNO_QUERY_THROW)->getFootnotes(),
@@ -81,22 +61,28 @@ QString bodyWithoutNoteMarks(const css::uno::Reference<css::text::XTextDocument>
                 numbered.push_back(note);
         }
     }
+    // The marks go and come back outside the document's undo, which must
+    // still hold the step before the reading (and has room for few).
+    const auto undo = css::uno::Reference<css::document::XUndoManagerSupplier>(doc, css::uno::UNO_QUERY_THROW)->getUndoManager();
+    undo->lock();
     struct Restore
     {
         const std::vector<css::uno::Reference<css::text::XFootnote>> &notes;
+        const css::uno::Reference<css::document::XUndoManager> &undo;
         ~Restore()
         {
-            for (const auto &note : notes) {
-                try {
+            try {
+                for (const auto &note : notes)
                     note->setLabel(rtl::OUString());
-                } catch (const css::uno::Exception &) {
-                    // a lost office puts back nothing, and needs nothing
-                }
+                undo->unlock();
+            } catch (const css::uno::Exception &) {
+                // a lost office puts back nothing, and needs nothing
             }
         }
-    } restore{numbered};
+    } restore{numbered, undo};
     for (const auto &note : numbered)
         note->setLabel(rtl::OUString(sal_Unicode(0xFFFB)));
+    *tables = tablesText(doc);
     return fromOU(doc->getText()->getString());
 }
 
@@ -137,11 +123,12 @@ QStringList tablesText(const css::uno::Reference<css::text::XTextDocument> &doc)
     return texts;
 }
 
-bool inHeaderOrFooter(const css::uno::Reference<css::uno::XInterface> &shape,
-                      const std::vector<css::uno::Reference<css::text::XText>> &margins)
+// Whether the shape or frame stands in a header or footer: it is shown
+// only on the pages of its own document.
+bool inHeaderOrFooter(const css::uno::Reference<css::uno::XInterface> &shape)
 {
     css::uno::Reference<css::text::XTextContent> content(shape, css::uno::UNO_QUERY);
-    if (!content.is() || margins.empty())
+    if (!content.is())
         return false;
     css::uno::Reference<css::text::XTextRange> anchor;
     try {
@@ -152,8 +139,8 @@ bool inHeaderOrFooter(const css::uno::Reference<css::uno::XInterface> &shape,
     }
     if (!anchor.is())
         return false;
-    const css::uno::Reference<css::text::XText> text = anchor->getText();
-    return std::any_of(margins.begin(), margins.end(), [&](const auto &margin) { return margin == text; });
+    css::uno::Reference<css::lang::XServiceInfo> text(anchor->getText(), css::uno::UNO_QUERY);
+    return text.is() && text->getImplementationName() == "SwXHeadFootText";
 }
 
 // The text a shape shows, its group's members' in turn.
@@ -192,8 +179,7 @@ WordContent WordContent::of(const WordDocument &document, bool *ok)
     WordContent content;
     const auto data = OfficeObjects::data(document);
     *ok = data && data->session->call([&] {
-        content.body = comparable(bodyWithoutNoteMarks(data->doc));
-        content.tables = tablesText(data->doc);
+        content.body = comparable(bodyWithoutNoteMarks(data->doc, &content.tables));
         content.footnotes = notesOf(css::uno::Reference<css::text::XFootnotesSupplier>(data->doc, css::uno::UNO_QUERY_THROW)->getFootnotes());
         content.endnotes = notesOf(css::uno::Reference<css::text::XEndnotesSupplier>(data->doc, css::uno::UNO_QUERY_THROW)->getEndnotes());
 
@@ -209,7 +195,6 @@ WordContent WordContent::of(const WordDocument &document, bool *ok)
             content.comments << comparable(fromOU(text));
         }
 
-        const auto margins = headersAndFooters(data->doc);
         css::uno::Reference<css::drawing::XDrawPageSupplier> drawing(data->doc, css::uno::UNO_QUERY_THROW);
         // Writer has only the one draw page, whose supplier the API marks old.
 #pragma GCC diagnostic push
@@ -219,17 +204,19 @@ WordContent WordContent::of(const WordDocument &document, bool *ok)
         const sal_Int32 n = page->getCount();
         for (sal_Int32 i = 0; i < n; ++i) {
             const css::uno::Reference<css::uno::XInterface> shape(page->getByIndex(i), css::uno::UNO_QUERY);
-            if (!shape.is() || inHeaderOrFooter(shape, margins))
+            if (!shape.is() || inHeaderOrFooter(shape))
                 continue;
-            // A text box is a shape whose text lies in a frame of its own,
-            // read with the frames below; formats keep it as either.
+            // A text box is a shape whose text lies in a frame of its own.
             css::uno::Reference<css::beans::XPropertySet> props(shape, css::uno::UNO_QUERY);
             bool textBox = false;
             if (props.is() && props->getPropertySetInfo()->hasPropertyByName("TextBox"))
                 props->getPropertyValue("TextBox") >>= textBox;
-            if (textBox)
-                continue;
-            const QString text = shapeText(shape);
+            QString text = shapeText(shape);
+            if (text.isEmpty() && textBox && props->getPropertySetInfo()->hasPropertyByName("TextBoxContent")) {
+                const css::uno::Reference<css::text::XTextRange> frame(props->getPropertyValue("TextBoxContent"), css::uno::UNO_QUERY);
+                if (frame.is())
+                    text += comparable(fromOU(frame->getString()));
+            }
             if (text.isEmpty())
                 ++content.pictures;
             else
@@ -242,7 +229,7 @@ WordContent WordContent::of(const WordDocument &document, bool *ok)
         const sal_Int32 frameCount = frames->getCount();
         for (sal_Int32 i = 0; i < frameCount; ++i) {
             const css::uno::Reference<css::uno::XInterface> frame(frames->getByIndex(i), css::uno::UNO_QUERY);
-            if (!frame.is() || inHeaderOrFooter(frame, margins))
+            if (!frame.is() || inHeaderOrFooter(frame))
                 continue;
             const QString text = shapeText(frame);
             if (!text.isEmpty() && !shapeTexts.contains(text))

@@ -34,6 +34,9 @@
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 
 namespace {
 
@@ -142,7 +145,37 @@ void openBeforeLeadingTable(const css::uno::Reference<css::uno::XInterface> &sou
     css::uno::Reference<css::text::XTextContent> paragraph(
         css::uno::Reference<css::lang::XMultiServiceFactory>(source, css::uno::UNO_QUERY_THROW)->createInstance("com.sun.star.text.Paragraph"),
         css::uno::UNO_QUERY_THROW);
+    // The one interface that puts a paragraph before a table; the API marks it old.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     css::uno::Reference<css::text::XRelativeTextContentInsert>(text, css::uno::UNO_QUERY_THROW)->insertTextContentBefore(paragraph, first);
+#pragma GCC diagnostic pop
+}
+
+// What is anchored to a page stands outside the text that a copy takes:
+// it is anchored to the text instead, at the place the office gives it.
+void anchorPageObjectsToText(const css::uno::Reference<css::uno::XInterface> &source)
+{
+    css::uno::Reference<css::drawing::XDrawPageSupplier> drawing(source, css::uno::UNO_QUERY_THROW);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const auto page = drawing->getDrawPage();
+#pragma GCC diagnostic pop
+    const sal_Int32 n = page->getCount();
+    for (sal_Int32 i = 0; i < n; ++i) {
+        css::uno::Reference<css::beans::XPropertySet> object(page->getByIndex(i), css::uno::UNO_QUERY);
+        css::text::TextContentAnchorType anchor = css::text::TextContentAnchorType_AT_PARAGRAPH;
+        if (!object.is() || !(object->getPropertyValue("AnchorType") >>= anchor)
+            || anchor != css::text::TextContentAnchorType_AT_PAGE)
+            continue;
+        try {
+            object->setPropertyValue("AnchorType", css::uno::Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // left on its page: the check after the insertion tells
+        }
+    }
 }
 
 css::uno::Reference<css::datatransfer::XTransferableSupplier> transferOf(const css::uno::Reference<css::uno::XInterface> &doc)
@@ -156,11 +189,22 @@ css::uno::Reference<css::datatransfer::XTransferableSupplier> transferOf(const c
 // sections, list and page styles.
 css::uno::Reference<css::datatransfer::XTransferable> copyAll(const css::uno::Reference<css::uno::XInterface> &source)
 {
+    // Selected as a range of the text: a view that has a picture selected
+    // (a text that begins with one) would give that picture only.
     css::uno::Reference<css::frame::XModel> model(source, css::uno::UNO_QUERY_THROW);
-    const auto view = css::uno::Reference<css::text::XTextViewCursorSupplier>(model->getCurrentController(), css::uno::UNO_QUERY_THROW)
-                          ->getViewCursor();
-    view->gotoStart(false);
-    view->gotoEnd(true);
+    const auto text = css::uno::Reference<css::text::XTextDocument>(source, css::uno::UNO_QUERY_THROW)->getText();
+    const auto all = text->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    // A text with no character (a picture on an empty paragraph) gives no
+    // selection to copy: it gets one that shows nothing.
+    if (all->getString().isEmpty()) {
+        text->insertString(text->getEnd(), rtl::OUString(sal_Unicode(0x200B)), false);
+        all->gotoStart(false);
+        all->gotoEnd(true);
+    }
+    css::uno::Reference<css::view::XSelectionSupplier>(model->getCurrentController(), css::uno::UNO_QUERY_THROW)
+        ->select(css::uno::Any(css::uno::Reference<css::text::XTextRange>(all.get())));
     return transferOf(source)->getTransferable();
 }
 
@@ -175,6 +219,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
 {
     m_source = WordContent();
     m_encrypted = false;
+    m_damaged = false;
     if (!d)
         return false;
     OfficeSession &session = *d->session;
@@ -215,6 +260,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         if (transfer) {
             openBeforeLeadingTable(source);
             renameClashingStyles(source, d->doc);
+            anchorPageObjectsToText(source);
             copied = copyAll(source);
         }
         undo->clear();
@@ -272,11 +318,16 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
             if (text->getString() != textBefore)
                 throw css::uno::RuntimeException("the document could not be put back as it was before the insertion");
         });
+        m_damaged = !restored;
         session.setLastError(restored ? reason : reason + QStringLiteral("; ") + session.lastError());
     };
     if (!ok) {
         if (session.alive())
             takeBack();
+        // A text with nothing to select (a picture on an empty paragraph)
+        // gives the office no transfer: its import reads the file instead.
+        if (transfer && method == Method::Auto && session.alive() && !m_damaged)
+            return insertFile(fileName, password, joined, Method::ReadFile);
         return false;
     }
     // What the source shows must now follow what the document showed.

@@ -39,9 +39,13 @@ public:
     /// What the last source shows, and whether it needed the password.
     const WordContent &source() const { return m_source; }
     bool sourceEncrypted() const { return m_encrypted; }
+    /// Whether a failed insertion could not be taken back whole: the
+    /// document then holds some of the source and must be made again.
+    bool damaged() const { return m_damaged; }
 
 private:
     std::shared_ptr<WordSelectionData> d;
     WordContent m_source;
     bool m_encrypted = false;
+    bool m_damaged = false;
 };

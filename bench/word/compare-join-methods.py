@@ -27,8 +27,8 @@ build, work = sys.argv[1:3]
 joins = read_joins(*sys.argv[3:5])
 tool = os.path.join(build, 'tess-word-joinmethods')
 profile = 'file://' + os.path.join(work, 'profile')
-methods = [('url', []), ('odt', []), ('transfer', []), ('url+base', ['--base']), ('odt+base', ['--base']),
-           ('transfer+base', ['--base']), ('auto+base', ['--base'])]
+methods = [('url', []), ('url+base', ['--base']), ('odt+base', ['--base']), ('transfer+base', ['--base']),
+           ('auto+base', ['--base'])]
 only = os.environ.get('METHODS')
 if only:
     methods = [m for m in methods if m[0] in only.split(',')]
@@ -52,7 +52,7 @@ for k, j in enumerate(joins):
         failed = [l for l in run.stdout.decode('utf-8', 'replace').splitlines() if '\tfailed' in l]
         pdfdir = os.path.join(work, 'joined')
         to_pdf([out], pdfdir, profile)
-        lost = lost_words(pdf_name(out, pdfdir), refs)
+        lost = lost_words(pdf_name(out, pdfdir), refs, join + [out])
         n = sum(len(l) for l in lost) if lost is not None else -1
         totals[method]['times'].append(secs / len(join))
         if n == 0 and not failed:

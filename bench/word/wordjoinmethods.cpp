@@ -10,9 +10,10 @@
 // source (Documents.Add with it as the template) instead of a new one.
 // Prints one line per source (INSERT <tab> ok|failed <tab> s <tab> path)
 // and SAVE <tab> ok|failed <tab> s.
-//   tess-word-joinmethods bodies OUT_DIR SOURCE...
-// exports each source as PDF (OUT_DIR/NAME.pdf) without its headers and
-// footers: what a later source of a join must still show.
+//   tess-word-joinmethods bodies|pdf OUT_DIR [--password TEXT] SOURCE...
+// exports each source as PDF (OUT_DIR/NAME.pdf), with "bodies" without its
+// headers and footers: what a later source of a join must still show. The
+// password opens encrypted ones.
 
 #include "office/comapartmentguard.h"
 #include "office/officeobjects_p.h"
@@ -39,8 +40,13 @@
 
 namespace {
 
-int exportBodies(const QString &folder, const QStringList &sources)
+int exportPdf(const QString &folder, QStringList sources, bool bodies)
 {
+    QString password;
+    if (sources.size() > 1 && sources[0] == QLatin1String("--password")) {
+        password = sources[1];
+        sources = sources.mid(2);
+    }
     ComApartmentGuard apartment;
     WordWorker worker;
     if (worker.startNew() != 0)
@@ -48,13 +54,16 @@ int exportBodies(const QString &folder, const QStringList &sources)
     const auto session = OfficeObjects::data(worker.application)->session;
     int failed = 0;
     for (const QString &source : sources) {
-        const auto doc = loadDocument(*session, fromOU(fileUrl(source)), QString(), OfficeKind::Writer, true);
+        bool encrypted = false;
+        const auto doc = openSourceFile(*session, source, password, OfficeKind::Writer, false, &encrypted);
         const QString pdf = QStringLiteral("%1/%2.pdf").arg(folder, QFileInfo(source).completeBaseName());
         const bool ok = doc.is() && session->call([&] {
             css::uno::Reference<css::style::XStyleFamiliesSupplier> families(doc, css::uno::UNO_QUERY_THROW);
             css::uno::Reference<css::container::XNameAccess> pages(families->getStyleFamilies()->getByName("PageStyles"),
                                                                   css::uno::UNO_QUERY_THROW);
             for (const auto &name : pages->getElementNames()) {
+                if (!bodies)
+                    break;
                 css::uno::Reference<css::beans::XPropertySet> style(pages->getByName(name), css::uno::UNO_QUERY_THROW);
                 style->setPropertyValue("HeaderIsOn", css::uno::Any(false));
                 style->setPropertyValue("FooterIsOn", css::uno::Any(false));
@@ -112,8 +121,8 @@ int main(int argc, char **argv)
     }
     if (args.size() == 3 && args[1] == QLatin1String("content"))
         return printContent(args[2]);
-    if (args.size() >= 3 && args[1] == QLatin1String("bodies"))
-        return exportBodies(args[2], args.mid(3));
+    if (args.size() >= 3 && (args[1] == QLatin1String("bodies") || args[1] == QLatin1String("pdf")))
+        return exportPdf(args[2], args.mid(3), args[1] == QLatin1String("bodies"));
     const bool base = args.removeAll(QStringLiteral("--base")) > 0;
     QString password;
     const int passwordAt = args.indexOf(QStringLiteral("--password"));

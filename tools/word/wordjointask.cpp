@@ -35,7 +35,7 @@ bool WordJoinTask::rebuild(WordWorker &worker, QList<Joined> *joined, const QStr
         }
         if (!worker.application.isNull() && !worker.application.isAlive())
             return false;
-        endRow(joined->at(i).row, -1, failedText(joined->at(i).path, worker.lastError()));
+        endRow(joined->at(i).row, -1, failedText(joined->at(i).path, worker.insertFailure()));
         joined->removeAt(i);
     }
     return true;
@@ -94,12 +94,13 @@ qint32 WordJoinTask::joinFiles()
             joined << Joined{source, row};
             continue;
         }
-        const QString reason = worker.lastError();
+        const QString reason = worker.insertFailure();
         // A source that brings the office down takes the document with it:
         // a new instance gets the sources joined so far again.
-        if (!worker.application.isNull() && !worker.application.isAlive() && !rebuild(worker, &joined, password)) {
+        if (worker.lostJoined()
+            || (!worker.application.isNull() && !worker.application.isAlive() && !rebuild(worker, &joined, password))) {
             for (const Joined &j : joined)
-                endRow(j.row, -1, failedText(j.path, QStringLiteral("word进程意外退出")));
+                endRow(j.row, -1, failedText(j.path, QStringLiteral("已合并的内容无法恢复")));
             joined.clear();
             worker.quit();
             worker.startNew();

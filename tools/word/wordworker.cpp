@@ -38,7 +38,9 @@ qint32 WordWorker::startNew()
     if (document.isNull())
         return -1;
     m_fresh = true;
+    m_lost = false;
     m_joined = WordContent();
+    m_paths.clear();
     m_sources.clear();
     m_encrypted.clear();
     qInfo().noquote() << QStringLiteral("新建文档。");
@@ -57,7 +59,9 @@ qint32 WordWorker::renew()
     if (document.isNull())
         return -1;
     m_fresh = true;
+    m_lost = false;
     m_joined = WordContent();
+    m_paths.clear();
     m_sources.clear();
     m_encrypted.clear();
     return 0;
@@ -65,11 +69,14 @@ qint32 WordWorker::renew()
 
 qint32 WordWorker::insertFile(const QString &path, const QString &password)
 {
+    m_insertFailure.clear();
     if (m_fresh) {
         bool encrypted = false;
         WordDocument copy = documents.add(path, password, &encrypted);
-        if (copy.isNull())
+        if (copy.isNull()) {
+            m_insertFailure = lastError();
             return -1;
+        }
         bool read = false;
         const WordContent shown = WordContent::of(copy, &read);
         if (!read) {
@@ -79,6 +86,7 @@ qint32 WordWorker::insertFile(const QString &path, const QString &password)
         document.close();
         document = copy;
         m_fresh = false;
+        m_paths << path;
         m_joined = shown;
         m_sources << shown;
         m_encrypted << encrypted;
@@ -89,11 +97,29 @@ qint32 WordWorker::insertFile(const QString &path, const QString &password)
         return -1;
     WordInsertion insertion(selection);
     const bool inserted = insertion.insertFile(path, password, &m_joined);
+    if (!inserted)
+        m_insertFailure = lastError();
     if (inserted) {
+        m_paths << path;
         m_sources << insertion.source();
         m_encrypted << insertion.sourceEncrypted();
+        return 0;
     }
-    return inserted ? 0 : -1;
+    if (insertion.damaged()) {
+        // What could not be taken back must not reach the joined file: the
+        // document is made again from the documents inserted before.
+        const QString reason = m_insertFailure;
+        const QStringList paths = m_paths;
+        bool remade = renew() == 0;
+        for (const QString &before : paths)
+            remade = remade && insertFile(before, password) == 0;
+        if (!remade) {
+            quit();
+            m_lost = true;
+        }
+        m_insertFailure = reason;
+    }
+    return -1;
 }
 
 qint32 WordWorker::saveChecked(const QString &path, const QString &password, int *missing, QString *why)

@@ -31,6 +31,11 @@ public:
     qint32 insertFile(const QString &path, const QString &password);
     /// Whether a document inserted so far needed the password.
     bool holdsEncryptedSource() const { return m_encrypted.contains(true); }
+    /// Whether the documents inserted so far were lost with a document that
+    /// could not be made again after a failed insertion.
+    bool lostJoined() const { return m_lost; }
+    /// Why the last insertFile failed.
+    QString insertFailure() const { return m_insertFailure; }
     /// Saves the new document under path (encrypted with the password when
     /// one is given) and reads the saved file back: it must show each
     /// inserted document's content, in order. Only then does the file
@@ -95,8 +100,11 @@ private:
 
     bool m_started = false;
     bool m_fresh = false;         // the new document holds nothing yet
+    bool m_lost = false;
+    QString m_insertFailure;
     WordContent m_joined;         // what it shows
-    QList<WordContent> m_sources; // what each inserted document showed
+    QStringList m_paths;          // the documents inserted, in order
+    QList<WordContent> m_sources; // what each showed
     QList<bool> m_encrypted;      // and whether it needed the password
     QString m_saveFailure;
     QString m_cutStep;

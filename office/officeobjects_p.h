@@ -63,6 +63,12 @@ struct WordRangeData : WordSelectionData
     css::uno::Reference<css::text::XTextRange> end;
 };
 
+/// Lets the office finish laying out a text document after an edit or a
+/// load, so every page can be reached and is counted once.
+void settleWordLayout(const css::uno::Reference<css::text::XTextDocument> &doc);
+/// The list label a paragraph shows ("1.", "a)"); empty for none.
+rtl::OUString wordListLabel(const css::uno::Reference<css::uno::XInterface> &paragraph);
+
 /// Media descriptor of a hidden load: no macros, no link updates, no
 /// interaction handler (nothing can wait for an answer), the password only
 /// when one is given; read-only when asked, so the document cannot be stored.

@@ -1,5 +1,7 @@
 #include "tools/word/wordworker.h"
 
+#include "office/wordlistnumbers.h"
+#include "office/wordpagemodel.h"
 #include "office/wordrange.h"
 #include "office/wordselection.h"
 #include "tools/word/wordsplitplan.h"
@@ -122,7 +124,7 @@ QString WordWorker::pageText(qint32 page, bool *ok)
     WordSelection selection = application.selection();
     if (selection.isNull())
         return QString();
-    return selection.pageText(page, ok);
+    return WordPageModel::of(selection).page(page, ok).text();
 }
 
 QString WordWorker::comparable(const QString &text)
@@ -191,7 +193,7 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         return selection.range().start();
     };
     // The part's first page shows the headers it showed in the source.
-    const bool firstInsideRun = !pages.isEmpty() && pages.first() > 0 && !selection.opensPageRun(pages.first() + 1);
+    const bool firstInsideRun = !pages.isEmpty() && pages.first() > 0 && !WordPageModel::of(selection).opensPageRun(pages.first() + 1);
     struct Cut
     {
         WordPosition from;
@@ -211,7 +213,7 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (cuts[i].to.isNull())
             continue;
         const WordPosition runEnd = i + 1 < cuts.size() ? cuts[i + 1].from : WordPosition();
-        if (!selection.noteListNumbers(cuts[i].to, runEnd, &numbers))
+        if (!numbers.note(selection, cuts[i].to, runEnd))
             return failed(QStringLiteral("无法读取列表编号"));
     }
     for (int i = cuts.size() - 1; i >= 0; --i) {
@@ -222,9 +224,9 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (!selection.insertBreak(WordSelection::wdSectionBreakContinuous))
             return failed(QStringLiteral("无法插入分节符"));
     }
-    if (!numbers.isEmpty() && !selection.restoreListNumbers(numbers))
+    if (!numbers.isEmpty() && !numbers.restore(selection))
         return failed(QStringLiteral("无法恢复列表编号"));
-    if (firstInsideRun && !selection.continuePageRun())
+    if (firstInsideRun && !WordPageModel::of(selection).continuePageRun())
         return failed(QStringLiteral("无法保持首页的页眉页脚"));
     if (!document.save())
         return failed(QStringLiteral("无法保存"));

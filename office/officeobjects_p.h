@@ -5,7 +5,12 @@
 #include "office/officesession.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QString>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
@@ -50,6 +55,22 @@ struct WordDocumentData : OfficeDocumentData<css::text::XTextDocument>
 struct WordSelectionData : WordDocumentData
 {
     css::uno::Reference<css::text::XTextViewCursor> cursor;
+};
+
+/// What the page model found where on the layout, read once per document:
+/// the drawn objects and the notes, each by the page it stands on.
+struct WordPageModelData : WordSelectionData
+{
+    struct Placed
+    {
+        css::uno::Reference<css::beans::XPropertySet> object;
+        int page = 0;        // 0: not on a page of the body (a header's)
+        bool pinned = false; // anchored to a page number
+        QString shown;       // its kind and text
+    };
+    bool indexed = false;
+    std::vector<Placed> objects;
+    std::vector<std::pair<int, QString>> notes; // page of its citation, text
 };
 
 struct WordPositionData

@@ -2,6 +2,7 @@
 
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
+#include "office/wordrange.h"
 #include "office/wordselection.h"
 
 #include <QRegularExpression>
@@ -45,6 +46,7 @@
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
 
 // The office lays pages out in its idle time, so right after an edit (or a
 // load) a page can be briefly out of reach or counted twice: what asks for
@@ -130,24 +132,28 @@ rtl::OUString rowsText(const TableRow &place, sal_Int32 first, sal_Int32 last)
 // The text between two places that may lie in different texts (a page that
 // begins inside a table cell and ends in the body): each text's own part of
 // the span, so the same span always reads the same.
+// Between two cut places (each in the body or where a row of a table of the
+// body begins), the end's row is not read: it lies after the span.
 rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> &view,
                           const css::uno::Reference<css::text::XText> &body,
                           const css::uno::Reference<css::text::XTextRange> &start,
-                          const css::uno::Reference<css::text::XTextRange> &end)
+                          const css::uno::Reference<css::text::XTextRange> &end, bool betweenCuts = false)
 {
     const auto startText = start->getText();
     const auto endText = end->getText();
-    if (startText == endText) {
+    if (startText == endText && !(betweenCuts && startText != body)) {
         const auto span = startText->createTextCursorByRange(start);
         span->gotoRange(end, true);
         return span->getString();
     }
-    try {
-        view->gotoRange(start, false);
-        view->gotoRange(end, true);
-        return view->getString();
-    } catch (const css::uno::RuntimeException &) {
-        // the view cannot span the two texts: read each one's share
+    if (!betweenCuts) {
+        try {
+            view->gotoRange(start, false);
+            view->gotoRange(end, true);
+            return view->getString();
+        } catch (const css::uno::RuntimeException &) {
+            // the view cannot span the two texts: read each one's share
+        }
     }
     // A place in a row of a table of the body: the whole rows from the
     // start's on, and up to the end's, with the body text in between.
@@ -155,8 +161,9 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
     const TableRow to = tableRowOf(body, end);
     if ((from.table.is() || startText == body) && (to.table.is() || endText == body)) {
         rtl::OUStringBuffer out;
+        const sal_Int32 lastRow = betweenCuts ? to.row - 1 : to.row;
         if (from.table.is() && to.table.is() && from.name == to.name)
-            return rowsText(from, from.row, to.row);
+            return rowsText(from, from.row, lastRow);
         css::uno::Reference<css::text::XTextRange> bodyFrom = start;
         css::uno::Reference<css::text::XTextRange> bodyTo = end;
         if (from.table.is()) {
@@ -173,7 +180,7 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
             // no body text between the two tables
         }
         if (to.table.is())
-            out.append(rowsText(to, 0, to.row));
+            out.append(rowsText(to, 0, lastRow));
         return out.makeStringAndClear();
     }
     const auto head = startText->createTextCursorByRange(start);
@@ -387,68 +394,283 @@ rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &st
     return out.makeStringAndClear();
 }
 
-// The texts of the shapes and frames that stand on a page, sorted: a cut
-// can leave an object pinned to a page number that now holds other text.
-QString shapeTextsOnPage(const css::uno::Reference<css::text::XTextDocument> &doc,
-                         const css::uno::Reference<css::text::XTextViewCursor> &view, int page)
+// What a page style shows above and below its pages: every header and
+// footer it has, whichever a page shows.
+QStringList furnitureOf(const css::uno::Reference<css::beans::XPropertySet> &style)
 {
-    css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(doc, css::uno::UNO_QUERY);
-    if (!supplier.is())
-        return QString();
-    css::uno::Reference<css::container::XIndexAccess> shapes(supplier->getDrawPage(), css::uno::UNO_QUERY);
-    if (!shapes.is())
-        return QString();
-    css::uno::Reference<css::text::XPageCursor> pager(view, css::uno::UNO_QUERY_THROW);
-    QStringList texts;
-    const sal_Int32 count = shapes->getCount();
+    QStringList all;
+    bool firstShared = true;
+    try {
+        style->getPropertyValue("FirstIsShared") >>= firstShared;
+    } catch (const css::beans::UnknownPropertyException &) {
+        // an office without first-page headers
+    }
+    for (const char *prefix : {"Header", "Footer"}) {
+        const rtl::OUString p = rtl::OUString::createFromAscii(prefix);
+        bool on = false;
+        style->getPropertyValue(p + "IsOn") >>= on;
+        if (!on)
+            continue;
+        bool shared = true;
+        style->getPropertyValue(p + "IsShared") >>= shared;
+        for (const char *which : {"TextRight", "TextLeft", "TextFirst"}) {
+            const rtl::OUString name = p + rtl::OUString::createFromAscii(which);
+            if ((name.endsWith("Left") && shared) || (name.endsWith("First") && firstShared))
+                continue;
+            css::uno::Reference<css::text::XText> text;
+            style->getPropertyValue(name) >>= text;
+            rtl::OUStringBuffer out;
+            if (text.is())
+                appendText(text, out);
+            all << fromOU(p + ":" + out.makeStringAndClear());
+        }
+    }
+    return all;
+}
+
+// A drawn object by kind and text: an export may turn a drawn word art into
+// a text box. Digits aside: a box often shows the page number or count.
+QString shownObject(const css::uno::Reference<css::uno::XInterface> &object)
+{
+    css::uno::Reference<css::drawing::XShapeDescriptor> kind(object, css::uno::UNO_QUERY);
+    css::uno::Reference<css::text::XText> text(object, css::uno::UNO_QUERY);
+    QString shown = text.is() ? fromOU(text->getString()).simplified() : QString();
+    shown.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#"));
+    return (kind.is() ? fromOU(kind->getShapeType()) : QStringLiteral("?")) + QLatin1Char(':') + shown;
+}
+
+// The page the view shows a place on; 0 where the view cannot go (a header
+// or footer: shown on every page of its style alike).
+int pageOfPlace(const css::uno::Reference<css::text::XTextViewCursor> &view, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    try {
+        view->gotoRange(place, false);
+        return css::uno::Reference<css::text::XPageCursor>(view, css::uno::UNO_QUERY_THROW)->getPage();
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return 0;
+    }
+}
+
+void appendNoteTexts(const css::uno::Reference<css::container::XIndexAccess> &notes,
+                     const css::uno::Reference<css::text::XTextViewCursor> &view,
+                     std::vector<std::pair<int, QString>> &out)
+{
+    const sal_Int32 count = notes.is() ? notes->getCount() : 0;
     for (sal_Int32 i = 0; i < count; ++i) {
+        css::uno::Reference<css::text::XTextContent> note(notes->getByIndex(i), css::uno::UNO_QUERY);
+        css::uno::Reference<css::text::XText> text(note, css::uno::UNO_QUERY);
+        if (note.is() && text.is())
+            out.emplace_back(pageOfPlace(view, note->getAnchor()), fromOU(text->getString()));
+    }
+}
+
+// Where every drawn object and every note stands, read once for the pages
+// that follow: an object stands on the page of its anchor (a paragraph's
+// first page, which a cut can leave behind) or on the page it is pinned to,
+// a note on the page of its citation.
+void indexObjects(WordPageModelData &d)
+{
+    if (d.indexed)
+        return;
+    d.objects.clear();
+    d.notes.clear();
+    css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(d.doc, css::uno::UNO_QUERY);
+    css::uno::Reference<css::container::XIndexAccess> shapes(supplier.is() ? supplier->getDrawPage() : nullptr, css::uno::UNO_QUERY);
+    const sal_Int32 count = shapes.is() ? shapes->getCount() : 0;
+    for (sal_Int32 i = 0; i < count; ++i) {
+        WordPageModelData::Placed placed;
+        placed.object.set(shapes->getByIndex(i), css::uno::UNO_QUERY);
+        if (!placed.object.is())
+            continue;
         try {
-            css::uno::Reference<css::text::XText> text(shapes->getByIndex(i), css::uno::UNO_QUERY);
-            if (!text.is())
-                continue;
-            // Digits aside: a box often shows the page number or count.
-            QString shown = fromOU(text->getString()).simplified();
-            shown.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#"));
-            if (shown.isEmpty())
-                continue;
-            css::uno::Reference<css::beans::XPropertySet> props(text, css::uno::UNO_QUERY_THROW);
             css::text::TextContentAnchorType anchor = css::text::TextContentAnchorType_AT_PARAGRAPH;
-            props->getPropertyValue("AnchorType") >>= anchor;
-            int on = 0;
+            placed.object->getPropertyValue("AnchorType") >>= anchor;
             if (anchor == css::text::TextContentAnchorType_AT_PAGE) {
                 sal_Int16 number = 0;
-                props->getPropertyValue("AnchorPageNo") >>= number;
-                on = number;
+                placed.object->getPropertyValue("AnchorPageNo") >>= number;
+                placed.page = number;
+                placed.pinned = true;
             } else {
-                css::uno::Reference<css::text::XTextContent> content(text, css::uno::UNO_QUERY_THROW);
-                view->gotoRange(content->getAnchor(), false);
-                on = pager->getPage();
+                css::uno::Reference<css::text::XTextContent> content(placed.object, css::uno::UNO_QUERY_THROW);
+                placed.page = pageOfPlace(d.cursor, content->getAnchor());
             }
-            // By kind too: an export may turn a drawn word art into a text box.
-            css::uno::Reference<css::drawing::XShapeDescriptor> kind(text, css::uno::UNO_QUERY);
-            if (on == page)
-                texts << (kind.is() ? fromOU(kind->getShapeType()) + QLatin1Char(':') : QString()) + shown;
+            placed.shown = shownObject(placed.object);
         } catch (const css::lang::DisposedException &) {
             throw;
         } catch (const css::uno::Exception &) {
-            // anchored where the view cannot go (a header): shown on every page alike
+            continue; // an object of no page (inside a group)
         }
+        d.objects.push_back(placed);
     }
-    texts.sort();
-    return texts.join(QLatin1Char('|'));
+    css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d.doc, css::uno::UNO_QUERY);
+    if (footnotes.is())
+        appendNoteTexts(footnotes->getFootnotes(), d.cursor, d.notes);
+    css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d.doc, css::uno::UNO_QUERY);
+    if (endnotes.is())
+        appendNoteTexts(endnotes->getEndnotes(), d.cursor, d.notes);
+    d.indexed = true;
+}
+
+// The row of the outermost table of the body that a place lies in, and
+// whether the place opens that row (its first cell, at its start); no table
+// for a place in the body text or outside the body.
+struct BodyRow
+{
+    css::uno::Reference<css::text::XTextTable> table;
+    sal_Int32 row = -1;
+    bool opens = false;
+};
+
+sal_Int32 rowOfCell(const rtl::OUString &cellName, bool *firstColumn)
+{
+    const QString head = fromOU(cellName).section(QLatin1Char('.'), 0, 0);
+    int digits = head.size();
+    while (digits > 0 && head.at(digits - 1).isDigit())
+        --digits;
+    bool ok = false;
+    const int row = head.mid(digits).toInt(&ok) - 1;
+    if (firstColumn)
+        *firstColumn = head.left(digits) == QLatin1String("A") && !fromOU(cellName).contains(QLatin1Char('.'));
+    return ok ? row : -1;
+}
+
+BodyRow bodyRowOf(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    BodyRow found;
+    css::uno::Reference<css::text::XTextRange> at = place;
+    bool nested = false;
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto text = at->getText();
+        if (text == body)
+            return found;
+        css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY);
+        if (!cell.is() || !cell->getPropertySetInfo()->hasPropertyByName("CellName"))
+            return BodyRow();
+        css::uno::Reference<css::beans::XPropertySet> cursor(text->createTextCursorByRange(at), css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::text::XTextTable> table;
+        cursor->getPropertyValue("TextTable") >>= table;
+        rtl::OUString name;
+        cell->getPropertyValue("CellName") >>= name;
+        if (!table.is())
+            return BodyRow();
+        const auto anchor = css::uno::Reference<css::text::XTextContent>(table, css::uno::UNO_QUERY_THROW)->getAnchor();
+        if (anchor->getText() == body) {
+            bool firstColumn = false;
+            found.table = table;
+            found.row = rowOfCell(name, &firstColumn);
+            css::uno::Reference<css::text::XTextRangeCompare> compare(text, css::uno::UNO_QUERY_THROW);
+            found.opens = !nested && firstColumn && compare->compareRegionStarts(at, text->getStart()) == 0;
+            return found.row >= 0 ? found : BodyRow();
+        }
+        at = anchor;
+        nested = true;
+    }
+    return BodyRow();
+}
+
+// Where the row after the given one begins: its first cell, or, after the
+// table's last row, what follows the table in the body.
+css::uno::Reference<css::text::XTextRange> startAfterRow(const css::uno::Reference<css::text::XText> &body, const BodyRow &row)
+{
+    const auto names = row.table->getCellNames();
+    for (const auto &name : names) {
+        if (rowOfCell(name, nullptr) == row.row + 1)
+            return css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getStart();
+    }
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    bool after = false;
+    while (elements->hasMoreElements()) {
+        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+        if (!after) {
+            after = element == css::uno::Reference<css::uno::XInterface>(row.table, css::uno::UNO_QUERY);
+            continue;
+        }
+        css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
+        if (table.is()) {
+            const auto cells = table->getCellNames();
+            if (cells.hasElements())
+                return css::uno::Reference<css::text::XText>(table->getCellByName(cells[0]), css::uno::UNO_QUERY_THROW)->getStart();
+        }
+        return css::uno::Reference<css::text::XTextRange>(element, css::uno::UNO_QUERY_THROW)->getStart();
+    }
+    return body->getEnd();
+}
+
+// The start of the page (from 1) as the view finds it; null for no such page.
+css::uno::Reference<css::text::XTextRange> pageStart(const WordPageModelData &d, int page)
+{
+    css::uno::Reference<css::text::XPageCursor> pager(d.cursor, css::uno::UNO_QUERY_THROW);
+    if (page < 1 || !pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page)
+        return nullptr;
+    pager->jumpToStartOfPage();
+    return d.cursor->getStart();
 }
 
 } // namespace
 
 QString WordPage::text() const
 {
-    return QStringLiteral("[%1]").arg(look) + body + QStringLiteral("[编号]") + labels + QStringLiteral("[页眉]") + header
-        + QStringLiteral("[页脚]") + footer + QStringLiteral("[图形]") + shapes;
+    return QStringLiteral("[%1]").arg(look) + body + QStringLiteral("[编号]") + labels + QStringLiteral("[注]") + notes
+        + QStringLiteral("[页眉]") + header + QStringLiteral("[页脚]") + footer + QStringLiteral("[图形]") + shapes;
+}
+
+QString WordPage::comparable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
+            out += c;
+    }
+    return out;
+}
+
+QString WordPage::differenceFrom(const WordPage &other) const
+{
+    const auto same = [](const QString &a, const QString &b) { return comparable(a) == comparable(b); };
+    const auto sameAsideDigits = [&](const QString &a, const QString &b) {
+        if (same(a, b))
+            return true;
+        static const QRegularExpression digits(QStringLiteral("\\d+"));
+        return comparable(a).remove(digits) == comparable(b).remove(digits);
+    };
+    if (!same(look, other.look))
+        return QStringLiteral("页面大小或边距不同");
+    if (!sameAsideDigits(body, other.body))
+        return QStringLiteral("正文不同");
+    if (!same(labels, other.labels))
+        return QStringLiteral("列表编号不同");
+    if (!sameAsideDigits(notes, other.notes))
+        return QStringLiteral("脚注或尾注不同");
+    if (!same(shapes, other.shapes))
+        return QStringLiteral("图形或文本框不同");
+    if (same(header, other.header) && same(footer, other.footer))
+        return QString();
+    // Another header of the same page style: the one the page's own
+    // position calls for.
+    QStringList mine, theirs;
+    for (const QString &f : furniture)
+        mine << comparable(f);
+    for (const QString &f : other.furniture)
+        theirs << comparable(f);
+    mine.sort();
+    theirs.sort();
+    return mine == theirs ? QString() : QStringLiteral("页眉或页脚不同");
 }
 
 WordPageModel WordPageModel::of(const WordSelection &selection)
 {
-    return OfficeObjects::make<WordPageModel>(OfficeObjects::data(selection));
+    const auto from = OfficeObjects::data(selection);
+    if (!from)
+        return WordPageModel();
+    auto data = std::make_shared<WordPageModelData>();
+    data->session = from->session;
+    data->doc = from->doc;
+    data->cursor = from->cursor;
+    return OfficeObjects::make<WordPageModel>(data);
 }
 
 WordPage WordPageModel::page(int page, bool *ok) const
@@ -459,7 +681,10 @@ WordPage WordPageModel::page(int page, bool *ok) const
         return result;
     d->session->call([&] {
         settleWordLayout(d->doc);
+        indexObjects(*d);
         css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        pager->jumpToLastPage();
+        const int lastBodyPage = pager->getPage();
         if (!pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page)
             return;
         pager->jumpToStartOfPage();
@@ -471,7 +696,12 @@ WordPage WordPageModel::page(int page, bool *ok) const
         css::uno::Reference<css::beans::XPropertySet> cursorProps(d->cursor, css::uno::UNO_QUERY_THROW);
         rtl::OUString style;
         cursorProps->getPropertyValue("PageStyleName") >>= style;
-        const rtl::OUString body = textBetween(d->cursor, d->doc->getText(), start, end);
+        // Hidden text before the first page or after the last one is on no
+        // page, but it is in the file: a cut must not leave any behind.
+        const auto bodyText = d->doc->getText();
+        const auto from = page == 1 && start->getText() == bodyText ? bodyText->getStart() : start;
+        const auto to = page == lastBodyPage && end->getText() == bodyText ? bodyText->getEnd() : end;
+        const rtl::OUString body = textBetween(d->cursor, bodyText, from, to);
         const rtl::OUString labels = labelsBetween(start, end);
         // Headers and footers as the page shows them: the first page of a
         // run of one page style can have its own, even pages the left ones.
@@ -482,32 +712,37 @@ WordPage WordPageModel::page(int page, bool *ok) const
                 cursorProps->getPropertyValue("PageStyleName") >>= previous;
             firstOfRun = previous != style;
         }
-        rtl::OUString header, footer;
         css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
         css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
         if (pageStyles->hasByName(style)) {
             css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
-            header = headOrFoot(styleProps, "Header", firstOfRun, page % 2 == 0);
-            footer = headOrFoot(styleProps, "Footer", firstOfRun, page % 2 == 0);
-        }
-        // A page style counts by what it shows (size and margins), not by
-        // its name, which a format's export and import may change.
-        QString &look = result.look;
-        if (pageStyles->hasByName(style)) {
-            css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+            result.header = fromOU(headOrFoot(styleProps, "Header", firstOfRun, page % 2 == 0));
+            result.footer = fromOU(headOrFoot(styleProps, "Footer", firstOfRun, page % 2 == 0));
+            result.furniture = furnitureOf(styleProps);
+            // A page style counts by what it shows (size and margins), not
+            // by its name, which a format's export and import may change.
             for (const char *name : {"Width", "Height", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin"}) {
                 sal_Int32 value = 0;
                 styleProps->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
                 // hundredths of a millimetre, to the half millimetre: formats
                 // store them in their own units
-                look += QString::number((value + 25) / 50) + QLatin1Char('x');
+                result.look += QString::number((value + 25) / 50) + QLatin1Char('x');
             }
         }
         result.body = fromOU(body);
         result.labels = fromOU(labels);
-        result.header = fromOU(header);
-        result.footer = fromOU(footer);
-        result.shapes = shapeTextsOnPage(d->doc, d->cursor, page);
+        QStringList notes, shapes;
+        for (const auto &note : d->notes) {
+            if (note.first == page)
+                notes << note.second;
+        }
+        for (const auto &object : d->objects) {
+            if (object.page == page)
+                shapes << object.shown;
+        }
+        shapes.sort();
+        result.notes = notes.join(QLatin1Char('|'));
+        result.shapes = shapes.join(QLatin1Char('|'));
         d->cursor->gotoRange(start, false);
         *ok = true;
     });
@@ -545,54 +780,56 @@ int WordPageModel::pageCount() const
     return pages;
 }
 
-bool WordPageModel::opensPageRun(int page) const
+WordPosition WordPageModel::cutPlace(int page) const
 {
-    if (!d || page < 1)
-        return false;
-    if (page == 1)
-        return true;
-    bool opens = false;
+    if (!d)
+        return WordPosition();
+    css::uno::Reference<css::text::XTextRange> place;
     d->session->call([&] {
         settleWordLayout(d->doc);
-        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
-        css::uno::Reference<css::beans::XPropertySet> props(d->cursor, css::uno::UNO_QUERY_THROW);
-        rtl::OUString style, previous;
-        if (!pager->jumpToPage(static_cast<sal_Int16>(page)))
+        const auto start = pageStart(*d, page);
+        if (!start.is())
             return;
-        props->getPropertyValue("PageStyleName") >>= style;
-        if (pager->jumpToPage(static_cast<sal_Int16>(page - 1)))
-            props->getPropertyValue("PageStyleName") >>= previous;
-        opens = previous != style;
+        const auto body = d->doc->getText();
+        const BodyRow row = bodyRowOf(body, start);
+        place = row.table.is() && !row.opens ? startAfterRow(body, row) : start;
     });
-    return opens;
+    auto data = std::make_shared<WordPositionData>();
+    data->anchor = place;
+    return place.is() ? OfficeObjects::make<WordPosition>(data) : WordPosition();
 }
 
-bool WordPageModel::continuePageRun()
+bool WordPageModel::beginsInsideRow(int page) const
 {
     if (!d)
         return false;
-    return d->session->call([&] {
+    bool inside = false;
+    d->session->call([&] {
         settleWordLayout(d->doc);
-        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
-        css::uno::Reference<css::beans::XPropertySet> props(d->cursor, css::uno::UNO_QUERY_THROW);
-        if (!pager->jumpToPage(1))
+        const auto start = pageStart(*d, page);
+        if (!start.is())
             return;
-        rtl::OUString style;
-        props->getPropertyValue("PageStyleName") >>= style;
-        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
-        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
-        if (!pageStyles->hasByName(style))
-            return;
-        css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
-        if (!styleProps->getPropertySetInfo()->hasPropertyByName("FirstIsShared"))
-            return;
-        bool shared = true;
-        styleProps->getPropertyValue("FirstIsShared") >>= shared;
-        // A later run of the same style loses its own first page by this;
-        // the check after saving sees it.
-        if (!shared)
-            styleProps->setPropertyValue("FirstIsShared", css::uno::Any(true));
+        const BodyRow row = bodyRowOf(d->doc->getText(), start);
+        inside = row.table.is() && !row.opens;
     });
+    return inside;
+}
+
+QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const
+{
+    *ok = false;
+    QString text;
+    if (!d)
+        return text;
+    const auto start = OfficeObjects::data(from);
+    const auto end = OfficeObjects::data(to);
+    *ok = d->session->call([&] {
+        const auto body = d->doc->getText();
+        const auto a = start && start->anchor.is() ? start->anchor : body->getStart();
+        const auto b = end && end->anchor.is() ? end->anchor : body->getEnd();
+        text = fromOU(textBetween(d->cursor, body, a, b, true));
+    });
+    return text;
 }
 
 namespace {
@@ -667,4 +904,27 @@ WordShownText WordPageModel::shownText(bool *ok) const
         }
     });
     return shown;
+}
+
+bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
+{
+    if (!d)
+        return false;
+    return d->session->call([&] {
+        settleWordLayout(d->doc);
+        indexObjects(*d);
+        d->indexed = false;
+        for (const auto &object : d->objects) {
+            if (object.page == 0)
+                continue;
+            const int kept = keptPages.indexOf(object.page);
+            if (kept >= 0) {
+                if (object.pinned && kept + 1 != object.page)
+                    object.object->setPropertyValue("AnchorPageNo", css::uno::Any(static_cast<sal_Int16>(kept + 1)));
+                continue;
+            }
+            css::uno::Reference<css::lang::XComponent> gone(object.object, css::uno::UNO_QUERY_THROW);
+            gone->dispose();
+        }
+    });
 }

@@ -1,6 +1,8 @@
 #include "tools/word/wordworker.h"
 
 #include "office/wordinsertion.h"
+#include "office/wordlistnumbers.h"
+#include "office/wordpagemodel.h"
 #include "office/wordrange.h"
 #include "office/wordselection.h"
 #include "tools/word/wordsplitplan.h"
@@ -221,22 +223,19 @@ QString WordWorker::lastError() const
 QString WordWorker::pageText(qint32 page, bool *ok)
 {
     *ok = false;
+    const WordPageModel model = pageModel();
+    return model.isNull() ? QString() : model.page(page, ok).text();
+}
+
+WordPageModel WordWorker::pageModel() const
+{
     WordSelection selection = application.selection();
-    if (selection.isNull())
-        return QString();
-    return selection.pageText(page, ok);
+    return selection.isNull() ? WordPageModel() : WordPageModel::of(selection);
 }
 
 QString WordWorker::comparable(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
-            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
-            out += c;
-    }
-    return out;
+    return WordPage::comparable(text);
 }
 
 qint32 WordWorker::pageCount()
@@ -284,16 +283,12 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     WordSelection selection = application.selection();
     if (selection.isNull())
         return failed(QStringLiteral("无法取得选区"));
+    WordPageModel model = WordPageModel::of(selection);
     // Every place a cut needs is read before anything changes, so each page
     // start is the one of the document as it was laid out; the anchors stay
-    // where they are while the text behind them goes.
-    const auto startOf = [&](qint32 page) {
-        if (!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, page))
-            return WordPosition();
-        return selection.range().start();
-    };
-    // The part's first page shows the headers it showed in the source.
-    const bool firstInsideRun = !pages.isEmpty() && pages.first() > 0 && !selection.opensPageRun(pages.first() + 1);
+    // where they are while the text behind them goes. A page that begins
+    // inside a row of a table is cut where that row ends: the row goes
+    // whole with the page where it begins.
     struct Cut
     {
         WordPosition from;
@@ -301,7 +296,7 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     };
     QList<Cut> cuts;
     for (const WordPageGap &gap : droppedPages(n, pages)) {
-        Cut cut{startOf(gap.first), gap.last < n ? startOf(gap.last + 1) : WordPosition()};
+        Cut cut{model.cutPlace(gap.first), gap.last < n ? model.cutPlace(gap.last + 1) : WordPosition()};
         if (cut.from.isNull() || (gap.last < n && cut.to.isNull()))
             return failed(QStringLiteral("找不到第%1页的开头").arg(cut.from.isNull() ? gap.first : gap.last + 1));
         cuts << cut;
@@ -313,9 +308,19 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (cuts[i].to.isNull())
             continue;
         const WordPosition runEnd = i + 1 < cuts.size() ? cuts[i + 1].from : WordPosition();
-        if (!selection.noteListNumbers(cuts[i].to, runEnd, &numbers))
+        if (!numbers.note(selection, cuts[i].to, runEnd))
             return failed(QStringLiteral("无法读取列表编号"));
     }
+    QList<int> kept;
+    for (const qint32 index : pages)
+        kept << index + 1;
+    if (!model.keepObjectsOf(kept))
+        return failed(QStringLiteral("无法删除其他页的图形"));
+    // With changes tracked, what a cut deletes would stay in the part as
+    // deleted text: the cut is no change of the document's.
+    const bool tracked = document.trackRevisions();
+    if (tracked && !document.setTrackRevisions(false))
+        return failed(QStringLiteral("无法停止修订"));
     for (int i = cuts.size() - 1; i >= 0; --i) {
         // A null end is the end of the text; a page may begin in a table.
         WordRange span = selection.range();
@@ -324,10 +329,10 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (!selection.insertBreak(WordSelection::wdSectionBreakContinuous))
             return failed(QStringLiteral("无法插入分节符"));
     }
-    if (!numbers.isEmpty() && !selection.restoreListNumbers(numbers))
+    if (!numbers.isEmpty() && !numbers.restore(selection))
         return failed(QStringLiteral("无法恢复列表编号"));
-    if (firstInsideRun && !selection.continuePageRun())
-        return failed(QStringLiteral("无法保持首页的页眉页脚"));
+    if (tracked && !document.setTrackRevisions(true))
+        return failed(QStringLiteral("无法恢复修订"));
     if (!document.save())
         return failed(QStringLiteral("无法保存"));
     qInfo().noquote() << QStringLiteral("保存文件。");

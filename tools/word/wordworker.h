@@ -4,6 +4,7 @@
 #include "office/wordcontent.h"
 #include "office/worddocument.h"
 #include "office/worddocuments.h"
+#include "office/wordpagemodel.h"
 
 #include <QList>
 #include <QString>
@@ -70,8 +71,10 @@ public:
     void closeDocument();
     /// Page count of the open document; -1 when the office gives no selection.
     qint32 pageCount();
-    /// The body text of page (from 1) of the open document as laid out.
+    /// What page (from 1) of the open document shows, as one text.
     QString pageText(qint32 page, bool *ok);
+    /// The page model of the open document; null when none is open.
+    WordPageModel pageModel() const;
     /// A page text by its visible characters only, as parts and sources are
     /// compared: the office may lay blanks and paragraph ends out differently
     /// after a cut.
@@ -84,7 +87,9 @@ public:
     /// Deletes every page of the n-page document that the list (indexes from
     /// 0, ascending) does not keep, run by run, then saves it in place in the
     /// format its extension names. The page starts are all read from the
-    /// untouched layout first, and the runs are deleted from the back.
+    /// untouched layout first (a page that begins inside a table row starts
+    /// after that row), the drawn objects of the other pages go, and the
+    /// runs are deleted from the back, with changes not tracked.
     /// 0, or -1 when a deletion or the save failed.
     qint32 keepPages(qint32 n, const QList<qint32> &pages);
     /// Closes the document and every other one, and ends the instance.

@@ -131,25 +131,74 @@ void renameClashingStyles(const css::uno::Reference<css::uno::XInterface> &sourc
     }
 }
 
-// A selection from the start of a text that begins with a table would
-// begin in its first cell and take that cell only: a paragraph goes first.
-void openBeforeLeadingTable(const css::uno::Reference<css::uno::XInterface> &source)
+// A paste joins its first paragraph to the one it goes into and gives its
+// last one that paragraph's attributes (page breaks, page styles): the
+// source's text is framed by an empty paragraph at each end, which take
+// that in their place. The first one also keeps a selection from the start
+// of a text that begins with a table from beginning in its first cell.
+void frameWithEmptyParagraphs(const css::uno::Reference<css::uno::XInterface> &source)
 {
     const auto text = css::uno::Reference<css::text::XTextDocument>(source, css::uno::UNO_QUERY_THROW)->getText();
     const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
     if (!elements->hasMoreElements())
         return;
     css::uno::Reference<css::text::XTextContent> first(elements->nextElement(), css::uno::UNO_QUERY);
-    if (!css::uno::Reference<css::text::XTextTable>(first, css::uno::UNO_QUERY).is())
-        return;
-    css::uno::Reference<css::text::XTextContent> paragraph(
-        css::uno::Reference<css::lang::XMultiServiceFactory>(source, css::uno::UNO_QUERY_THROW)->createInstance("com.sun.star.text.Paragraph"),
-        css::uno::UNO_QUERY_THROW);
-    // The one interface that puts a paragraph before a table; the API marks it old.
+    // The frame's paragraphs are of the plain kind: no break, no page
+    // style, no list (an empty numbered item would show its number).
+    const auto plain = [](const css::uno::Reference<css::text::XTextCursor> &at) {
+        css::uno::Reference<css::beans::XPropertySet> props(at, css::uno::UNO_QUERY_THROW);
+        props->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
+        props->setPropertyValue("NumberingStyleName", css::uno::Any(rtl::OUString()));
+        css::uno::Reference<css::beans::XPropertyState>(at, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+    };
+    if (css::uno::Reference<css::text::XTextTable>(first, css::uno::UNO_QUERY).is()) {
+        css::uno::Reference<css::text::XTextContent> paragraph(
+            css::uno::Reference<css::lang::XMultiServiceFactory>(source, css::uno::UNO_QUERY_THROW)->createInstance("com.sun.star.text.Paragraph"),
+            css::uno::UNO_QUERY_THROW);
+        // The one interface that puts a paragraph before a table; the API marks it old.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    css::uno::Reference<css::text::XRelativeTextContentInsert>(text, css::uno::UNO_QUERY_THROW)->insertTextContentBefore(paragraph, first);
+        css::uno::Reference<css::text::XRelativeTextContentInsert>(text, css::uno::UNO_QUERY_THROW)->insertTextContentBefore(paragraph, first);
 #pragma GCC diagnostic pop
+    } else {
+        const auto start = text->createTextCursorByRange(text->getStart());
+        text->insertControlCharacter(css::uno::Reference<css::text::XTextRange>(start.get()), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+        start->gotoStart(false);
+        plain(start);
+    }
+    const auto end = text->createTextCursorByRange(text->getEnd());
+    text->insertControlCharacter(css::uno::Reference<css::text::XTextRange>(end.get()), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    end->gotoEnd(false);
+    plain(end);
+}
+
+// Removes the empty paragraph that the frame left first (at, after the
+// paragraph before, which may be none), when a paragraph follows it: its
+// paragraph end goes, so no paragraph around it changes.
+void dropLeadingEmptyParagraph(const css::uno::Reference<css::text::XTextCursor> &at,
+                               const css::uno::Reference<css::text::XTextCursor> &before)
+{
+    css::uno::Reference<css::text::XParagraphCursor> paragraph(at, css::uno::UNO_QUERY_THROW);
+    if (!paragraph->isStartOfParagraph() || !paragraph->isEndOfParagraph())
+        return;
+    const auto text = at->getText();
+    const auto span = text->createTextCursorByRange(at->getStart());
+    if (!css::uno::Reference<css::text::XParagraphCursor>(span, css::uno::UNO_QUERY_THROW)->gotoNextParagraph(true))
+        return;
+    // Before a table the paragraph stays: the step to the next paragraph
+    // then spans the table.
+    const auto spanned = css::uno::Reference<css::container::XEnumerationAccess>(span, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    while (spanned->hasMoreElements()) {
+        if (css::uno::Reference<css::text::XTextTable>(spanned->nextElement(), css::uno::UNO_QUERY).is())
+            return;
+    }
+    if (before.is()) {
+        const auto end = text->createTextCursorByRange(before->getEnd());
+        end->gotoRange(at->getStart(), true);
+        end->setString(rtl::OUString());
+    } else {
+        span->setString(rtl::OUString());
+    }
 }
 
 // What is anchored to a page stands outside the text that a copy takes:
@@ -258,7 +307,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         textBefore = text->getString();
         css::uno::Reference<css::datatransfer::XTransferable> copied;
         if (transfer) {
-            openBeforeLeadingTable(source);
+            frameWithEmptyParagraphs(source);
             renameClashingStyles(source, d->doc);
             anchorPageObjectsToText(source);
             copied = copyAll(source);
@@ -279,13 +328,20 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         if (transfer) {
             d->cursor->gotoRange(at->getStart(), false);
             transferOf(d->doc)->insertTransferable(copied);
-            // Nothing comes between two documents: the first inserted
-            // paragraph runs on in the page style of the one before.
-            const auto first = previous.is() ? previous : text->createTextCursor();
+            const auto first = previous.is() ? text->createTextCursorByRange(previous->getEnd()) : text->createTextCursor();
             if (previous.is())
                 css::uno::Reference<css::text::XParagraphCursor>(first, css::uno::UNO_QUERY_THROW)->gotoNextParagraph(false);
             else
                 first->gotoStart(false);
+            dropLeadingEmptyParagraph(first, previous);
+            if (previous.is()) {
+                first->gotoRange(previous->getEnd(), false);
+                css::uno::Reference<css::text::XParagraphCursor>(first, css::uno::UNO_QUERY_THROW)->gotoNextParagraph(false);
+            } else {
+                first->gotoStart(false);
+            }
+            // Nothing comes between two documents: the first inserted
+            // paragraph runs on in the page style of the one before.
             css::uno::Reference<css::beans::XPropertyState>(first, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
         } else {
             // The office splits the paragraph at the insertion point and puts

@@ -121,8 +121,8 @@ qint32 WordJoinTask::joinFiles()
             break;
         }
         if (missing < 0) {
-            worker.quit();
             const QString why = saveReason(worker, !protection.isEmpty());
+            worker.quit();
             for (const Joined &j : joined)
                 endRow(j.row, -1, failedText(j.path, QStringLiteral("未能保存合并后的文件")));
             finish(-1, QStringLiteral("保存文件失败。%1").arg(why.isEmpty() ? cfg.SaveFilePath : QStringLiteral("%1（%2）").arg(cfg.SaveFilePath, why)));
@@ -155,8 +155,7 @@ QString WordJoinTask::saveReason(const WordWorker &worker, bool encrypted) const
     const QString system = worker.saveFailure();
     if (!system.isEmpty())
         return system;
-    const QString office = worker.lastError();
-    if (encrypted && office.startsWith(QStringLiteral("the office cannot keep this file format encrypted")))
+    if (encrypted && worker.lastError().startsWith(QStringLiteral("the office cannot keep this file format encrypted")))
         return QStringLiteral("有加密的源文档，而此格式不能加密保存");
-    return office;
+    return QString();
 }

@@ -173,10 +173,11 @@ void TstWordJoinTask::failedSourceEndsRed()
     const QString output = out(QStringLiteral("joined.docx"));
     const QString missing = src(QStringLiteral("missing.docx"));
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), missing, src(QStringLiteral("c.odt"))});
-    QCOMPARE(rowResults(rec), (QList<int>{0, -1, 0}));
-    QVERIFY(rec->rowEnds().at(1).message.startsWith(QStringLiteral("合并文件失败。") + missing + QStringLiteral("（")));
+    // A failed row ends at once; the joined ones once the saved file is checked.
+    QCOMPARE(rowResults(rec), (QList<int>{-1, 0, 0}));
+    QVERIFY(rec->rowEnds().at(0).message.startsWith(QStringLiteral("合并文件失败。") + missing + QStringLiteral("（")));
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, rec->rowEnds().at(1).message);
+    QCOMPARE(rec->steps.last().message, rec->rowEnds().at(0).message);
     QCOMPARE(markersInDocument(output, kMarkers), (QStringList{"A", "C"}));
 }
 
@@ -196,8 +197,8 @@ void TstWordJoinTask::failedInsertLeavesTheDocumentAsItWas()
     const QString failing = src(bad);
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), src(QStringLiteral("b.doc")), failing,
                                                     src(QStringLiteral("c.odt"))});
-    QCOMPARE(rowResults(rec), (QList<int>{0, 0, -1, 0}));
-    const QString failure = rec->rowEnds().at(2).message;
+    QCOMPARE(rowResults(rec), (QList<int>{-1, 0, 0, 0}));
+    const QString failure = rec->rowEnds().at(0).message;
     QVERIFY2(failure.startsWith(QStringLiteral("合并文件失败。") + failing + QStringLiteral("（")), qPrintable(failure));
     // The others joined in order, each paragraph whole: none fused with its
     // neighbour, no stray one where the failed source was to go.

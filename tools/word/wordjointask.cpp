@@ -146,7 +146,6 @@ qint32 WordJoinTask::joinFiles()
         return -1;
     }
     resultCode = 0;
-    message.clear();
     return 0;
 }
 

@@ -323,11 +323,17 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         // The paragraph before the inserted ones, to find the first of them.
         css::uno::Reference<css::text::XTextCursor> previous;
         const auto probe = text->createTextCursorByRange(css::uno::Reference<css::text::XTextRange>(at.get()));
-        if (probe->goLeft(1, false))
+        // After a table the step back lands in its last cell: there is no
+        // paragraph before of the body to go by.
+        bool afterTable = false;
+        if (probe->goLeft(1, false)) {
             previous = probe;
+            afterTable = previous->getText() != text;
+        }
         if (transfer) {
             d->cursor->gotoRange(at->getStart(), false);
             transferOf(d->doc)->insertTransferable(copied);
+            if (!afterTable) {
             const auto first = previous.is() ? text->createTextCursorByRange(previous->getEnd()) : text->createTextCursor();
             if (previous.is())
                 css::uno::Reference<css::text::XParagraphCursor>(first, css::uno::UNO_QUERY_THROW)->gotoNextParagraph(false);
@@ -343,6 +349,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
             // Nothing comes between two documents: the first inserted
             // paragraph runs on in the page style of the one before.
             css::uno::Reference<css::beans::XPropertyState>(first, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+            }
         } else {
             // The office splits the paragraph at the insertion point and puts
             // the file's paragraphs in between; the empty half before them is

@@ -155,6 +155,11 @@ QString smallPicture()
 
 } // namespace
 
+QString flatOdt(const QString &styles, const QString &masters, const QString &body)
+{
+    return flatText(styles, masters, body);
+}
+
 QString flatHardCase(const QString &name)
 {
     QString styles;

@@ -53,6 +53,11 @@ QString flatDocumentWithLongTable(int rows);
 /// of a page style with a header of its own on its first page).
 QString flatHardCase(const QString &name);
 
+/// A flat ODT text of the given automatic styles, master pages (besides
+/// "Standard") and body; the page layout "PL1" (A4, 2 cm margins) and the
+/// paragraph style "PB" (a page break before) are there to use.
+QString flatOdt(const QString &styles, const QString &masters, const QString &body);
+
 /// The text of each page (blanks removed) of each document as the office's
 /// own PDF export lays it out; an empty list for a document that gives no
 /// PDF. One conversion run for all of them; it ends before this returns.

@@ -15,6 +15,7 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
@@ -87,6 +88,9 @@ struct WordRangeData : WordSelectionData
 /// Lets the office finish laying out a text document after an edit or a
 /// load, so every page can be reached and is counted once.
 void settleWordLayout(const css::uno::Reference<css::text::XTextDocument> &doc);
+/// Whether a text is the body text of a Writer document (not a cell, a
+/// frame, a header or a note).
+bool isWordBodyText(const css::uno::Reference<css::text::XText> &text);
 /// The list label a paragraph shows ("1.", "a)"); empty for none.
 rtl::OUString wordListLabel(const css::uno::Reference<css::uno::XInterface> &paragraph);
 

@@ -61,6 +61,13 @@ bool WordDocument::setTrackRevisions(bool on)
     });
 }
 
+bool WordDocument::setShowRevisions(bool on)
+{
+    return d && d->session->call([&] {
+        css::uno::Reference<css::beans::XPropertySet>(d->doc, css::uno::UNO_QUERY_THROW)->setPropertyValue("ShowChanges", css::uno::Any(on));
+    });
+}
+
 bool WordDocument::close()
 {
     return d && closeTrackedDocument(*d->session, d->doc);

@@ -22,6 +22,9 @@ public:
     bool trackRevisions() const;
     /// `TrackRevisions` written. False when the office refused.
     bool setTrackRevisions(bool on);
+    /// `ShowRevisions` written: whether tracked changes are shown (deleted
+    /// text struck through) or the text as it would be with them accepted.
+    bool setShowRevisions(bool on);
     /// `Close`, without saving.
     bool close();
 };

@@ -47,6 +47,15 @@
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+
+bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
+{
+    // Not by identity: the office hands out more than one object for the
+    // body text (the one around a table is not the document's).
+    css::uno::Reference<css::lang::XServiceInfo> info(text, css::uno::UNO_QUERY);
+    return info.is() && info->getImplementationName() == "SwXBodyText";
+}
 
 // The office lays pages out in its idle time, so right after an edit (or a
 // load) a page can be briefly out of reach or counted twice: what asks for
@@ -81,7 +90,7 @@ TableRow tableRowOf(const css::uno::Reference<css::text::XText> &body, const css
 {
     TableRow found;
     const auto text = place->getText();
-    if (text == body)
+    if (isWordBodyText(text))
         return found;
     try {
         css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY_THROW);
@@ -132,6 +141,31 @@ rtl::OUString rowsText(const TableRow &place, sal_Int32 first, sal_Int32 last)
 // The text between two places that may lie in different texts (a page that
 // begins inside a table cell and ends in the body): each text's own part of
 // the span, so the same span always reads the same.
+// The place of the body text right after a table of the body (the start of
+// the paragraph that follows it), or right before it; null where another
+// table stands there.
+css::uno::Reference<css::text::XTextRange> besideTable(const css::uno::Reference<css::text::XText> &body,
+                                                       const css::uno::Reference<css::text::XTextTable> &table, bool after)
+{
+    const css::uno::Reference<css::uno::XInterface> wanted(table, css::uno::UNO_QUERY);
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    css::uno::Reference<css::uno::XInterface> previous;
+    while (elements->hasMoreElements()) {
+        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+        if (element == wanted) {
+            const css::uno::Reference<css::uno::XInterface> beside = after && elements->hasMoreElements()
+                ? css::uno::Reference<css::uno::XInterface>(elements->nextElement(), css::uno::UNO_QUERY)
+                : (after ? nullptr : previous);
+            if (!beside.is() || css::uno::Reference<css::text::XTextTable>(beside, css::uno::UNO_QUERY).is())
+                return nullptr;
+            const css::uno::Reference<css::text::XTextRange> range(beside, css::uno::UNO_QUERY_THROW);
+            return after ? range->getStart() : range->getEnd();
+        }
+        previous = element;
+    }
+    return nullptr;
+}
+
 // Between two cut places (each in the body or where a row of a table of the
 // body begins), the end's row is not read: it lies after the span.
 rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> &view,
@@ -141,7 +175,7 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
 {
     const auto startText = start->getText();
     const auto endText = end->getText();
-    if (startText == endText && !(betweenCuts && startText != body)) {
+    if (startText == endText && !(betweenCuts && !isWordBodyText(startText))) {
         const auto span = startText->createTextCursorByRange(start);
         span->gotoRange(end, true);
         return span->getString();
@@ -159,7 +193,7 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
     // start's on, and up to the end's, with the body text in between.
     const TableRow from = tableRowOf(body, start);
     const TableRow to = tableRowOf(body, end);
-    if ((from.table.is() || startText == body) && (to.table.is() || endText == body)) {
+    if ((from.table.is() || isWordBodyText(startText)) && (to.table.is() || isWordBodyText(endText))) {
         rtl::OUStringBuffer out;
         const sal_Int32 lastRow = betweenCuts ? to.row - 1 : to.row;
         if (from.table.is() && to.table.is() && from.name == to.name)
@@ -168,11 +202,15 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
         css::uno::Reference<css::text::XTextRange> bodyTo = end;
         if (from.table.is()) {
             out.append(rowsText(from, from.row, SAL_MAX_INT32));
-            bodyFrom = css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
+            bodyFrom = betweenCuts ? besideTable(body, from.table, true)
+                                   : css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
         }
         if (to.table.is())
-            bodyTo = css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
+            bodyTo = betweenCuts ? besideTable(body, to.table, false)
+                                 : css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
         try {
+            if (!bodyFrom.is() || !bodyTo.is())
+                throw css::uno::RuntimeException("two tables meet");
             const auto middle = body->createTextCursorByRange(bodyFrom);
             middle->gotoRange(bodyTo, true);
             out.append(middle->getString());
@@ -428,15 +466,20 @@ QStringList furnitureOf(const css::uno::Reference<css::beans::XPropertySet> &sty
     return all;
 }
 
-// A drawn object by kind and text: an export may turn a drawn word art into
-// a text box. Digits aside: a box often shows the page number or count.
+// A drawn object by kind and text. The kinds are broad: a format's export
+// and import turn a frame or a rectangle into a custom shape, but never a
+// picture into a drawing. Digits aside: a box often shows the page number.
 QString shownObject(const css::uno::Reference<css::uno::XInterface> &object)
 {
     css::uno::Reference<css::drawing::XShapeDescriptor> kind(object, css::uno::UNO_QUERY);
     css::uno::Reference<css::text::XText> text(object, css::uno::UNO_QUERY);
     QString shown = text.is() ? fromOU(text->getString()).simplified() : QString();
     shown.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#"));
-    return (kind.is() ? fromOU(kind->getShapeType()) : QStringLiteral("?")) + QLatin1Char(':') + shown;
+    const QString type = kind.is() ? fromOU(kind->getShapeType()) : QString();
+    const QString broad = type.contains(QLatin1String("GraphicObject")) ? QStringLiteral("图片")
+        : type.contains(QLatin1String("OLE2")) ? QStringLiteral("对象")
+                                                : QStringLiteral("图形");
+    return broad + QLatin1Char(':') + shown;
 }
 
 // The page the view shows a place on; 0 where the view cannot go (a header
@@ -494,7 +537,12 @@ void indexObjects(WordPageModelData &d)
                 placed.pinned = true;
             } else {
                 css::uno::Reference<css::text::XTextContent> content(placed.object, css::uno::UNO_QUERY_THROW);
-                placed.page = pageOfPlace(d.cursor, content->getAnchor());
+                const auto anchorPlace = content->getAnchor();
+                // An object of a header or footer stands on every page of
+                // its style alike; the view would name the first one.
+                css::uno::Reference<css::lang::XServiceInfo> in(anchorPlace->getText(), css::uno::UNO_QUERY);
+                const bool furniture = in.is() && in->getImplementationName().indexOf("HeadFoot") >= 0;
+                placed.page = furniture ? 0 : pageOfPlace(d.cursor, anchorPlace);
             }
             placed.shown = shownObject(placed.object);
         } catch (const css::lang::DisposedException &) {
@@ -543,7 +591,7 @@ BodyRow bodyRowOf(const css::uno::Reference<css::text::XText> &body, const css::
     bool nested = false;
     for (int depth = 0; depth < 16; ++depth) {
         const auto text = at->getText();
-        if (text == body)
+        if (isWordBodyText(text))
             return found;
         css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY);
         if (!cell.is() || !cell->getPropertySetInfo()->hasPropertyByName("CellName"))
@@ -556,7 +604,10 @@ BodyRow bodyRowOf(const css::uno::Reference<css::text::XText> &body, const css::
         if (!table.is())
             return BodyRow();
         const auto anchor = css::uno::Reference<css::text::XTextContent>(table, css::uno::UNO_QUERY_THROW)->getAnchor();
-        if (anchor->getText() == body) {
+        // The office hands out another object for the body text around a
+        // table: a table not inside a cell is a table of the body.
+        css::uno::Reference<css::beans::XPropertySet> outer(anchor->getText(), css::uno::UNO_QUERY);
+        if (!outer.is() || !outer->getPropertySetInfo()->hasPropertyByName("CellName")) {
             bool firstColumn = false;
             found.table = table;
             found.row = rowOfCell(name, &firstColumn);
@@ -631,11 +682,13 @@ QString WordPage::comparable(const QString &text)
 QString WordPage::differenceFrom(const WordPage &other) const
 {
     const auto same = [](const QString &a, const QString &b) { return comparable(a) == comparable(b); };
+    // Table cells read apart or run on (a span of the body reads a table
+    // whole), and page-number fields aside.
     const auto sameAsideDigits = [&](const QString &a, const QString &b) {
         if (same(a, b))
             return true;
-        static const QRegularExpression digits(QStringLiteral("\\d+"));
-        return comparable(a).remove(digits) == comparable(b).remove(digits);
+        static const QRegularExpression digitsAndCells(QStringLiteral("[\\d|]+"));
+        return comparable(a).remove(digitsAndCells) == comparable(b).remove(digitsAndCells);
     };
     if (!same(look, other.look))
         return QStringLiteral("页面大小或边距不同");
@@ -699,8 +752,8 @@ WordPage WordPageModel::page(int page, bool *ok) const
         // Hidden text before the first page or after the last one is on no
         // page, but it is in the file: a cut must not leave any behind.
         const auto bodyText = d->doc->getText();
-        const auto from = page == 1 && start->getText() == bodyText ? bodyText->getStart() : start;
-        const auto to = page == lastBodyPage && end->getText() == bodyText ? bodyText->getEnd() : end;
+        const auto from = page == 1 && isWordBodyText(start->getText()) ? bodyText->getStart() : start;
+        const auto to = page == lastBodyPage && isWordBodyText(end->getText()) ? bodyText->getEnd() : end;
         const rtl::OUString body = textBetween(d->cursor, bodyText, from, to);
         const rtl::OUString labels = labelsBetween(start, end);
         // Headers and footers as the page shows them: the first page of a
@@ -793,26 +846,37 @@ WordPosition WordPageModel::cutPlace(int page) const
         const auto body = d->doc->getText();
         const BodyRow row = bodyRowOf(body, start);
         place = row.table.is() && !row.opens ? startAfterRow(body, row) : start;
+        // Before the first page: the text's own start, with any hidden
+        // text before what the first page shows.
+        if (page == 1 && isWordBodyText(start->getText())) {
+            const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+            css::uno::Reference<css::text::XTextRange> first;
+            if (elements->hasMoreElements())
+                first.set(elements->nextElement(), css::uno::UNO_QUERY);
+            if (first.is() && !css::uno::Reference<css::text::XTextTable>(first, css::uno::UNO_QUERY).is())
+                place = first->getStart();
+        }
     });
     auto data = std::make_shared<WordPositionData>();
     data->anchor = place;
     return place.is() ? OfficeObjects::make<WordPosition>(data) : WordPosition();
 }
 
-bool WordPageModel::beginsInsideRow(int page) const
+int WordPageModel::beginsInsideRow(int page) const
 {
     if (!d)
-        return false;
-    bool inside = false;
+        return 0;
+    int columns = 0;
     d->session->call([&] {
         settleWordLayout(d->doc);
         const auto start = pageStart(*d, page);
         if (!start.is())
             return;
         const BodyRow row = bodyRowOf(d->doc->getText(), start);
-        inside = row.table.is() && !row.opens;
+        if (row.table.is() && !row.opens)
+            columns = std::max<int>(1, row.table->getColumns()->getCount());
     });
-    return inside;
+    return columns;
 }
 
 QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const
@@ -825,6 +889,23 @@ QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosit
     const auto end = OfficeObjects::data(to);
     *ok = d->session->call([&] {
         const auto body = d->doc->getText();
+        if ((!start || !start->anchor.is()) && (!end || !end->anchor.is())) {
+            // The whole text, which may begin with a table (where the body
+            // text's own start is not).
+            rtl::OUStringBuffer all;
+            const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+            while (elements->hasMoreElements()) {
+                const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+                TableRow whole;
+                whole.table.set(element, css::uno::UNO_QUERY);
+                if (whole.table.is())
+                    all.append(rowsText(whole, 0, SAL_MAX_INT32));
+                else
+                    all.append(css::uno::Reference<css::text::XTextRange>(element, css::uno::UNO_QUERY_THROW)->getString());
+            }
+            text = fromOU(all.makeStringAndClear());
+            return;
+        }
         const auto a = start && start->anchor.is() ? start->anchor : body->getStart();
         const auto b = end && end->anchor.is() ? end->anchor : body->getEnd();
         text = fromOU(textBetween(d->cursor, body, a, b, true));
@@ -926,5 +1007,50 @@ bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
             css::uno::Reference<css::lang::XComponent> gone(object.object, css::uno::UNO_QUERY_THROW);
             gone->dispose();
         }
+    });
+}
+
+QString WordPageModel::pageStyleOf(int page) const
+{
+    QString style;
+    if (!d)
+        return style;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        if (!pageStart(*d, page).is())
+            return;
+        rtl::OUString name;
+        css::uno::Reference<css::beans::XPropertySet>(d->cursor, css::uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName") >>= name;
+        style = fromOU(name);
+    });
+    return style;
+}
+
+bool WordPageModel::startPage(const WordPosition &place, const QString &pageStyle)
+{
+    const auto at = OfficeObjects::data(place);
+    if (!d || !at || !at->anchor.is() || pageStyle.isEmpty())
+        return false;
+    return d->session->call([&] {
+        const auto text = at->anchor->getText();
+        if (isWordBodyText(text)) {
+            const auto cursor = text->createTextCursorByRange(at->anchor);
+            css::uno::Reference<css::text::XParagraphCursor> paragraph(cursor, css::uno::UNO_QUERY_THROW);
+            // Only where a paragraph begins, or in the text's first one: a
+            // page style elsewhere would break a paragraph in two.
+            const bool first = !css::uno::Reference<css::text::XParagraphCursor>(text->createTextCursorByRange(at->anchor), css::uno::UNO_QUERY_THROW)->gotoPreviousParagraph(false);
+            if (!paragraph->isStartOfParagraph() && !first)
+                return;
+            css::uno::Reference<css::beans::XPropertySet> props(cursor, css::uno::UNO_QUERY_THROW);
+            rtl::OUString current;
+            props->getPropertyValue("PageDescName") >>= current;
+            if (fromOU(current) != pageStyle)
+                props->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
+            return;
+        }
+        // A table's first row: the table opens the page.
+        const TableRow row = tableRowOf(d->doc->getText(), at->anchor);
+        if (row.table.is() && row.row == 0)
+            css::uno::Reference<css::beans::XPropertySet>(row.table, css::uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
     });
 }

@@ -70,14 +70,23 @@ public:
     /// when the office failed.
     WordShownText shownText(bool *ok) const;
 
-    /// Where a cut before the page (from 2) goes: the page's start, or,
+    /// Where a cut before the page goes: the page's start (for the first
+    /// page, the text's start, hidden text there included), or,
     /// when the page begins inside a row of a table of the body, the start
     /// of the next row (after the table for its last row), so the row stays
     /// whole before the cut. Null when the page does not exist.
     WordPosition cutPlace(int page) const;
     /// Whether the page (from 2) begins inside a row of a table, which then
-    /// goes whole with the page before it.
-    bool beginsInsideRow(int page) const;
+    /// goes whole with the page before it: the table's column count, or 0.
+    int beginsInsideRow(int page) const;
+    /// The name of the page style the page (from 1) shows; empty when the
+    /// page does not exist.
+    QString pageStyleOf(int page) const;
+    /// Makes the text at a cut place open a page of the page style, as the
+    /// page that began there did before the cut; only where a paragraph or
+    /// a table begins, or in the text's first paragraph. False when the
+    /// office failed.
+    bool startPage(const WordPosition &place, const QString &pageStyle);
     /// For a cut down to the kept pages (from 1, ascending), before the
     /// text of the others goes: removes the drawn objects that stand on the
     /// other pages (the anchor of one can be a paragraph that runs on into a

@@ -12,6 +12,8 @@
 #include <QPair>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 WordSplitTask::WordSplitTask(QObject *parent)
     : FileTask(parent)
 {
@@ -113,10 +115,12 @@ QString pageFrame(const WordPage &page)
     return WordPage::comparable(page.look) + QLatin1Char('|') + furniture.join(QLatin1Char('|'));
 }
 
+// Text that runs over pages, by its visible characters (table cells run
+// on; page-number fields aside).
 QString digitsAside(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
-    return WordPage::comparable(text).remove(digits);
+    static const QRegularExpression digitsAndCells(QStringLiteral("[\\d|]+"));
+    return WordPage::comparable(text).remove(digitsAndCells);
 }
 
 } // namespace
@@ -133,11 +137,13 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
             runs.append({index + 1, index + 1});
     }
     bool anyMoved = false;
+    int columns = 0;
     QList<qint32> nearby;
     for (const auto &run : runs) {
-        const bool startMoves = run.first > 1 && model.beginsInsideRow(run.first);
-        const bool endMoves = run.second < m_pages && model.beginsInsideRow(run.second + 1);
+        const int startMoves = run.first > 1 ? model.beginsInsideRow(run.first) : 0;
+        const int endMoves = run.second < m_pages ? model.beginsInsideRow(run.second + 1) : 0;
         anyMoved = anyMoved || startMoves || endMoves;
+        columns = std::max({columns, startMoves, endMoves});
         for (qint32 p = run.first; p <= run.second; ++p)
             nearby << p;
         if (endMoves)
@@ -152,6 +158,11 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         if (!ok)
             moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
     }
+    // The text of a wide table's rows is read across its columns as the
+    // rows lie on the page; moved rows lie otherwise, so only narrow tables
+    // are checked as a run of text.
+    if (columns > 2)
+        moved->refusal = QStringLiteral("表格的一行跨过分割处，此表格有%1列，无法核对").arg(columns);
     if (WordPage::comparable(moved->body).isEmpty())
         moved->refusal = QStringLiteral("要保留的页都在一个跨页的表格行之内，此行归入前一部分");
     // Text that flows on after a moved cut is checked as one run; what the
@@ -166,6 +177,8 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         }
         moved->pages << pageFrame(page);
     }
+    for (const qint32 index : part.pages)
+        moved->labels += m_sourcePages.value(index).labels;
     return true;
 }
 
@@ -288,11 +301,22 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             reason = moved.refusal;
         else if (!ok || digitsAside(body) != digitsAside(moved.body))
             reason = QStringLiteral("表格的一行跨过分割处，正文与源文档不同");
+        QString labels;
         for (qint32 i = 0; reason.isEmpty() && i < pages; ++i) {
             const WordPage page = model.page(i + 1, &ok);
+            labels += page.labels;
             if (!ok || !moved.pages.contains(pageFrame(page)))
                 reason = QStringLiteral("第%1页的页面或页眉页脚与源文档不同").arg(i + 1);
         }
+        if (reason.isEmpty() && WordPage::comparable(labels) != WordPage::comparable(moved.labels))
+            reason = QStringLiteral("表格的一行跨过分割处，列表编号与源文档不同");
+    } else if (std::all_of(part.pages.begin(), part.pages.end(), [this](qint32 index) {
+                   const WordPage page = m_sourcePages.value(index);
+                   return WordPage::comparable(page.body + page.notes + page.shapes + page.header + page.footer).isEmpty();
+               })) {
+        // A page the layout counts but that shows nothing (a blank page at
+        // the end) is not one a part can be checked against.
+        reason = QStringLiteral("所含的页都是空白页");
     } else if (pages != part.pages.size()) {
         reason = QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
     } else {

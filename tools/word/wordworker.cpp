@@ -311,6 +311,14 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (!numbers.note(selection, cuts[i].to, runEnd))
             return failed(QStringLiteral("无法读取列表编号"));
     }
+    // Each run of kept pages after a cut opens a page of the style its
+    // first page showed: the page break or style change that began it may
+    // have gone with the pages before.
+    QStringList runStyles;
+    for (const Cut &cut : cuts) {
+        const int runStart = droppedPages(n, pages).value(runStyles.size()).last + 1;
+        runStyles << (cut.to.isNull() ? QString() : model.pageStyleOf(runStart));
+    }
     QList<int> kept;
     for (const qint32 index : pages)
         kept << index + 1;
@@ -328,6 +336,10 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
             return failed(QStringLiteral("无法删除其他页"));
         if (!selection.insertBreak(WordSelection::wdSectionBreakContinuous))
             return failed(QStringLiteral("无法插入分节符"));
+    }
+    for (int i = 0; i < cuts.size(); ++i) {
+        if (!cuts[i].to.isNull() && !runStyles.at(i).isEmpty() && !model.startPage(cuts[i].to, runStyles.at(i)))
+            return failed(QStringLiteral("无法恢复页面样式"));
     }
     if (!numbers.isEmpty() && !numbers.restore(selection))
         return failed(QStringLiteral("无法恢复列表编号"));

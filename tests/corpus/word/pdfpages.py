@@ -148,7 +148,7 @@ def judge_part(part, source_name, source_sides, partpdfdir, pages=None):
         result['same'] = True
         return result
     # A run of pages only: the one that a row across a cut can shift.
-    if pages != list(range(pages[0], pages[-1] + 1)):
+    if pages != list(range(pages[0], pages[-1] + 1)) or last > len(source_sides):
         return result
     bodies = [without_numbers(b) for b, _ in source_sides]
     offsets = [0]

@@ -175,6 +175,54 @@ css::uno::Reference<css::lang::XComponent> openDocumentFile(OfficeSession &sessi
     return loadDocument(session, fromOU(fileUrl(path)), password, kind, readOnly);
 }
 
+css::uno::Reference<css::lang::XComponent> openSourceFile(OfficeSession &session, const QString &path,
+                                                          const QString &password, OfficeKind kind, bool asNew,
+                                                          bool *encrypted)
+{
+    *encrypted = false;
+    session.setFileFailure(QString());
+    const QString problem = SourceFile::problemWith(path);
+    if (!problem.isEmpty()) {
+        session.setLastError(problem);
+        if (QFileInfo::exists(path))
+            session.setFileFailure(problem);
+        return {};
+    }
+    const auto load = [&](const QString &withPassword) {
+        css::uno::Reference<css::lang::XComponent> doc;
+        session.call([&] {
+            auto args = hiddenLoadArguments(withPassword, !asNew);
+            if (asNew) {
+                args.realloc(args.getLength() + 1);
+                args.getArray()[args.getLength() - 1] = property("AsTemplate", css::uno::Any(true));
+            }
+            css::uno::Reference<css::frame::XComponentLoader> loader(session.desktop(), css::uno::UNO_QUERY_THROW);
+            doc = loader->loadComponentFromURL(fileUrl(path), rtl::OUString("_blank"), 0, args);
+        });
+        return doc;
+    };
+    // Without an interaction handler an encrypted file fails to load at once.
+    auto doc = load(QString());
+    if (!doc.is() && !password.isEmpty() && session.alive()) {
+        doc = load(password);
+        *encrypted = doc.is();
+    }
+    if (!doc.is()) {
+        if (session.lastError().isEmpty() || session.alive())
+            session.setLastError(QStringLiteral("the office cannot open ") + path);
+        return {};
+    }
+    bool right = false;
+    session.call([&] { right = isKind(doc, kind); });
+    if (!right) {
+        OfficeSession::closeDocument(doc);
+        session.setLastError(QStringLiteral("not a document of this kind: ") + path);
+        return {};
+    }
+    session.addDocument(doc, kind);
+    return doc;
+}
+
 bool closeAllDocuments(OfficeSession &session, OfficeKind kind)
 {
     if (!session.alive())

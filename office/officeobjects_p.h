@@ -5,11 +5,17 @@
 #include "office/officesession.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include <QString>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
@@ -52,6 +58,22 @@ struct WordSelectionData : WordDocumentData
     css::uno::Reference<css::text::XTextViewCursor> cursor;
 };
 
+/// What the page model found where on the layout, read once per document:
+/// the drawn objects and the notes, each by the page it stands on.
+struct WordPageModelData : WordSelectionData
+{
+    struct Placed
+    {
+        css::uno::Reference<css::beans::XPropertySet> object;
+        int page = 0;        // 0: not on a page of the body (a header's)
+        bool pinned = false; // anchored to a page number
+        QString shown;       // its kind and text
+    };
+    bool indexed = false;
+    std::vector<Placed> objects;
+    std::vector<std::pair<int, QString>> notes; // page of its citation, text
+};
+
 struct WordPositionData
 {
     css::uno::Reference<css::text::XTextRange> anchor;
@@ -62,6 +84,15 @@ struct WordRangeData : WordSelectionData
     css::uno::Reference<css::text::XTextRange> start;
     css::uno::Reference<css::text::XTextRange> end;
 };
+
+/// Lets the office finish laying out a text document after an edit or a
+/// load, so every page can be reached and is counted once.
+void settleWordLayout(const css::uno::Reference<css::text::XTextDocument> &doc);
+/// Whether a text is the body text of a Writer document (not a cell, a
+/// frame, a header or a note).
+bool isWordBodyText(const css::uno::Reference<css::text::XText> &text);
+/// The list label a paragraph shows ("1.", "a)"); empty for none.
+rtl::OUString wordListLabel(const css::uno::Reference<css::uno::XInterface> &paragraph);
 
 /// Media descriptor of a hidden load: no macros, no link updates, no
 /// interaction handler (nothing can wait for an answer), the password only
@@ -83,6 +114,16 @@ css::uno::Reference<css::lang::XComponent> openDocumentFile(OfficeSession &sessi
                                                             const QString &password, OfficeKind kind,
                                                             bool readOnly = false);
 bool closeAllDocuments(OfficeSession &session, OfficeKind kind);
+/// A source document for copying from: loaded hidden and read-only from
+/// path (a regular file); with the password only when it does not open
+/// without it, so a document that is not encrypted never takes one on (and
+/// is never saved encrypted by mistake). asNew loads it as a new untitled
+/// document instead, which can be edited and saved like one from `Add`.
+/// encrypted tells whether the password was needed. Tracked; null when the
+/// office refuses.
+css::uno::Reference<css::lang::XComponent> openSourceFile(OfficeSession &session, const QString &path,
+                                                          const QString &password, OfficeKind kind, bool asNew,
+                                                          bool *encrypted);
 
 /// What `Workbook` and `Document` share. `SaveAs`: writes the document to
 /// path with the filter of the path's extension, the password kept as the

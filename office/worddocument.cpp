@@ -5,6 +5,7 @@
 
 #include <QUrl>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 
 bool WordDocument::save()
@@ -40,6 +41,31 @@ bool WordDocument::save()
 bool WordDocument::saveAs(const QString &fileName, const QString &password)
 {
     return d && storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Writer);
+}
+
+bool WordDocument::trackRevisions() const
+{
+    bool on = false;
+    if (d) {
+        d->session->call([&] {
+            css::uno::Reference<css::beans::XPropertySet>(d->doc, css::uno::UNO_QUERY_THROW)->getPropertyValue("RecordChanges") >>= on;
+        });
+    }
+    return on;
+}
+
+bool WordDocument::setTrackRevisions(bool on)
+{
+    return d && d->session->call([&] {
+        css::uno::Reference<css::beans::XPropertySet>(d->doc, css::uno::UNO_QUERY_THROW)->setPropertyValue("RecordChanges", css::uno::Any(on));
+    });
+}
+
+bool WordDocument::setShowRevisions(bool on)
+{
+    return d && d->session->call([&] {
+        css::uno::Reference<css::beans::XPropertySet>(d->doc, css::uno::UNO_QUERY_THROW)->setPropertyValue("ShowChanges", css::uno::Any(on));
+    });
 }
 
 bool WordDocument::close()

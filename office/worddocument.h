@@ -18,6 +18,13 @@ public:
     /// there. With a password the file is written encrypted, and the call
     /// fails (leaving no file) for a format the office cannot encrypt.
     bool saveAs(const QString &fileName, const QString &password = QString());
+    /// `TrackRevisions` read: whether edits are recorded as tracked changes.
+    bool trackRevisions() const;
+    /// `TrackRevisions` written. False when the office refused.
+    bool setTrackRevisions(bool on);
+    /// `ShowRevisions` written: whether tracked changes are shown (deleted
+    /// text struck through) or the text as it would be with them accepted.
+    bool setShowRevisions(bool on);
     /// `Close`, without saving.
     bool close();
 };

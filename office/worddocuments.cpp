@@ -10,6 +10,19 @@ WordDocument WordDocuments::add()
     return OfficeObjects::document<WordDocument>(d->session, newDocument(*d->session, OfficeKind::Writer));
 }
 
+WordDocument WordDocuments::add(const QString &templateName, const QString &password, bool *encrypted)
+{
+    bool needed = false;
+    if (encrypted)
+        *encrypted = false;
+    if (!d)
+        return WordDocument();
+    const auto doc = openSourceFile(*d->session, templateName, password, OfficeKind::Writer, true, &needed);
+    if (encrypted)
+        *encrypted = needed;
+    return OfficeObjects::document<WordDocument>(d->session, doc);
+}
+
 WordDocument WordDocuments::open(const QString &fileName, const QString &password, bool readOnly)
 {
     if (!d)

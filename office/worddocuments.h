@@ -13,6 +13,12 @@ class WordDocuments : public OfficeHandle<OfficeApplicationData>
 public:
     /// `Add`: a new empty document, made active.
     WordDocument add();
+    /// `Add` with `Template`: a new untitled document holding all of the
+    /// document at templateName (its text, styles, page setup, headers and
+    /// footers), made active; it is saved only by `SaveAs`. The password
+    /// opens an encrypted one; encrypted tells whether it was needed. Null
+    /// when the file cannot be opened.
+    WordDocument add(const QString &templateName, const QString &password, bool *encrypted = nullptr);
     /// `Open` with `FileName`, not read-only, no conversion question, not
     /// remembered; loaded hidden with no macros run and nothing asked; the
     /// password (`PasswordDocument`) only when given. Made active. Null when

@@ -94,7 +94,7 @@ BodyPlace placeOf(const Reference<css::text::XText> &body, const Reference<css::
 {
     BodyPlace place;
     const auto text = anchor->getText();
-    if (text == body)
+    if (isWordBodyText(text))
         return place;
     // A page can only be cut where a row of a table begins: the first cell,
     // at its start. Anything else would split a row or a cell.
@@ -209,6 +209,14 @@ bool WordRange::deleteText()
             span->gotoRange(d->end, true);
             span->setString(rtl::OUString());
             d->cursor->gotoRange(span->getStart(), false);
+            // What is left of pages deleted to the end after a table is the
+            // paragraph that must follow it: it must not make a page.
+            Reference<css::text::XParagraphCursor> left(body->createTextCursorByRange(span->getStart()), UNO_QUERY_THROW);
+            if (left->isStartOfParagraph() && left->isEndOfParagraph() && compare(body, span->getStart(), body->getEnd())) {
+                const auto elements = bodyElements(body);
+                if (elements.size() >= 2 && !elements[elements.size() - 2].table.isEmpty())
+                    makeInconspicuous(span->getStart());
+            }
             return;
         }
         if (from.table.is() && to.table.is() && from.tableName == to.tableName) {

@@ -6,22 +6,8 @@
 
 #include <memory>
 
-class WordPosition;
 class WordRange;
-struct WordListNumbersData;
 struct WordSelectionData;
-
-/// The numbers that numbered lists show at chosen places of a document,
-/// noted before a cut takes away the items before them.
-class WordListNumbers
-{
-public:
-    bool isEmpty() const;
-
-private:
-    friend class WordSelection;
-    std::shared_ptr<WordListNumbersData> d;
-};
 
 /// Word's `Selection` of one document: the office's view cursor of it, whose
 /// pages are those of the document as laid out.
@@ -70,28 +56,4 @@ public:
     /// opens an encrypted file. False when the file cannot be read, also when
     /// the office would silently insert nothing of it.
     bool insertFile(const QString &fileName, const QString &password = QString());
-
-    /// Notes, for each numbered list with a paragraph beginning between the
-    /// two places (a null end: to the end of the text), its first such
-    /// paragraph and the number it shows. False when the office failed.
-    bool noteListNumbers(const WordPosition &from, const WordPosition &to, WordListNumbers *numbers) const;
-    /// Makes each noted paragraph that is still there start its list again
-    /// at the number it showed, so a cut keeps the numbers of what it keeps.
-    /// False when the office failed.
-    bool restoreListNumbers(const WordListNumbers &numbers);
-
-    /// Whether the page (from 1) opens a run of pages of one page style,
-    /// which then shows the style's first-page header and footer.
-    bool opensPageRun(int page) const;
-    /// Makes the first page show the header and footer of the pages after
-    /// it: for a text that now begins with a page from inside a run.
-    bool continuePageRun();
-
-    /// What one laid-out page (from 1) shows: its page style's size and
-    /// margins in brackets, its body text (tables included, notes left out), the list
-    /// labels of the paragraphs that begin on it, and the header and footer
-    /// its style shows there, with a mark in place of each page-number,
-    /// page-count, date and file-name field. ok is false when the page does
-    /// not exist or cannot be read. Moves the selection.
-    QString pageText(int page, bool *ok) const;
 };

@@ -21,7 +21,7 @@ each document, the first one alternating.
 import math, os, re, resource, shutil, statistics, subprocess, sys, time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'corpus', 'word'))
-from pdfpages import pdf_name, to_pdf, pages_of, part_matches  # noqa: E402
+from pdfpages import pdf_name, to_pdf, page_sides, part_matches  # noqa: E402
 
 build, work, docs = sys.argv[1], sys.argv[2], sys.argv[3:]
 tool = os.path.join(build, 'tess-word-methods')
@@ -35,7 +35,7 @@ to_pdf(docs, srcpdf, profile)
 totals = {m: {'right': 0, 'failed': 0, 'wrong': 0, 'times': [], 'loads': [], 'cpu': 0.0, 'docs': 0} for m in methods}
 for k, doc in enumerate(docs):
     name = os.path.basename(doc)
-    srcpages = pages_of(pdf_name(doc, srcpdf))
+    srcpages = page_sides(pdf_name(doc, srcpdf))
     if not srcpages or len(srcpages) < 2:
         print(f'{name}: the office exports no pages of several; skipped')
         continue

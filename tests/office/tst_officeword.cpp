@@ -4,6 +4,7 @@
 #include "office/wordapplication.h"
 #include "office/worddocument.h"
 #include "office/worddocuments.h"
+#include "office/wordpagemodel.h"
 #include "office/wordrange.h"
 #include "office/wordselection.h"
 
@@ -21,6 +22,8 @@ private slots:
     void cleanupTestCase();
     void pageCountIsTheLaidOutOne();
     void goToPage();
+    void shownTextOfAWholeDocument_data();
+    void shownTextOfAWholeDocument();
     void deletePages_data();
     void deletePages();
     void saveKeepsChangesInPlace_data();
@@ -131,6 +134,69 @@ void TestOfficeWord::pageCountIsTheLaidOutOne()
     QVERIFY(!longDoc.isNull());
     QVERIFY(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument) > 3);
     QVERIFY(longDoc.close());
+}
+
+void TestOfficeWord::shownTextOfAWholeDocument_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("docx") << "docx";
+    QTest::newRow("doc") << "doc";
+    QTest::newRow("odt") << "odt";
+}
+
+// What a join must find of each source: body paragraphs and table cells,
+// notes and text boxes, as shown (hidden text left out, capitals as shown).
+void TestOfficeWord::shownTextOfAWholeDocument()
+{
+    QFETCH(QString, suffix);
+    QFile flat(path(QStringLiteral("shown.fodt")));
+    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    flat.write(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+        "<office:automatic-styles>"
+        "<style:style style:name=\"Hid\" style:family=\"text\"><style:text-properties text:display=\"none\"/></style:style>"
+        "<style:style style:name=\"Up\" style:family=\"text\"><style:text-properties fo:text-transform=\"uppercase\"/></style:style>"
+        "</office:automatic-styles><office:body><office:text>"
+        "<text:p>Alpha<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
+        "<text:note-body><text:p>FootA</text:p></text:note-body></text:note><text:span text:style-name=\"Hid\">GHOST</text:span></text:p>"
+        "<text:p><text:span text:style-name=\"Up\">loud</text:span><text:note text:id=\"n2\" text:note-class=\"endnote\">"
+        "<text:note-citation>i</text:note-citation><text:note-body><text:p>EndB</text:p></text:note-body></text:note></text:p>"
+        "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+        "<table:table-row><table:table-cell><text:p>C1</text:p></table:table-cell><table:table-cell><text:p>C2</text:p></table:table-cell></table:table-row>"
+        "<table:table-row><table:table-cell><text:p>C3</text:p></table:table-cell><table:table-cell><text:p>C4</text:p></table:table-cell></table:table-row>"
+        "</table:table>"
+        "<text:p><draw:frame draw:name=\"B\" text:anchor-type=\"paragraph\" svg:width=\"5cm\" svg:height=\"2cm\">"
+        "<draw:text-box><text:p>BoxC</text:p></draw:text-box></draw:frame>Omega</text:p>"
+        "</office:text></office:body></office:document>\n").toUtf8());
+    flat.close();
+    const QString file = path(QStringLiteral("shown.") + suffix);
+    WordDocument made = m_docs.open(flat.fileName());
+    QVERIFY(!made.isNull());
+    QVERIFY(made.saveAs(file));
+    QVERIFY(made.close());
+
+    WordDocument doc = m_docs.open(file);
+    QVERIFY2(!doc.isNull(), qPrintable(m_app.lastError()));
+    bool ok = false;
+    const WordShownText shown = WordPageModel::of(m_app.selection()).shownText(&ok);
+    QVERIFY(ok);
+    QVERIFY(doc.close());
+    const QString body = shown.body.join(QLatin1Char('|'));
+    for (const QString &word : {QStringLiteral("Alpha"), QStringLiteral("LOUD"), QStringLiteral("C1"), QStringLiteral("C4"), QStringLiteral("Omega")})
+        QVERIFY2(body.contains(word), qPrintable(body));
+    QVERIFY2(body.indexOf(QStringLiteral("C1")) < body.indexOf(QStringLiteral("C2"))
+                 && body.indexOf(QStringLiteral("C3")) < body.indexOf(QStringLiteral("C4")), qPrintable(body));
+    QVERIFY2(!body.contains(QStringLiteral("GHOST")), qPrintable(body));
+    QCOMPARE(shown.notes, (QStringList{QStringLiteral("FootA"), QStringLiteral("EndB")}));
+    QCOMPARE(shown.boxes, QStringList{QStringLiteral("BoxC")});
 }
 
 void TestOfficeWord::goToPage()

@@ -24,16 +24,36 @@ void WordJoinTask::finish(qint32 code, const QString &text)
     stepMessage();
 }
 
-bool WordJoinTask::rebuild(WordWorker &worker, const QStringList &inserted, const QString &password)
+bool WordJoinTask::rebuild(WordWorker &worker, QList<Joined> *joined, const QString &password)
 {
-    worker.quit();
-    if (worker.startNew() != 0)
+    if (worker.renew() != 0)
         return false;
-    for (const QString &source : inserted) {
-        if (worker.insertFile(source, password) != 0)
+    for (int i = 0; i < joined->size();) {
+        if (worker.insertFile(joined->at(i).path, password) == 0) {
+            ++i;
+            continue;
+        }
+        if (!worker.application.isNull() && !worker.application.isAlive())
             return false;
+        endRow(joined->at(i).row, -1, failedText(joined->at(i).path, worker.insertFailure()));
+        joined->removeAt(i);
     }
     return true;
+}
+
+QString WordJoinTask::failedText(const QString &source, const QString &reason)
+{
+    return QStringLiteral("合并文件失败。%1").arg(reason.isEmpty() ? source : QStringLiteral("%1（%2）").arg(source, reason));
+}
+
+void WordJoinTask::endRow(QTreeWidgetItem *row, qint32 code, const QString &text)
+{
+    resultCode = code;
+    message = text;
+    stepMessage();
+    stepItemEnd(row);
+    if (code < 0)
+        ++m_failedRows;
 }
 
 qint32 WordJoinTask::joinFiles()
@@ -58,44 +78,78 @@ qint32 WordJoinTask::joinFiles()
     }
 
     const QString password = cfg.FileHasPassword ? cfg.FilePassword : QString();
-    int joined = 0;
-    QString firstFailure;
-    QStringList inserted; // the sources in the document, in order
-    const qint32 failed = forEachListedFile(cfg.joinFiles, [&](const QString &source, QTreeWidgetItem *) {
+    m_failedRows = 0;
+    // A document's row ends only once the saved file has been read back and
+    // shows it: until then nothing is reported joined.
+    QList<Joined> joined;
+    for (int i = 0; i < cfg.joinFiles.size(); ++i) {
+        if (stopFlag.stopRequested())
+            break;
+        const QString &source = cfg.joinFiles.at(i);
+        QTreeWidgetItem *row = taskItems().value(i, nullptr);
+        resultCode = 0;
+        message.clear();
+        stepItemBegin(row);
         if (worker.insertFile(source, password) == 0) {
-            ++joined;
-            inserted << source;
-            finish(0, QStringLiteral("合并文件成功。%1").arg(source));
-            return;
+            joined << Joined{source, row};
+            continue;
         }
-        const QString reason = worker.lastError();
+        const QString reason = worker.insertFailure();
         // A source that brings the office down takes the document with it:
         // a new instance gets the sources joined so far again.
-        if (!worker.application.isNull() && !worker.application.isAlive() && !rebuild(worker, inserted, password)) {
-            joined = 0;
-            inserted.clear();
+        if (worker.lostJoined()
+            || (!worker.application.isNull() && !worker.application.isAlive() && !rebuild(worker, &joined, password))) {
+            for (const Joined &j : joined)
+                endRow(j.row, -1, failedText(j.path, QStringLiteral("已合并的内容无法恢复")));
+            joined.clear();
+            worker.quit();
+            worker.startNew();
         }
-        finish(-1, QStringLiteral("合并文件失败。%1").arg(reason.isEmpty() ? source
-                                                                       : QStringLiteral("%1（%2）").arg(source, reason)));
-        if (firstFailure.isEmpty())
-            firstFailure = message;
-    });
+        endRow(row, -1, failedText(source, reason));
+    }
 
-    if (joined == 0) {
-        // A document made of nothing is no join: the output stays as it was.
-        worker.quit();
-        if (!firstFailure.isEmpty()) {
-            finish(-1, QStringLiteral("没有可合并的文件，未保存文件。%1").arg(cfg.SaveFilePath));
+    while (!joined.isEmpty()) {
+        // A joined file holding a protected document's content keeps its
+        // password, or is not written where the format cannot hold one.
+        const QString protection = worker.holdsEncryptedSource() ? password : QString();
+        int missing = -1;
+        QString what;
+        if (worker.saveChecked(cfg.SaveFilePath, protection, &missing, &what) == 0) {
+            worker.quit();
+            for (const Joined &j : joined)
+                endRow(j.row, 0, QStringLiteral("合并文件成功。%1").arg(j.path));
+            break;
+        }
+        if (missing < 0) {
+            const QString why = saveReason(worker, !protection.isEmpty());
+            worker.quit();
+            for (const Joined &j : joined)
+                endRow(j.row, -1, failedText(j.path, QStringLiteral("未能保存合并后的文件")));
+            finish(-1, QStringLiteral("保存文件失败。%1").arg(why.isEmpty() ? cfg.SaveFilePath : QStringLiteral("%1（%2）").arg(cfg.SaveFilePath, why)));
             return -1;
         }
-        return 0;
+        // What the format could not keep of a document: that document goes
+        // and the others are joined and checked again.
+        endRow(joined.at(missing).row, -1,
+               failedText(joined.at(missing).path, QStringLiteral("保存后的文件中缺少其%1").arg(what)));
+        joined.removeAt(missing);
+        if (!rebuild(worker, &joined, password)) {
+            for (const Joined &j : joined)
+                endRow(j.row, -1, failedText(j.path, QStringLiteral("word进程意外退出")));
+            joined.clear();
+        }
     }
-    if (worker.saveAsAndQuit(cfg.SaveFilePath) != 0) {
-        const QString why = worker.saveFailure();
-        finish(-1, QStringLiteral("保存文件失败。%1")
-                       .arg(why.isEmpty() ? cfg.SaveFilePath : QStringLiteral("%1（%2）").arg(cfg.SaveFilePath, why)));
-        return -1;
-    }
-    endAfterRows(failed);
-    return failed > 0 ? -1 : 0;
+    worker.quit();
+    endAfterRows(m_failedRows);
+    return m_failedRows > 0 ? -1 : 0;
+}
+
+QString WordJoinTask::saveReason(const WordWorker &worker, bool encrypted) const
+{
+    const QString system = worker.saveFailure();
+    if (!system.isEmpty())
+        return system;
+    if (encrypted && worker.lastError().startsWith(QStringLiteral("the office cannot keep this file format encrypted")))
+        return QStringLiteral("有加密的源文档，而此格式不能加密保存");
+    return QString();
 }

@@ -1,13 +1,18 @@
 #include "tools/word/wordsplittask.h"
 
 #include "office/comapartmentguard.h"
+#include "office/wordrange.h"
 #include "tools/word/wordworker.h"
 #include "util/pagelist.h"
 #include "util/fileerror.h"
 #include "util/sourcefile.h"
 
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
+#include <QPair>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 WordSplitTask::WordSplitTask(QObject *parent)
     : FileTask(parent)
@@ -98,9 +103,89 @@ QString withReason(const QString &path, const QString &reason)
 
 } // namespace
 
+namespace {
+
+// A page by its look and the headers and footers of its page style.
+QString pageFrame(const WordPage &page)
+{
+    QStringList furniture;
+    for (const QString &f : page.furniture)
+        furniture << WordPage::comparable(f);
+    furniture.sort();
+    return WordPage::comparable(page.look) + QLatin1Char('|') + furniture.join(QLatin1Char('|'));
+}
+
+// Text that runs over pages, by its visible characters (table cells run
+// on; page-number fields aside).
+QString digitsAside(const QString &text)
+{
+    static const QRegularExpression digitsAndCells(QStringLiteral("[\\d|]+"));
+    return WordPage::comparable(text).remove(digitsAndCells);
+}
+
+} // namespace
+
+bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, MovedCuts *moved)
+{
+    // The runs of consecutive pages the part keeps; a cut after a run moves
+    // when the next page begins inside a row, one before it likewise.
+    QList<QPair<qint32, qint32>> runs; // first and last page, from 1
+    for (const qint32 index : part.pages) {
+        if (!runs.isEmpty() && runs.last().second == index)
+            runs.last().second = index + 1;
+        else
+            runs.append({index + 1, index + 1});
+    }
+    bool anyMoved = false;
+    int columns = 0;
+    QList<qint32> nearby;
+    for (const auto &run : runs) {
+        const int startMoves = run.first > 1 ? model.beginsInsideRow(run.first) : 0;
+        const int endMoves = run.second < m_pages ? model.beginsInsideRow(run.second + 1) : 0;
+        anyMoved = anyMoved || startMoves || endMoves;
+        columns = std::max({columns, startMoves, endMoves});
+        for (qint32 p = run.first; p <= run.second; ++p)
+            nearby << p;
+        if (endMoves)
+            nearby << run.second + 1;
+    }
+    if (!anyMoved)
+        return false;
+    for (const auto &run : runs) {
+        bool ok = false;
+        moved->body += model.textBetweenCuts(model.cutPlace(run.first),
+                                             run.second < m_pages ? model.cutPlace(run.second + 1) : WordPosition(), &ok);
+        if (!ok)
+            moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
+    }
+    // The text of a wide table's rows is read across its columns as the
+    // rows lie on the page; moved rows lie otherwise, so only narrow tables
+    // are checked as a run of text.
+    if (columns > 2)
+        moved->refusal = QStringLiteral("表格的一行跨过分割处，此表格有%1列，无法核对").arg(columns);
+    if (WordPage::comparable(moved->body).isEmpty())
+        moved->refusal = QStringLiteral("要保留的页都在一个跨页的表格行之内，此行归入前一部分");
+    // Text that flows on after a moved cut is checked as one run; what the
+    // pages show besides it (notes, drawn objects) would have to be placed
+    // page by page.
+    for (const qint32 p : nearby) {
+        bool ok = false;
+        const WordPage page = m_sourcePages.contains(p - 1) ? m_sourcePages.value(p - 1) : model.page(p, &ok);
+        if (!page.notes.isEmpty() || !page.shapes.isEmpty()) {
+            if (moved->refusal.isEmpty())
+                moved->refusal = QStringLiteral("表格的一行跨过分割处，附近的页有脚注或图形，无法核对");
+        }
+        moved->pages << pageFrame(page);
+    }
+    for (const qint32 index : part.pages)
+        moved->labels += m_sourcePages.value(index).labels;
+    return true;
+}
+
 bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QList<PagePart> *parts)
 {
-    m_pageTexts.clear();
+    m_sourcePages.clear();
+    m_movedCuts.clear();
     // The office opens by path: a pipe or a device would hold it.
     const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
     if (!notAFile.isEmpty()) {
@@ -118,15 +203,21 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     }
     m_width = pageNumberWidth(m_pages);
     *parts = planPageParts(way, m_pages, count, cfg.SpecialStr);
+    WordPageModel model = worker.pageModel();
     for (const PagePart &part : *parts) {
         for (const qint32 index : part.pages) {
-            if (m_pageTexts.contains(index))
+            if (m_sourcePages.contains(index))
                 continue;
             bool ok = false;
-            const QString text = worker.pageText(index + 1, &ok);
+            const WordPage page = model.page(index + 1, &ok);
             if (ok)
-                m_pageTexts.insert(index, WordWorker::comparable(text));
+                m_sourcePages.insert(index, page);
         }
+    }
+    for (const PagePart &part : *parts) {
+        MovedCuts moved;
+        if (readMovedCuts(model, part, &moved))
+            m_movedCuts.insert(part.number, moved);
     }
     worker.closeDocument();
     return true;
@@ -197,8 +288,36 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
     if (worker.reopen(path, password(), true) != 0)
         return QStringLiteral("保存后无法打开：") + worker.lastError();
     QString reason;
+    const WordPageModel model = worker.pageModel();
     const qint32 pages = worker.pageCount();
-    if (pages != part.pages.size()) {
+    if (m_movedCuts.contains(part.number)) {
+        // A row that ran over a cut went whole into one part: the text runs
+        // on as the source's between the moved cuts, on pages of the
+        // source's looks and headers.
+        const MovedCuts &moved = m_movedCuts[part.number];
+        bool ok = false;
+        const QString body = model.isNull() ? QString() : model.textBetweenCuts(WordPosition(), WordPosition(), &ok);
+        if (!moved.refusal.isEmpty())
+            reason = moved.refusal;
+        else if (!ok || digitsAside(body) != digitsAside(moved.body))
+            reason = QStringLiteral("表格的一行跨过分割处，正文与源文档不同");
+        QString labels;
+        for (qint32 i = 0; reason.isEmpty() && i < pages; ++i) {
+            const WordPage page = model.page(i + 1, &ok);
+            labels += page.labels;
+            if (!ok || !moved.pages.contains(pageFrame(page)))
+                reason = QStringLiteral("第%1页的页面或页眉页脚与源文档不同").arg(i + 1);
+        }
+        if (reason.isEmpty() && WordPage::comparable(labels) != WordPage::comparable(moved.labels))
+            reason = QStringLiteral("表格的一行跨过分割处，列表编号与源文档不同");
+    } else if (std::all_of(part.pages.begin(), part.pages.end(), [this](qint32 index) {
+                   const WordPage page = m_sourcePages.value(index);
+                   return WordPage::comparable(page.body + page.notes + page.shapes + page.header + page.footer).isEmpty();
+               })) {
+        // A page the layout counts but that shows nothing (a blank page at
+        // the end) is not one a part can be checked against.
+        reason = QStringLiteral("所含的页都是空白页");
+    } else if (pages != part.pages.size()) {
         reason = QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
     } else {
         // Every page, not only the first and the last: a cut can change a
@@ -206,9 +325,11 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
         for (qint32 i = 0; i < pages; ++i) {
             const qint32 index = part.pages.at(i);
             bool ok = false;
-            const QString text = WordWorker::comparable(worker.pageText(i + 1, &ok));
-            if (!ok || !m_pageTexts.contains(index) || text != m_pageTexts.value(index)) {
-                reason = QStringLiteral("第%1页与源文档第%2页的内容不同").arg(i + 1).arg(index + 1);
+            const WordPage page = model.isNull() ? WordPage() : model.page(i + 1, &ok);
+            const QString difference = !ok || !m_sourcePages.contains(index) ? QStringLiteral("无法读取")
+                                                                             : page.differenceFrom(m_sourcePages.value(index));
+            if (!difference.isEmpty()) {
+                reason = QStringLiteral("第%1页与源文档第%2页的内容不同：%3").arg(i + 1).arg(index + 1).arg(difference);
                 break;
             }
         }

@@ -2,6 +2,7 @@
 
 #include "config/cfgwordsplit.h"
 #include "task/filetask.h"
+#include "office/wordpagemodel.h"
 #include "util/pagesplitplan.h"
 
 #include <QHash>
@@ -18,9 +19,11 @@
 /// serves a document and its parts (a new one when it was lost).
 ///
 /// A saved part is opened again and checked against the plan: as many pages
-/// as planned, each holding the text and page style of the source's page at
-/// that place. A part that fails the check is deleted
-/// and reported failed with the reason.
+/// as planned, each showing what the source's page at that place shows
+/// (WordPage::differenceFrom). Where a table row ran over a cut and went
+/// whole into the part where it begins, the part's body text must be the
+/// source's between the moved cuts instead. A part that fails the check is
+/// deleted and reported failed with the reason.
 ///
 /// Outcomes travel as message steps ("分割文件成功。%1", "分割文件失败。%1",
 /// "打开文件失败。%1", "没有设置好要提取的页。"). A row that could not be
@@ -72,5 +75,18 @@ private:
     qint32 m_pages = 0;   // its page count
     qint32 m_width = 1;   // digits of the page count
     QString m_rowFailure; // the first failure of the current row
-    QHash<qint32, QString> m_pageTexts; // texts of the source's pages by index
+    /// What a part whose cut moved to the end of a table row must hold.
+    struct MovedCuts
+    {
+        QString body;         // the source's body text between the cuts
+        QStringList pages;    // the looks and headers of the source's pages
+        QString labels;       // the list labels its pages show
+        QString refusal;      // why such a part cannot be checked; empty: it can
+    };
+    /// Reads, in the open source, what the part must hold when one of its
+    /// cuts moves to the end of a table row; false when none does.
+    bool readMovedCuts(WordPageModel &model, const PagePart &part, MovedCuts *moved);
+
+    QHash<qint32, WordPage> m_sourcePages;  // the source's pages by index
+    QHash<qint32, MovedCuts> m_movedCuts;   // by part number
 };

@@ -1,5 +1,8 @@
 #include "tools/word/wordworker.h"
 
+#include "office/wordinsertion.h"
+#include "office/wordlistnumbers.h"
+#include "office/wordpagemodel.h"
 #include "office/wordrange.h"
 #include "office/wordselection.h"
 #include "tools/word/wordsplitplan.h"
@@ -36,18 +39,119 @@ qint32 WordWorker::startNew()
     document = documents.add();
     if (document.isNull())
         return -1;
+    m_fresh = true;
+    m_lost = false;
+    m_joined = WordContent();
+    m_paths.clear();
+    m_sources.clear();
+    m_encrypted.clear();
     qInfo().noquote() << QStringLiteral("新建文档。");
+    return 0;
+}
+
+qint32 WordWorker::renew()
+{
+    if (!m_started || m_ended || application.isNull() || !application.isAlive()) {
+        if (m_started && !m_ended)
+            quit();
+        return startNew();
+    }
+    closeDocument();
+    document = documents.add();
+    if (document.isNull())
+        return -1;
+    m_fresh = true;
+    m_lost = false;
+    m_joined = WordContent();
+    m_paths.clear();
+    m_sources.clear();
+    m_encrypted.clear();
     return 0;
 }
 
 qint32 WordWorker::insertFile(const QString &path, const QString &password)
 {
+    m_insertFailure.clear();
+    if (m_fresh) {
+        bool encrypted = false;
+        WordDocument copy = documents.add(path, password, &encrypted);
+        if (copy.isNull()) {
+            m_insertFailure = lastError();
+            return -1;
+        }
+        bool read = false;
+        const WordContent shown = WordContent::of(copy, &read);
+        if (!read) {
+            copy.close();
+            return -1;
+        }
+        document.close();
+        document = copy;
+        m_fresh = false;
+        m_paths << path;
+        m_joined = shown;
+        m_sources << shown;
+        m_encrypted << encrypted;
+        return 0;
+    }
     WordSelection selection = application.selection();
     if (selection.isNull())
         return -1;
-    const bool inserted = selection.insertFile(path, password);
-    selection.clear();
-    return inserted ? 0 : -1;
+    WordInsertion insertion(selection);
+    const bool inserted = insertion.insertFile(path, password, &m_joined);
+    if (!inserted)
+        m_insertFailure = lastError();
+    if (inserted) {
+        m_paths << path;
+        m_sources << insertion.source();
+        m_encrypted << insertion.sourceEncrypted();
+        return 0;
+    }
+    if (insertion.damaged()) {
+        // What could not be taken back must not reach the joined file: the
+        // document is made again from the documents inserted before.
+        const QString reason = m_insertFailure;
+        const QStringList paths = m_paths;
+        bool remade = renew() == 0;
+        for (const QString &before : paths)
+            remade = remade && insertFile(before, password) == 0;
+        if (!remade) {
+            quit();
+            m_lost = true;
+        }
+        m_insertFailure = reason;
+    }
+    return -1;
+}
+
+qint32 WordWorker::saveChecked(const QString &path, const QString &password, int *missing, QString *why)
+{
+    *missing = -1;
+    m_saveFailure.clear();
+    if (document.isNull())
+        return -1;
+    StagedOutput out(path);
+    bool officeFailed = false;
+    const bool saved = out.writeByPath([&](const QString &temp) {
+        if (!document.saveAs(temp, password)) {
+            officeFailed = true;
+            return false;
+        }
+        // The file as it was written, read back as any reader would open it.
+        WordDocument written = documents.open(temp, password, true);
+        if (written.isNull())
+            return false;
+        bool read = false;
+        const WordContent shown = WordContent::of(written, &read);
+        written.close();
+        if (!read)
+            return false;
+        *missing = WordContent::firstMissing(m_sources, shown, why);
+        return *missing < 0;
+    });
+    if (!saved && officeFailed)
+        m_saveFailure = application.fileFailure();
+    return saved ? 0 : -1;
 }
 
 qint32 WordWorker::saveAsAndQuit(const QString &path)
@@ -119,22 +223,19 @@ QString WordWorker::lastError() const
 QString WordWorker::pageText(qint32 page, bool *ok)
 {
     *ok = false;
+    const WordPageModel model = pageModel();
+    return model.isNull() ? QString() : model.page(page, ok).text();
+}
+
+WordPageModel WordWorker::pageModel() const
+{
     WordSelection selection = application.selection();
-    if (selection.isNull())
-        return QString();
-    return selection.pageText(page, ok);
+    return selection.isNull() ? WordPageModel() : WordPageModel::of(selection);
 }
 
 QString WordWorker::comparable(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
-            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
-            out += c;
-    }
-    return out;
+    return WordPage::comparable(text);
 }
 
 qint32 WordWorker::pageCount()
@@ -182,16 +283,12 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     WordSelection selection = application.selection();
     if (selection.isNull())
         return failed(QStringLiteral("无法取得选区"));
+    WordPageModel model = WordPageModel::of(selection);
     // Every place a cut needs is read before anything changes, so each page
     // start is the one of the document as it was laid out; the anchors stay
-    // where they are while the text behind them goes.
-    const auto startOf = [&](qint32 page) {
-        if (!selection.goTo(WordSelection::wdGoToPage, WordSelection::wdGoToAbsolute, page))
-            return WordPosition();
-        return selection.range().start();
-    };
-    // The part's first page shows the headers it showed in the source.
-    const bool firstInsideRun = !pages.isEmpty() && pages.first() > 0 && !selection.opensPageRun(pages.first() + 1);
+    // where they are while the text behind them goes. A page that begins
+    // inside a row of a table is cut where that row ends: the row goes
+    // whole with the page where it begins.
     struct Cut
     {
         WordPosition from;
@@ -199,7 +296,7 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     };
     QList<Cut> cuts;
     for (const WordPageGap &gap : droppedPages(n, pages)) {
-        Cut cut{startOf(gap.first), gap.last < n ? startOf(gap.last + 1) : WordPosition()};
+        Cut cut{model.cutPlace(gap.first), gap.last < n ? model.cutPlace(gap.last + 1) : WordPosition()};
         if (cut.from.isNull() || (gap.last < n && cut.to.isNull()))
             return failed(QStringLiteral("找不到第%1页的开头").arg(cut.from.isNull() ? gap.first : gap.last + 1));
         cuts << cut;
@@ -211,9 +308,27 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (cuts[i].to.isNull())
             continue;
         const WordPosition runEnd = i + 1 < cuts.size() ? cuts[i + 1].from : WordPosition();
-        if (!selection.noteListNumbers(cuts[i].to, runEnd, &numbers))
+        if (!numbers.note(selection, cuts[i].to, runEnd))
             return failed(QStringLiteral("无法读取列表编号"));
     }
+    // Each run of kept pages after a cut opens a page of the style its
+    // first page showed: the page break or style change that began it may
+    // have gone with the pages before.
+    QStringList runStyles;
+    for (const Cut &cut : cuts) {
+        const int runStart = droppedPages(n, pages).value(runStyles.size()).last + 1;
+        runStyles << (cut.to.isNull() ? QString() : model.pageStyleOf(runStart));
+    }
+    QList<int> kept;
+    for (const qint32 index : pages)
+        kept << index + 1;
+    if (!model.keepObjectsOf(kept))
+        return failed(QStringLiteral("无法删除其他页的图形"));
+    // With changes tracked, what a cut deletes would stay in the part as
+    // deleted text: the cut is no change of the document's.
+    const bool tracked = document.trackRevisions();
+    if (tracked && !document.setTrackRevisions(false))
+        return failed(QStringLiteral("无法停止修订"));
     for (int i = cuts.size() - 1; i >= 0; --i) {
         // A null end is the end of the text; a page may begin in a table.
         WordRange span = selection.range();
@@ -222,10 +337,14 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (!selection.insertBreak(WordSelection::wdSectionBreakContinuous))
             return failed(QStringLiteral("无法插入分节符"));
     }
-    if (!numbers.isEmpty() && !selection.restoreListNumbers(numbers))
+    for (int i = 0; i < cuts.size(); ++i) {
+        if (!cuts[i].to.isNull() && !runStyles.at(i).isEmpty() && !model.startPage(cuts[i].to, runStyles.at(i)))
+            return failed(QStringLiteral("无法恢复页面样式"));
+    }
+    if (!numbers.isEmpty() && !numbers.restore(selection))
         return failed(QStringLiteral("无法恢复列表编号"));
-    if (firstInsideRun && !selection.continuePageRun())
-        return failed(QStringLiteral("无法保持首页的页眉页脚"));
+    if (tracked && !document.setTrackRevisions(true))
+        return failed(QStringLiteral("无法恢复修订"));
     if (!document.save())
         return failed(QStringLiteral("无法保存"));
     qInfo().noquote() << QStringLiteral("保存文件。");

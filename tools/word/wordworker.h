@@ -1,8 +1,10 @@
 #pragma once
 
 #include "office/wordapplication.h"
+#include "office/wordcontent.h"
 #include "office/worddocument.h"
 #include "office/worddocuments.h"
+#include "office/wordpagemodel.h"
 
 #include <QList>
 #include <QString>
@@ -21,9 +23,31 @@ public:
     /// Starts an instance and adds the new document. 0 or -1.
     qint32 startNew();
     /// Inserts the whole content of the document at path (opened with the
-    /// password when one is given) at the new document's insertion point.
-    /// 0, or -1 when the office could not read it.
+    /// password when it needs one) at the end of the new document. The first
+    /// document inserted becomes the new document itself, with its page
+    /// setup, headers and footers (`Add` with it as the template); the
+    /// others run on after it (WordInsertion). 0, or -1 when the office
+    /// could not read it or something of it did not arrive; the document is
+    /// then as it was.
     qint32 insertFile(const QString &path, const QString &password);
+    /// Whether a document inserted so far needed the password.
+    bool holdsEncryptedSource() const { return m_encrypted.contains(true); }
+    /// Whether the documents inserted so far were lost with a document that
+    /// could not be made again after a failed insertion.
+    bool lostJoined() const { return m_lost; }
+    /// Why the last insertFile failed.
+    QString insertFailure() const { return m_insertFailure; }
+    /// Saves the new document under path (encrypted with the password when
+    /// one is given) and reads the saved file back: it must show each
+    /// inserted document's content, in order. Only then does the file
+    /// appear under path; otherwise the file there stays as it was. 0; or
+    /// -1 with missing set to the (0-based) insertion whose content the
+    /// saved file does not show and why to what, or missing -1 when the file
+    /// could not be written or read back (saveFailure, lastError).
+    qint32 saveChecked(const QString &path, const QString &password, int *missing, QString *why);
+    /// Drops the new document and starts an empty one, in a new instance
+    /// when the last one was lost. 0 or -1.
+    qint32 renew();
     /// Saves the document under path, closes everything and ends the
     /// instance. The file at path is replaced only once the whole document
     /// is written. 0, or -1 when nothing could be saved there.
@@ -47,8 +71,10 @@ public:
     void closeDocument();
     /// Page count of the open document; -1 when the office gives no selection.
     qint32 pageCount();
-    /// The body text of page (from 1) of the open document as laid out.
+    /// What page (from 1) of the open document shows, as one text.
     QString pageText(qint32 page, bool *ok);
+    /// The page model of the open document; null when none is open.
+    WordPageModel pageModel() const;
     /// A page text by its visible characters only, as parts and sources are
     /// compared: the office may lay blanks and paragraph ends out differently
     /// after a cut.
@@ -61,7 +87,9 @@ public:
     /// Deletes every page of the n-page document that the list (indexes from
     /// 0, ascending) does not keep, run by run, then saves it in place in the
     /// format its extension names. The page starts are all read from the
-    /// untouched layout first, and the runs are deleted from the back.
+    /// untouched layout first (a page that begins inside a table row starts
+    /// after that row), the drawn objects of the other pages go, and the
+    /// runs are deleted from the back, with changes not tracked.
     /// 0, or -1 when a deletion or the save failed.
     qint32 keepPages(qint32 n, const QList<qint32> &pages);
     /// Closes the document and every other one, and ends the instance.
@@ -76,6 +104,13 @@ private:
     void endInstance();
 
     bool m_started = false;
+    bool m_fresh = false;         // the new document holds nothing yet
+    bool m_lost = false;
+    QString m_insertFailure;
+    WordContent m_joined;         // what it shows
+    QStringList m_paths;          // the documents inserted, in order
+    QList<WordContent> m_sources; // what each showed
+    QList<bool> m_encrypted;      // and whether it needed the password
     QString m_saveFailure;
     QString m_cutStep;
     bool m_ended = false;

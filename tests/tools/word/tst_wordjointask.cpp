@@ -136,7 +136,7 @@ StepRecorder *TstWordJoinTask::run(const CfgWordJoin &base, const QStringList &f
     if (stopNow)
         task->stopFlag.set(1);
     if (stopAtFirst)
-        stopAtMessage(task, QStringLiteral("合并文件成功。"));
+        stopAtStep(task, 10011);
     return m_jobs.run(task, files, 300000);
 }
 
@@ -148,7 +148,8 @@ void TstWordJoinTask::joinsInListOrder()
     LogCapture log;
     const QStringList files = {src(QStringLiteral("a.docx")), src(QStringLiteral("b.doc")), src(QStringLiteral("c.odt"))};
     const StepRecorder *rec = run(options(output), files);
-    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10012, 10011, 10003, 10012, 10011, 10003, 10012, 10002}));
+    // Each row ends once the saved file has been read back and shows it.
+    QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10011, 10011, 10003, 10012, 10003, 10012, 10003, 10012, 10002}));
     QStringList expected;
     for (const QString &f : files)
         expected << QStringLiteral("合并文件成功。") + f;
@@ -172,8 +173,9 @@ void TstWordJoinTask::failedSourceEndsRed()
     const QString output = out(QStringLiteral("joined.docx"));
     const QString missing = src(QStringLiteral("missing.docx"));
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), missing, src(QStringLiteral("c.odt"))});
-    QCOMPARE(rowResults(rec), (QList<int>{0, -1, 0}));
-    QVERIFY(rec->rowEnds().at(1).message.startsWith(QStringLiteral("合并文件失败。") + missing + QStringLiteral("（")));
+    // A failed row ends at once; the joined ones once the saved file is checked.
+    QCOMPARE(rowResults(rec), (QList<int>{-1, 0, 0}));
+    QVERIFY(rec->rowEnds().at(0).message.startsWith(QStringLiteral("合并文件失败。") + missing + QStringLiteral("（")));
     QCOMPARE(rec->steps.last().result, -1);
     QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有1个文件失败。"));
     QCOMPARE(markersInDocument(output, kMarkers), (QStringList{"A", "C"}));
@@ -195,8 +197,8 @@ void TstWordJoinTask::failedInsertLeavesTheDocumentAsItWas()
     const QString failing = src(bad);
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), src(QStringLiteral("b.doc")), failing,
                                                     src(QStringLiteral("c.odt"))});
-    QCOMPARE(rowResults(rec), (QList<int>{0, 0, -1, 0}));
-    const QString failure = rec->rowEnds().at(2).message;
+    QCOMPARE(rowResults(rec), (QList<int>{-1, 0, 0, 0}));
+    const QString failure = rec->rowEnds().at(0).message;
     QVERIFY2(failure.startsWith(QStringLiteral("合并文件失败。") + failing + QStringLiteral("（")), qPrintable(failure));
     // The others joined in order, each paragraph whole: none fused with its
     // neighbour, no stray one where the failed source was to go.
@@ -238,21 +240,24 @@ void TstWordJoinTask::failedSaveKeepsTheOldOutput_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("existing");
-    QTest::newRow("folder missing") << "none/joined.docx" << false;
-    QTest::newRow("format the office cannot write") << "joined.txt" << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "none/joined.docx" << false << QString();
+    QTest::newRow("format the office cannot write") << "joined.txt" << true << QStringLiteral("（不能保存为.txt格式）");
 }
 
 void TstWordJoinTask::failedSaveKeepsTheOldOutput()
 {
     QFETCH(QString, name);
     QFETCH(bool, existing);
+    QFETCH(QString, reason);
     const QString output = out(name);
     if (existing)
         QVERIFY(writeBytes(output, "old joined text"));
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx"))});
-    QCOMPARE(rowResults(rec), QList<int>{0});
+    // Nothing was written, so no row is reported joined.
+    QCOMPARE(rowResults(rec), QList<int>{-1});
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output);
+    QCOMPARE(rec->steps.last().message, QStringLiteral("保存文件失败。") + output + reason);
     if (existing)
         QCOMPARE(fileBytes(output), QByteArray("old joined text"));
     else
@@ -267,7 +272,11 @@ void TstWordJoinTask::passwordOpensEncryptedSources()
     cfg.FilePassword = QStringLiteral("秘密 pw");
     const StepRecorder *rec = run(cfg, {src(QStringLiteral("locked.odt")), src(QStringLiteral("a.docx"))});
     QCOMPARE(rowResults(rec), (QList<int>{0, 0}));
-    QCOMPARE(markersInDocument(out(QStringLiteral("joined.odt")), kMarkers), (QStringList{"L1", "L2", "L3", "A"}));
+    // The joined file holds the protected document's content: it keeps the
+    // password.
+    const QStringList joined = {out(QStringLiteral("joined.odt"))};
+    QCOMPARE(readWordDocuments(joined, kMarkers).at(0).pages, -1);
+    QVERIFY(readWordDocuments(joined, kMarkers, cfg.FilePassword).at(0).pages >= 3);
 
     // Without the password the encrypted source cannot be read.
     cfg.FileHasPassword = false;
@@ -275,6 +284,15 @@ void TstWordJoinTask::passwordOpensEncryptedSources()
     rec = run(cfg, {src(QStringLiteral("locked.odt")), src(QStringLiteral("a.docx"))});
     QCOMPARE(rowResults(rec), (QList<int>{-1, 0}));
     QCOMPARE(markersInDocument(out(QStringLiteral("second.odt")), kMarkers), (QStringList{"A"}));
+
+    // A .docx cannot be encrypted by the office: such a join is not written.
+    cfg.FileHasPassword = true;
+    cfg.SaveFilePath = out(QStringLiteral("third.docx"));
+    rec = run(cfg, {src(QStringLiteral("a.docx")), src(QStringLiteral("locked.odt"))});
+    QCOMPARE(rowResults(rec), (QList<int>{-1, -1}));
+    QVERIFY2(rec->steps.last().message.contains(QStringLiteral("不能加密")), qPrintable(rec->steps.last().message));
+    QVERIFY(!QFile::exists(cfg.SaveFilePath));
+    QCOMPARE(strayFiles({QStringLiteral("joined.odt"), QStringLiteral("second.odt")}), QStringList());
 }
 
 void TstWordJoinTask::stopSavesWhatWasJoined()
@@ -282,6 +300,7 @@ void TstWordJoinTask::stopSavesWhatWasJoined()
     const QString output = out(QStringLiteral("joined.docx"));
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx")), src(QStringLiteral("b.doc")), src(QStringLiteral("c.odt"))}, true);
     QCOMPARE(rec->codes(), (QList<int>{10001, 10011, 10003, 10012, 10002}));
+    QCOMPARE(rowResults(rec), QList<int>{0});
     QCOMPARE(markersInDocument(output, kMarkers), QStringList{"A"});
 }
 

@@ -39,7 +39,7 @@ bool makeWordDocuments(const QList<WordFixture> &fixtures, QString *error)
             written = out.open(QIODevice::WriteOnly) && out.write(f.flatXml.toUtf8()) >= 0;
         }
         WordDocument doc = written ? docs.open(flat) : WordDocument();
-        if (doc.isNull() || !doc.saveAs(f.path, f.password)) {
+        if (doc.isNull() || (f.showChanges >= 0 && !doc.setShowRevisions(f.showChanges == 1)) || !doc.saveAs(f.path, f.password)) {
             if (error)
                 *error = QStringLiteral("cannot make %1: %2").arg(f.path, app.lastError());
             ok = false;
@@ -121,6 +121,7 @@ QString flatText(const QString &styles, const QString &masters, const QString &b
                "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
                "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+               "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
                "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
                "<office:automatic-styles>"
                "<style:page-layout style:name=\"PL1\"><style:page-layout-properties fo:page-width=\"21cm\" "
@@ -154,6 +155,11 @@ QString smallPicture()
 }
 
 } // namespace
+
+QString flatOdt(const QString &styles, const QString &masters, const QString &body)
+{
+    return flatText(styles, masters, body);
+}
 
 QString flatHardCase(const QString &name)
 {
@@ -243,6 +249,50 @@ QString flatHardCase(const QString &name)
         for (int i = 1; i <= 16; ++i)
             body += QStringLiteral("<text:list-item><text:p text:style-name=\"NumPara\">%1</text:p></text:list-item>").arg(filler(i));
         body += QStringLiteral("</text:list>");
+    } else if (name == QLatin1String("pictureAcross")) {
+        // A picture anchored to a paragraph that begins on page 1 and runs
+        // on over pages 2 and 3: it stands on page 1 only.
+        const QString picture = smallPicture();
+        for (int i = 1; i <= 5; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+        QString across;
+        for (int i = 6; i <= 21; ++i)
+            across += QLatin1Char(' ') + filler(i);
+        body += QStringLiteral("<text:p><draw:frame draw:name=\"I1\" text:anchor-type=\"paragraph\" svg:width=\"3cm\" "
+                               "svg:height=\"3cm\"><draw:image><office:binary-data>%1</office:binary-data></draw:image>"
+                               "</draw:frame>%2</text:p>")
+                    .arg(picture, across);
+        for (int i = 22; i <= 26; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+    } else if (name == QLatin1String("tracked")) {
+        // Tracked insertions and deletions on every page, and changes still
+        // being recorded: what a cut deletes must go for good.
+        QString regions;
+        for (int i = 1; i <= 30; ++i) {
+            regions += QStringLiteral("<text:changed-region text:id=\"d%1\"><text:deletion><office:change-info>"
+                                      "<dc:creator>T</dc:creator><dc:date>2020-01-01T00:00:00</dc:date></office:change-info>"
+                                      "<text:p>GONE%1</text:p></text:deletion></text:changed-region>"
+                                      "<text:changed-region text:id=\"i%1\"><text:insertion><office:change-info>"
+                                      "<dc:creator>T</dc:creator><dc:date>2020-01-01T00:00:00</dc:date></office:change-info>"
+                                      "</text:insertion></text:changed-region>")
+                           .arg(i);
+            body += QStringLiteral("<text:p>%1 <text:change text:change-id=\"d%2\"/><text:change-start text:change-id=\"i%2\"/>"
+                                   "NEW%2<text:change-end text:change-id=\"i%2\"/></text:p>")
+                        .arg(filler(i))
+                        .arg(i);
+        }
+        body = QStringLiteral("<text:tracked-changes text:track-changes=\"true\">%1</text:tracked-changes>%2").arg(regions, body);
+    } else if (name == QLatin1String("tallRows")) {
+        // Rows of about half a page, so pages begin inside rows.
+        QString rows;
+        for (int i = 1; i <= 8; ++i)
+            rows += QStringLiteral("<table:table-row><table:table-cell><text:p>ROW%1 %2</text:p><text:p>%3</text:p></table:table-cell>"
+                                   "<table:table-cell><text:p>%4</text:p></table:table-cell></table:table-row>")
+                        .arg(i)
+                        .arg(filler(i), filler(20 + i), filler(40 + i));
+        body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
+                              "table:number-columns-repeated=\"2\"/>%1</table:table><text:p>AFTER</text:p>")
+                   .arg(rows);
     } else if (name == QLatin1String("columns")) {
         styles = QStringLiteral("<style:style style:name=\"Two\" style:family=\"section\"><style:section-properties>"
                                 "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>"
@@ -255,7 +305,7 @@ QString flatHardCase(const QString &name)
     return flatText(styles, masters, body);
 }
 
-QList<QStringList> pdfPageTexts(const QStringList &paths)
+QList<QStringList> pdfPageTexts(const QStringList &paths, QList<QList<int>> *images)
 {
     QList<QStringList> result;
     QTemporaryDir dir;
@@ -283,6 +333,22 @@ QList<QStringList> pdfPageTexts(const QStringList &paths)
                 page.remove(QRegularExpression(QStringLiteral("\\s+")));
         }
         result << pages;
+        if (images) {
+            // "page num type ..." after two lines of heading
+            QList<int> perPage;
+            for (int p = 0; p < pages.size(); ++p)
+                perPage << 0;
+            QProcess list;
+            list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+            list.waitForFinished(60000);
+            const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+            for (int i = 2; i < lines.size(); ++i) {
+                const int page = lines.at(i).simplified().section(QLatin1Char(' '), 0, 0).toInt();
+                if (page >= 1 && page <= perPage.size() && !lines.at(i).contains(QLatin1String(" smask ")))
+                    ++perPage[page - 1];
+            }
+            *images << perPage;
+        }
     }
     return result;
 }

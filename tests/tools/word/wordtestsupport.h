@@ -19,6 +19,8 @@ struct WordFixture
     QString password;
     /// Written as it stands instead of marker pages: a flat ODT document.
     QString flatXml;
+    /// Tracked changes shown (1) or hidden (0) in the file; -1: as made.
+    int showChanges = -1;
 };
 
 /// Makes the documents in one instance; false (with the office's reason)
@@ -50,13 +52,23 @@ QString flatDocumentWithLongTable(int rows);
 /// styles with headers, changing within the text), "notes" (footnotes and
 /// endnotes), "frames" (a frame anchored to a page and pictures anchored to
 /// paragraphs), "columns" (a section of two columns), "firstPage" (one run
-/// of a page style with a header of its own on its first page).
+/// of a page style with a header of its own on its first page),
+/// "pictureAcross" (a picture anchored to a paragraph that runs over two
+/// page boundaries), "tracked" (tracked insertions and deletions on every
+/// page, changes being recorded), "tallRows" (a table whose rows of half a
+/// page run over page boundaries).
 QString flatHardCase(const QString &name);
+
+/// A flat ODT text of the given automatic styles, master pages (besides
+/// "Standard") and body; the page layout "PL1" (A4, 2 cm margins) and the
+/// paragraph style "PB" (a page break before) are there to use.
+QString flatOdt(const QString &styles, const QString &masters, const QString &body);
 
 /// The text of each page (blanks removed) of each document as the office's
 /// own PDF export lays it out; an empty list for a document that gives no
 /// PDF. One conversion run for all of them; it ends before this returns.
-QList<QStringList> pdfPageTexts(const QStringList &paths);
+/// With images, also the number of pictures each page shows.
+QList<QStringList> pdfPageTexts(const QStringList &paths, QList<QList<int>> *images = nullptr);
 
 /// The Word split's ways of whole pages.
 enum Way { Runs, Interleaved, List };

@@ -1,0 +1,1056 @@
+#include "office/wordpagemodel.h"
+
+#include "office/officeobjects_p.h"
+#include "office/unoconvert.h"
+#include "office/wordrange.h"
+#include "office/wordselection.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <rtl/ustrbuf.hxx>
+
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
+#include <com/sun/star/awt/XWindowPeer.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/style/NumberingType.hpp>
+#include <com/sun/star/style/CaseMap.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XShapeDescriptor.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+
+bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
+{
+    // Not by identity: the office hands out more than one object for the
+    // body text (the one around a table is not the document's).
+    css::uno::Reference<css::lang::XServiceInfo> info(text, css::uno::UNO_QUERY);
+    return info.is() && info->getImplementationName() == "SwXBodyText";
+}
+
+// The office lays pages out in its idle time, so right after an edit (or a
+// load) a page can be briefly out of reach or counted twice: what asks for
+// pages first lets the office finish its pending work.
+void settleWordLayout(const css::uno::Reference<css::text::XTextDocument> &doc)
+{
+    try {
+        css::uno::Reference<css::frame::XModel> model(doc, css::uno::UNO_QUERY_THROW);
+        const auto window = model->getCurrentController()->getFrame()->getContainerWindow();
+        css::uno::Reference<css::awt::XWindowPeer> peer(window, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::awt::XToolkitExperimental> toolkit(peer->getToolkit(), css::uno::UNO_QUERY_THROW);
+        toolkit->processEventsToIdle();
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // without the toolkit the layout still settles, only later
+    }
+}
+
+namespace {
+
+// The row of a table of the body that a place lies in; no table for a place
+// anywhere else.
+struct TableRow
+{
+    css::uno::Reference<css::text::XTextTable> table;
+    rtl::OUString name;
+    sal_Int32 row = 0;
+};
+
+TableRow tableRowOf(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    TableRow found;
+    const auto text = place->getText();
+    if (isWordBodyText(text))
+        return found;
+    try {
+        css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> cursor(text->createTextCursorByRange(place), css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::text::XTextTable> table;
+        cursor->getPropertyValue("TextTable") >>= table;
+        rtl::OUString name;
+        cell->getPropertyValue("CellName") >>= name;
+        if (!table.is())
+            return found;
+        const QString first = fromOU(name).section(QLatin1Char('.'), 0, 0);
+        int digits = first.size();
+        while (digits > 0 && first.at(digits - 1).isDigit())
+            --digits;
+        bool ok = false;
+        found.row = first.mid(digits).toInt(&ok) - 1;
+        if (!ok || found.row < 0)
+            return TableRow();
+        found.table = table;
+        found.name = css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName();
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return TableRow();
+    }
+    return found;
+}
+
+// The text of the rows first to last (from 0) of a table, cell by cell.
+rtl::OUString rowsText(const TableRow &place, sal_Int32 first, sal_Int32 last)
+{
+    rtl::OUStringBuffer out;
+    const auto names = place.table->getCellNames();
+    for (const auto &name : names) {
+        const QString head = fromOU(name).section(QLatin1Char('.'), 0, 0);
+        int digits = head.size();
+        while (digits > 0 && head.at(digits - 1).isDigit())
+            --digits;
+        const int row = head.mid(digits).toInt() - 1;
+        if (row < first || row > last)
+            continue;
+        out.append(css::uno::Reference<css::text::XText>(place.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getString());
+        out.append("|");
+    }
+    return out.makeStringAndClear();
+}
+
+// The text between two places that may lie in different texts (a page that
+// begins inside a table cell and ends in the body): each text's own part of
+// the span, so the same span always reads the same.
+// The place of the body text right after a table of the body (the start of
+// the paragraph that follows it), or right before it; null where another
+// table stands there.
+css::uno::Reference<css::text::XTextRange> besideTable(const css::uno::Reference<css::text::XText> &body,
+                                                       const css::uno::Reference<css::text::XTextTable> &table, bool after)
+{
+    const css::uno::Reference<css::uno::XInterface> wanted(table, css::uno::UNO_QUERY);
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    css::uno::Reference<css::uno::XInterface> previous;
+    while (elements->hasMoreElements()) {
+        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+        if (element == wanted) {
+            const css::uno::Reference<css::uno::XInterface> beside = after && elements->hasMoreElements()
+                ? css::uno::Reference<css::uno::XInterface>(elements->nextElement(), css::uno::UNO_QUERY)
+                : (after ? nullptr : previous);
+            if (!beside.is() || css::uno::Reference<css::text::XTextTable>(beside, css::uno::UNO_QUERY).is())
+                return nullptr;
+            const css::uno::Reference<css::text::XTextRange> range(beside, css::uno::UNO_QUERY_THROW);
+            return after ? range->getStart() : range->getEnd();
+        }
+        previous = element;
+    }
+    return nullptr;
+}
+
+// Between two cut places (each in the body or where a row of a table of the
+// body begins), the end's row is not read: it lies after the span.
+rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> &view,
+                          const css::uno::Reference<css::text::XText> &body,
+                          const css::uno::Reference<css::text::XTextRange> &start,
+                          const css::uno::Reference<css::text::XTextRange> &end, bool betweenCuts = false)
+{
+    const auto startText = start->getText();
+    const auto endText = end->getText();
+    if (startText == endText && !(betweenCuts && !isWordBodyText(startText))) {
+        const auto span = startText->createTextCursorByRange(start);
+        span->gotoRange(end, true);
+        return span->getString();
+    }
+    if (!betweenCuts) {
+        try {
+            view->gotoRange(start, false);
+            view->gotoRange(end, true);
+            return view->getString();
+        } catch (const css::uno::RuntimeException &) {
+            // the view cannot span the two texts: read each one's share
+        }
+    }
+    // A place in a row of a table of the body: the whole rows from the
+    // start's on, and up to the end's, with the body text in between.
+    const TableRow from = tableRowOf(body, start);
+    const TableRow to = tableRowOf(body, end);
+    if ((from.table.is() || isWordBodyText(startText)) && (to.table.is() || isWordBodyText(endText))) {
+        rtl::OUStringBuffer out;
+        const sal_Int32 lastRow = betweenCuts ? to.row - 1 : to.row;
+        if (from.table.is() && to.table.is() && from.name == to.name)
+            return rowsText(from, from.row, lastRow);
+        css::uno::Reference<css::text::XTextRange> bodyFrom = start;
+        css::uno::Reference<css::text::XTextRange> bodyTo = end;
+        if (from.table.is()) {
+            out.append(rowsText(from, from.row, SAL_MAX_INT32));
+            bodyFrom = betweenCuts ? besideTable(body, from.table, true)
+                                   : css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
+        }
+        if (to.table.is())
+            bodyTo = betweenCuts ? besideTable(body, to.table, false)
+                                 : css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
+        try {
+            if (!bodyFrom.is() || !bodyTo.is())
+                throw css::uno::RuntimeException("two tables meet");
+            const auto middle = body->createTextCursorByRange(bodyFrom);
+            middle->gotoRange(bodyTo, true);
+            out.append(middle->getString());
+        } catch (const css::uno::RuntimeException &) {
+            // no body text between the two tables
+        }
+        if (to.table.is())
+            out.append(rowsText(to, 0, lastRow));
+        return out.makeStringAndClear();
+    }
+    const auto head = startText->createTextCursorByRange(start);
+    head->gotoEnd(true);
+    const auto tail = endText->createTextCursorByRange(end);
+    tail->gotoStart(true);
+    return head->getString() + tail->getString();
+}
+
+// Fields whose shown value belongs to the file or the moment rather than to
+// the page's content: a part numbers its own pages and has its own name.
+bool isVariableField(const css::uno::Reference<css::text::XTextField> &field)
+{
+    css::uno::Reference<css::lang::XServiceInfo> info(field, css::uno::UNO_QUERY);
+    if (!info.is())
+        return false;
+    for (const char *name : {"PageNumber", "PageCount", "FileName", "DateTime", "DocInfo.ChangeDateTime",
+                             "DocInfo.PrintDateTime", "DocInfo.EditTime", "DocInfo.Revision", "Statistic"}) {
+        if (info->supportsService("com.sun.star.text.textfield." + rtl::OUString::createFromAscii(name))
+            || info->supportsService("com.sun.star.text.TextField." + rtl::OUString::createFromAscii(name)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+rtl::OUString wordListLabel(const css::uno::Reference<css::uno::XInterface> &paragraph)
+{
+    rtl::OUString label;
+    try {
+        css::uno::Reference<css::beans::XPropertySet>(paragraph, css::uno::UNO_QUERY_THROW)->getPropertyValue("ListLabelString") >>= label;
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // a paragraph without a list has no label
+    }
+    return label;
+}
+
+namespace {
+
+void appendText(const css::uno::Reference<css::text::XText> &text, rtl::OUStringBuffer &out);
+
+// A portion's text as it is shown: hidden text is not, capitals are.
+rtl::OUString asShown(const css::uno::Reference<css::beans::XPropertySet> &props, const rtl::OUString &text)
+{
+    if (!props.is())
+        return text;
+    bool hidden = false;
+    sal_Int16 caseMap = css::style::CaseMap::NONE;
+    try {
+        props->getPropertyValue("CharHidden") >>= hidden;
+        props->getPropertyValue("CharCaseMap") >>= caseMap;
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return text;
+    }
+    if (hidden)
+        return rtl::OUString();
+    if (caseMap == css::style::CaseMap::UPPERCASE || caseMap == css::style::CaseMap::SMALLCAPS)
+        return toOU(fromOU(text).toUpper());
+    if (caseMap == css::style::CaseMap::LOWERCASE)
+        return toOU(fromOU(text).toLower());
+    return text;
+}
+
+// A paragraph or table of a header or footer as it reads: list labels, text,
+// and a mark where a field shows a page number, a date or the file's name.
+void appendElement(const css::uno::Reference<css::uno::XInterface> &element, rtl::OUStringBuffer &out)
+{
+    css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
+    if (table.is()) {
+        for (const auto &name : table->getCellNames())
+            appendText(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW), out);
+        return;
+    }
+    out.append(wordListLabel(element));
+    css::uno::Reference<css::container::XEnumerationAccess> access(element, css::uno::UNO_QUERY);
+    if (!access.is())
+        return;
+    const auto portions = access->createEnumeration();
+    while (portions->hasMoreElements()) {
+        css::uno::Reference<css::text::XTextRange> portion(portions->nextElement(), css::uno::UNO_QUERY);
+        if (!portion.is())
+            continue;
+        css::uno::Reference<css::beans::XPropertySet> props(portion, css::uno::UNO_QUERY);
+        rtl::OUString type;
+        if (props.is())
+            props->getPropertyValue("TextPortionType") >>= type;
+        if (type == "TextField") {
+            css::uno::Reference<css::text::XTextField> field;
+            props->getPropertyValue("TextField") >>= field;
+            if (field.is() && isVariableField(field)) {
+                out.append("#");
+                continue;
+            }
+        }
+        out.append(asShown(props, portion->getString()));
+    }
+    out.append("\n");
+}
+
+void appendText(const css::uno::Reference<css::text::XText> &text, rtl::OUStringBuffer &out)
+{
+    css::uno::Reference<css::container::XEnumerationAccess> access(text, css::uno::UNO_QUERY);
+    if (!access.is())
+        return;
+    const auto elements = access->createEnumeration();
+    while (elements->hasMoreElements())
+        appendElement(css::uno::Reference<css::uno::XInterface>(elements->nextElement(), css::uno::UNO_QUERY), out);
+}
+
+// The header or footer (prefix "Header" or "Footer") that the page style
+// shows on a page: the first page's own when the style has one and the page
+// opens a run of that style, else the left one on even pages when left and
+// right differ, else the right one. Empty when the style has none.
+rtl::OUString headOrFoot(const css::uno::Reference<css::beans::XPropertySet> &style, const char *prefix,
+                         bool firstOfRun, bool leftPage)
+{
+    const rtl::OUString p = rtl::OUString::createFromAscii(prefix);
+    bool on = false;
+    style->getPropertyValue(p + "IsOn") >>= on;
+    if (!on)
+        return rtl::OUString();
+    bool shared = true;
+    bool firstShared = true;
+    style->getPropertyValue(p + "IsShared") >>= shared;
+    try {
+        style->getPropertyValue("FirstIsShared") >>= firstShared;
+    } catch (const css::beans::UnknownPropertyException &) {
+        // an office without first-page headers
+    }
+    rtl::OUString which = p + "TextRight";
+    if (firstOfRun && !firstShared)
+        which = p + "TextFirst";
+    else if (leftPage && !shared)
+        which = p + "TextLeft";
+    css::uno::Reference<css::text::XText> text;
+    style->getPropertyValue(which) >>= text;
+    if (!text.is())
+        style->getPropertyValue(p + "Text") >>= text;
+    rtl::OUStringBuffer out;
+    if (text.is())
+        appendText(text, out);
+    return out.makeStringAndClear();
+}
+
+// Whether a paragraph is a list item whose level shows a bullet or picture.
+bool showsBullet(const css::uno::Reference<css::uno::XInterface> &element)
+{
+    try {
+        css::uno::Reference<css::beans::XPropertySet> paragraph(element, css::uno::UNO_QUERY);
+        if (!paragraph.is())
+            return false;
+        bool isNumber = false;
+        paragraph->getPropertyValue("NumberingIsNumber") >>= isNumber;
+        sal_Int16 level = 0;
+        css::uno::Reference<css::container::XIndexAccess> rules;
+        paragraph->getPropertyValue("NumberingLevel") >>= level;
+        paragraph->getPropertyValue("NumberingRules") >>= rules;
+        if (!isNumber || !rules.is() || level < 0 || level >= rules->getCount())
+            return false;
+        css::uno::Sequence<css::beans::PropertyValue> format;
+        rules->getByIndex(level) >>= format;
+        for (const auto &value : std::as_const(format)) {
+            sal_Int16 type = css::style::NumberingType::NUMBER_NONE;
+            if (value.Name == "NumberingType" && (value.Value >>= type))
+                return type == css::style::NumberingType::CHAR_SPECIAL || type == css::style::NumberingType::BITMAP;
+        }
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // no list, no bullet
+    }
+    return false;
+}
+
+// The list labels of the body paragraphs that begin on the page, which the
+// page's text leaves out: a cut can restart or lose a numbering.
+rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &start,
+                            const css::uno::Reference<css::text::XTextRange> &end)
+{
+    const auto text = start->getText();
+    if (text != end->getText())
+        return rtl::OUString();
+    const auto span = text->createTextCursorByRange(start);
+    const bool midParagraph = !css::uno::Reference<css::text::XParagraphCursor>(span, css::uno::UNO_QUERY_THROW)->isStartOfParagraph();
+    span->gotoRange(end, true);
+    css::uno::Reference<css::container::XEnumerationAccess> access(span, css::uno::UNO_QUERY);
+    if (!access.is())
+        return rtl::OUString();
+    rtl::OUStringBuffer out;
+    const auto elements = access->createEnumeration();
+    bool first = true;
+    while (elements->hasMoreElements()) {
+        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+        if (!(first && midParagraph)) {
+            const rtl::OUString label = wordListLabel(element);
+            if (!label.isEmpty()) {
+                out.append(label);
+                out.append("|");
+            } else if (showsBullet(element)) {
+                // a bullet in a symbol font may read as no label at all
+                out.append("*|");
+            }
+        }
+        first = false;
+    }
+    return out.makeStringAndClear();
+}
+
+// What a page style shows above and below its pages: every header and
+// footer it has, whichever a page shows.
+QStringList furnitureOf(const css::uno::Reference<css::beans::XPropertySet> &style)
+{
+    QStringList all;
+    bool firstShared = true;
+    try {
+        style->getPropertyValue("FirstIsShared") >>= firstShared;
+    } catch (const css::beans::UnknownPropertyException &) {
+        // an office without first-page headers
+    }
+    for (const char *prefix : {"Header", "Footer"}) {
+        const rtl::OUString p = rtl::OUString::createFromAscii(prefix);
+        bool on = false;
+        style->getPropertyValue(p + "IsOn") >>= on;
+        if (!on)
+            continue;
+        bool shared = true;
+        style->getPropertyValue(p + "IsShared") >>= shared;
+        for (const char *which : {"TextRight", "TextLeft", "TextFirst"}) {
+            const rtl::OUString name = p + rtl::OUString::createFromAscii(which);
+            if ((name.endsWith("Left") && shared) || (name.endsWith("First") && firstShared))
+                continue;
+            css::uno::Reference<css::text::XText> text;
+            style->getPropertyValue(name) >>= text;
+            rtl::OUStringBuffer out;
+            if (text.is())
+                appendText(text, out);
+            all << fromOU(p + ":" + out.makeStringAndClear());
+        }
+    }
+    return all;
+}
+
+// A drawn object by kind and text. The kinds are broad: a format's export
+// and import turn a frame or a rectangle into a custom shape, but never a
+// picture into a drawing. Digits aside: a box often shows the page number.
+QString shownObject(const css::uno::Reference<css::uno::XInterface> &object)
+{
+    css::uno::Reference<css::drawing::XShapeDescriptor> kind(object, css::uno::UNO_QUERY);
+    css::uno::Reference<css::text::XText> text(object, css::uno::UNO_QUERY);
+    QString shown = text.is() ? fromOU(text->getString()).simplified() : QString();
+    shown.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#"));
+    const QString type = kind.is() ? fromOU(kind->getShapeType()) : QString();
+    const QString broad = type.contains(QLatin1String("GraphicObject")) ? QStringLiteral("图片")
+        : type.contains(QLatin1String("OLE2")) ? QStringLiteral("对象")
+                                                : QStringLiteral("图形");
+    return broad + QLatin1Char(':') + shown;
+}
+
+// The page the view shows a place on; 0 where the view cannot go (a header
+// or footer: shown on every page of its style alike).
+int pageOfPlace(const css::uno::Reference<css::text::XTextViewCursor> &view, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    try {
+        view->gotoRange(place, false);
+        return css::uno::Reference<css::text::XPageCursor>(view, css::uno::UNO_QUERY_THROW)->getPage();
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return 0;
+    }
+}
+
+void appendNoteTexts(const css::uno::Reference<css::container::XIndexAccess> &notes,
+                     const css::uno::Reference<css::text::XTextViewCursor> &view,
+                     std::vector<std::pair<int, QString>> &out)
+{
+    const sal_Int32 count = notes.is() ? notes->getCount() : 0;
+    for (sal_Int32 i = 0; i < count; ++i) {
+        css::uno::Reference<css::text::XTextContent> note(notes->getByIndex(i), css::uno::UNO_QUERY);
+        css::uno::Reference<css::text::XText> text(note, css::uno::UNO_QUERY);
+        if (note.is() && text.is())
+            out.emplace_back(pageOfPlace(view, note->getAnchor()), fromOU(text->getString()));
+    }
+}
+
+// Where every drawn object and every note stands, read once for the pages
+// that follow: an object stands on the page of its anchor (a paragraph's
+// first page, which a cut can leave behind) or on the page it is pinned to,
+// a note on the page of its citation.
+void indexObjects(WordPageModelData &d)
+{
+    if (d.indexed)
+        return;
+    d.objects.clear();
+    d.notes.clear();
+    css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(d.doc, css::uno::UNO_QUERY);
+    css::uno::Reference<css::container::XIndexAccess> shapes(supplier.is() ? supplier->getDrawPage() : nullptr, css::uno::UNO_QUERY);
+    const sal_Int32 count = shapes.is() ? shapes->getCount() : 0;
+    for (sal_Int32 i = 0; i < count; ++i) {
+        WordPageModelData::Placed placed;
+        placed.object.set(shapes->getByIndex(i), css::uno::UNO_QUERY);
+        if (!placed.object.is())
+            continue;
+        try {
+            css::text::TextContentAnchorType anchor = css::text::TextContentAnchorType_AT_PARAGRAPH;
+            placed.object->getPropertyValue("AnchorType") >>= anchor;
+            if (anchor == css::text::TextContentAnchorType_AT_PAGE) {
+                sal_Int16 number = 0;
+                placed.object->getPropertyValue("AnchorPageNo") >>= number;
+                placed.page = number;
+                placed.pinned = true;
+            } else {
+                css::uno::Reference<css::text::XTextContent> content(placed.object, css::uno::UNO_QUERY_THROW);
+                const auto anchorPlace = content->getAnchor();
+                // An object of a header or footer stands on every page of
+                // its style alike; the view would name the first one.
+                css::uno::Reference<css::lang::XServiceInfo> in(anchorPlace->getText(), css::uno::UNO_QUERY);
+                const bool furniture = in.is() && in->getImplementationName().indexOf("HeadFoot") >= 0;
+                placed.page = furniture ? 0 : pageOfPlace(d.cursor, anchorPlace);
+            }
+            placed.shown = shownObject(placed.object);
+        } catch (const css::lang::DisposedException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            continue; // an object of no page (inside a group)
+        }
+        d.objects.push_back(placed);
+    }
+    css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d.doc, css::uno::UNO_QUERY);
+    if (footnotes.is())
+        appendNoteTexts(footnotes->getFootnotes(), d.cursor, d.notes);
+    css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d.doc, css::uno::UNO_QUERY);
+    if (endnotes.is())
+        appendNoteTexts(endnotes->getEndnotes(), d.cursor, d.notes);
+    d.indexed = true;
+}
+
+// The row of the outermost table of the body that a place lies in, and
+// whether the place opens that row (its first cell, at its start); no table
+// for a place in the body text or outside the body.
+struct BodyRow
+{
+    css::uno::Reference<css::text::XTextTable> table;
+    sal_Int32 row = -1;
+    bool opens = false;
+};
+
+sal_Int32 rowOfCell(const rtl::OUString &cellName, bool *firstColumn)
+{
+    const QString head = fromOU(cellName).section(QLatin1Char('.'), 0, 0);
+    int digits = head.size();
+    while (digits > 0 && head.at(digits - 1).isDigit())
+        --digits;
+    bool ok = false;
+    const int row = head.mid(digits).toInt(&ok) - 1;
+    if (firstColumn)
+        *firstColumn = head.left(digits) == QLatin1String("A") && !fromOU(cellName).contains(QLatin1Char('.'));
+    return ok ? row : -1;
+}
+
+BodyRow bodyRowOf(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    BodyRow found;
+    css::uno::Reference<css::text::XTextRange> at = place;
+    bool nested = false;
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto text = at->getText();
+        if (isWordBodyText(text))
+            return found;
+        css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY);
+        if (!cell.is() || !cell->getPropertySetInfo()->hasPropertyByName("CellName"))
+            return BodyRow();
+        css::uno::Reference<css::beans::XPropertySet> cursor(text->createTextCursorByRange(at), css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::text::XTextTable> table;
+        cursor->getPropertyValue("TextTable") >>= table;
+        rtl::OUString name;
+        cell->getPropertyValue("CellName") >>= name;
+        if (!table.is())
+            return BodyRow();
+        const auto anchor = css::uno::Reference<css::text::XTextContent>(table, css::uno::UNO_QUERY_THROW)->getAnchor();
+        // The office hands out another object for the body text around a
+        // table: a table not inside a cell is a table of the body.
+        css::uno::Reference<css::beans::XPropertySet> outer(anchor->getText(), css::uno::UNO_QUERY);
+        if (!outer.is() || !outer->getPropertySetInfo()->hasPropertyByName("CellName")) {
+            bool firstColumn = false;
+            found.table = table;
+            found.row = rowOfCell(name, &firstColumn);
+            css::uno::Reference<css::text::XTextRangeCompare> compare(text, css::uno::UNO_QUERY_THROW);
+            found.opens = !nested && firstColumn && compare->compareRegionStarts(at, text->getStart()) == 0;
+            return found.row >= 0 ? found : BodyRow();
+        }
+        at = anchor;
+        nested = true;
+    }
+    return BodyRow();
+}
+
+// Where the row after the given one begins: its first cell, or, after the
+// table's last row, what follows the table in the body.
+css::uno::Reference<css::text::XTextRange> startAfterRow(const css::uno::Reference<css::text::XText> &body, const BodyRow &row)
+{
+    const auto names = row.table->getCellNames();
+    for (const auto &name : names) {
+        if (rowOfCell(name, nullptr) == row.row + 1)
+            return css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getStart();
+    }
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    bool after = false;
+    while (elements->hasMoreElements()) {
+        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+        if (!after) {
+            after = element == css::uno::Reference<css::uno::XInterface>(row.table, css::uno::UNO_QUERY);
+            continue;
+        }
+        css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
+        if (table.is()) {
+            const auto cells = table->getCellNames();
+            if (cells.hasElements())
+                return css::uno::Reference<css::text::XText>(table->getCellByName(cells[0]), css::uno::UNO_QUERY_THROW)->getStart();
+        }
+        return css::uno::Reference<css::text::XTextRange>(element, css::uno::UNO_QUERY_THROW)->getStart();
+    }
+    return body->getEnd();
+}
+
+// The start of the page (from 1) as the view finds it; null for no such page.
+css::uno::Reference<css::text::XTextRange> pageStart(const WordPageModelData &d, int page)
+{
+    css::uno::Reference<css::text::XPageCursor> pager(d.cursor, css::uno::UNO_QUERY_THROW);
+    if (page < 1 || !pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page)
+        return nullptr;
+    pager->jumpToStartOfPage();
+    return d.cursor->getStart();
+}
+
+} // namespace
+
+QString WordPage::text() const
+{
+    return QStringLiteral("[%1]").arg(look) + body + QStringLiteral("[编号]") + labels + QStringLiteral("[注]") + notes
+        + QStringLiteral("[页眉]") + header + QStringLiteral("[页脚]") + footer + QStringLiteral("[图形]") + shapes;
+}
+
+QString WordPage::comparable(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
+            out += c;
+    }
+    return out;
+}
+
+QString WordPage::differenceFrom(const WordPage &other) const
+{
+    const auto same = [](const QString &a, const QString &b) { return comparable(a) == comparable(b); };
+    // Table cells read apart or run on (a span of the body reads a table
+    // whole), and page-number fields aside.
+    const auto sameAsideDigits = [&](const QString &a, const QString &b) {
+        if (same(a, b))
+            return true;
+        static const QRegularExpression digitsAndCells(QStringLiteral("[\\d|]+"));
+        return comparable(a).remove(digitsAndCells) == comparable(b).remove(digitsAndCells);
+    };
+    if (!same(look, other.look))
+        return QStringLiteral("页面大小或边距不同");
+    if (!sameAsideDigits(body, other.body))
+        return QStringLiteral("正文不同");
+    if (!same(labels, other.labels))
+        return QStringLiteral("列表编号不同");
+    if (!sameAsideDigits(notes, other.notes))
+        return QStringLiteral("脚注或尾注不同");
+    if (!same(shapes, other.shapes))
+        return QStringLiteral("图形或文本框不同");
+    if (same(header, other.header) && same(footer, other.footer))
+        return QString();
+    // Another header of the same page style: the one the page's own
+    // position calls for.
+    QStringList mine, theirs;
+    for (const QString &f : furniture)
+        mine << comparable(f);
+    for (const QString &f : other.furniture)
+        theirs << comparable(f);
+    mine.sort();
+    theirs.sort();
+    return mine == theirs ? QString() : QStringLiteral("页眉或页脚不同");
+}
+
+WordPageModel WordPageModel::of(const WordSelection &selection)
+{
+    const auto from = OfficeObjects::data(selection);
+    if (!from)
+        return WordPageModel();
+    auto data = std::make_shared<WordPageModelData>();
+    data->session = from->session;
+    data->doc = from->doc;
+    data->cursor = from->cursor;
+    return OfficeObjects::make<WordPageModel>(data);
+}
+
+WordPage WordPageModel::page(int page, bool *ok) const
+{
+    *ok = false;
+    WordPage result;
+    if (!d || page < 1)
+        return result;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        indexObjects(*d);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        pager->jumpToLastPage();
+        const int lastBodyPage = pager->getPage();
+        if (!pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page)
+            return;
+        pager->jumpToStartOfPage();
+        const auto start = d->cursor->getStart();
+        pager->jumpToEndOfPage();
+        const auto end = d->cursor->getEnd();
+        // The page style belongs to what a page is: a cut that loses it
+        // changes the page even where the text stays.
+        css::uno::Reference<css::beans::XPropertySet> cursorProps(d->cursor, css::uno::UNO_QUERY_THROW);
+        rtl::OUString style;
+        cursorProps->getPropertyValue("PageStyleName") >>= style;
+        // Hidden text before the first page or after the last one is on no
+        // page, but it is in the file: a cut must not leave any behind.
+        const auto bodyText = d->doc->getText();
+        const auto from = page == 1 && isWordBodyText(start->getText()) ? bodyText->getStart() : start;
+        const auto to = page == lastBodyPage && isWordBodyText(end->getText()) ? bodyText->getEnd() : end;
+        const rtl::OUString body = textBetween(d->cursor, bodyText, from, to);
+        const rtl::OUString labels = labelsBetween(start, end);
+        // Headers and footers as the page shows them: the first page of a
+        // run of one page style can have its own, even pages the left ones.
+        bool firstOfRun = page == 1;
+        if (!firstOfRun) {
+            rtl::OUString previous;
+            if (pager->jumpToPage(static_cast<sal_Int16>(page - 1)))
+                cursorProps->getPropertyValue("PageStyleName") >>= previous;
+            firstOfRun = previous != style;
+        }
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        if (pageStyles->hasByName(style)) {
+            css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+            result.header = fromOU(headOrFoot(styleProps, "Header", firstOfRun, page % 2 == 0));
+            result.footer = fromOU(headOrFoot(styleProps, "Footer", firstOfRun, page % 2 == 0));
+            result.furniture = furnitureOf(styleProps);
+            // A page style counts by what it shows (size and margins), not
+            // by its name, which a format's export and import may change.
+            for (const char *name : {"Width", "Height", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin"}) {
+                sal_Int32 value = 0;
+                styleProps->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
+                // hundredths of a millimetre, to the half millimetre: formats
+                // store them in their own units
+                result.look += QString::number((value + 25) / 50) + QLatin1Char('x');
+            }
+        }
+        result.body = fromOU(body);
+        result.labels = fromOU(labels);
+        QStringList notes, shapes;
+        for (const auto &note : d->notes) {
+            if (note.first == page)
+                notes << note.second;
+        }
+        for (const auto &object : d->objects) {
+            if (object.page == page)
+                shapes << object.shown;
+        }
+        shapes.sort();
+        result.notes = notes.join(QLatin1Char('|'));
+        result.shapes = shapes.join(QLatin1Char('|'));
+        d->cursor->gotoRange(start, false);
+        *ok = true;
+    });
+    return result;
+}
+
+int WordPageModel::pageCount() const
+{
+    if (!d)
+        return -1;
+    int pages = -1;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        const auto start = d->cursor->getStart();
+        const auto end = d->cursor->getEnd();
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        pager->jumpToLastPage();
+        pages = pager->getPage();
+        // Pages without body text (endnotes at the end) are pages all the
+        // same: the view's count of the layout holds them.
+        try {
+            css::uno::Reference<css::frame::XModel> model(d->doc, css::uno::UNO_QUERY_THROW);
+            css::uno::Reference<css::beans::XPropertySet> view(model->getCurrentController(), css::uno::UNO_QUERY_THROW);
+            sal_Int32 laidOut = 0;
+            if ((view->getPropertyValue("PageCount") >>= laidOut) && laidOut > pages)
+                pages = laidOut;
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // the cursor's count stands
+        }
+        d->cursor->gotoRange(start, false);
+        d->cursor->gotoRange(end, true);
+    });
+    return pages;
+}
+
+WordPosition WordPageModel::cutPlace(int page) const
+{
+    if (!d)
+        return WordPosition();
+    css::uno::Reference<css::text::XTextRange> place;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        const auto start = pageStart(*d, page);
+        if (!start.is())
+            return;
+        const auto body = d->doc->getText();
+        const BodyRow row = bodyRowOf(body, start);
+        place = row.table.is() && !row.opens ? startAfterRow(body, row) : start;
+        // Before the first page: the text's own start, with any hidden
+        // text before what the first page shows.
+        if (page == 1 && isWordBodyText(start->getText())) {
+            const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+            css::uno::Reference<css::text::XTextRange> first;
+            if (elements->hasMoreElements())
+                first.set(elements->nextElement(), css::uno::UNO_QUERY);
+            if (first.is() && !css::uno::Reference<css::text::XTextTable>(first, css::uno::UNO_QUERY).is())
+                place = first->getStart();
+        }
+    });
+    auto data = std::make_shared<WordPositionData>();
+    data->anchor = place;
+    return place.is() ? OfficeObjects::make<WordPosition>(data) : WordPosition();
+}
+
+int WordPageModel::beginsInsideRow(int page) const
+{
+    if (!d)
+        return 0;
+    int columns = 0;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        const auto start = pageStart(*d, page);
+        if (!start.is())
+            return;
+        const BodyRow row = bodyRowOf(d->doc->getText(), start);
+        if (row.table.is() && !row.opens)
+            columns = std::max<int>(1, row.table->getColumns()->getCount());
+    });
+    return columns;
+}
+
+QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const
+{
+    *ok = false;
+    QString text;
+    if (!d)
+        return text;
+    const auto start = OfficeObjects::data(from);
+    const auto end = OfficeObjects::data(to);
+    *ok = d->session->call([&] {
+        const auto body = d->doc->getText();
+        if ((!start || !start->anchor.is()) && (!end || !end->anchor.is())) {
+            // The whole text, which may begin with a table (where the body
+            // text's own start is not).
+            rtl::OUStringBuffer all;
+            const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+            while (elements->hasMoreElements()) {
+                const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+                TableRow whole;
+                whole.table.set(element, css::uno::UNO_QUERY);
+                if (whole.table.is())
+                    all.append(rowsText(whole, 0, SAL_MAX_INT32));
+                else
+                    all.append(css::uno::Reference<css::text::XTextRange>(element, css::uno::UNO_QUERY_THROW)->getString());
+            }
+            text = fromOU(all.makeStringAndClear());
+            return;
+        }
+        const auto a = start && start->anchor.is() ? start->anchor : body->getStart();
+        const auto b = end && end->anchor.is() ? end->anchor : body->getEnd();
+        text = fromOU(textBetween(d->cursor, body, a, b, true));
+    });
+    return text;
+}
+
+namespace {
+
+// Each paragraph of a text as shown, a table cell by cell, in order.
+void appendShownElements(const css::uno::Reference<css::text::XText> &text, QStringList &out)
+{
+    css::uno::Reference<css::container::XEnumerationAccess> access(text, css::uno::UNO_QUERY);
+    if (!access.is())
+        return;
+    const auto elements = access->createEnumeration();
+    while (elements->hasMoreElements()) {
+        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+        css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
+        if (table.is()) {
+            for (const auto &name : table->getCellNames())
+                appendShownElements(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW), out);
+            continue;
+        }
+        rtl::OUStringBuffer shown;
+        appendElement(element, shown);
+        QString paragraph = fromOU(shown.makeStringAndClear());
+        if (paragraph.endsWith(QLatin1Char('\n')))
+            paragraph.chop(1);
+        out << paragraph;
+    }
+}
+
+void appendNotes(const css::uno::Reference<css::container::XIndexAccess> &notes, QStringList &out)
+{
+    if (!notes.is())
+        return;
+    const sal_Int32 count = notes->getCount();
+    for (sal_Int32 i = 0; i < count; ++i) {
+        css::uno::Reference<css::text::XText> note(notes->getByIndex(i), css::uno::UNO_QUERY);
+        if (!note.is())
+            continue;
+        QStringList paragraphs;
+        appendShownElements(note, paragraphs);
+        out << paragraphs.join(QLatin1Char('\n'));
+    }
+}
+
+} // namespace
+
+WordShownText WordPageModel::shownText(bool *ok) const
+{
+    WordShownText shown;
+    *ok = false;
+    if (!d)
+        return shown;
+    *ok = d->session->call([&] {
+        appendShownElements(d->doc->getText(), shown.body);
+        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
+        if (footnotes.is())
+            appendNotes(footnotes->getFootnotes(), shown.notes);
+        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
+        if (endnotes.is())
+            appendNotes(endnotes->getEndnotes(), shown.notes);
+        css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(d->doc, css::uno::UNO_QUERY);
+        css::uno::Reference<css::container::XIndexAccess> shapes(supplier.is() ? supplier->getDrawPage() : nullptr, css::uno::UNO_QUERY);
+        const sal_Int32 count = shapes.is() ? shapes->getCount() : 0;
+        for (sal_Int32 i = 0; i < count; ++i) {
+            css::uno::Reference<css::text::XText> text(shapes->getByIndex(i), css::uno::UNO_QUERY);
+            if (!text.is())
+                continue;
+            QStringList paragraphs;
+            appendShownElements(text, paragraphs);
+            const QString box = paragraphs.join(QLatin1Char('\n'));
+            if (!box.trimmed().isEmpty())
+                shown.boxes << box;
+        }
+    });
+    return shown;
+}
+
+bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
+{
+    if (!d)
+        return false;
+    return d->session->call([&] {
+        settleWordLayout(d->doc);
+        indexObjects(*d);
+        d->indexed = false;
+        for (const auto &object : d->objects) {
+            if (object.page == 0)
+                continue;
+            const int kept = keptPages.indexOf(object.page);
+            if (kept >= 0) {
+                if (object.pinned && kept + 1 != object.page)
+                    object.object->setPropertyValue("AnchorPageNo", css::uno::Any(static_cast<sal_Int16>(kept + 1)));
+                continue;
+            }
+            css::uno::Reference<css::lang::XComponent> gone(object.object, css::uno::UNO_QUERY_THROW);
+            gone->dispose();
+        }
+    });
+}
+
+QString WordPageModel::pageStyleOf(int page) const
+{
+    QString style;
+    if (!d)
+        return style;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        if (!pageStart(*d, page).is())
+            return;
+        rtl::OUString name;
+        css::uno::Reference<css::beans::XPropertySet>(d->cursor, css::uno::UNO_QUERY_THROW)->getPropertyValue("PageStyleName") >>= name;
+        style = fromOU(name);
+    });
+    return style;
+}
+
+bool WordPageModel::startPage(const WordPosition &place, const QString &pageStyle)
+{
+    const auto at = OfficeObjects::data(place);
+    if (!d || !at || !at->anchor.is() || pageStyle.isEmpty())
+        return false;
+    return d->session->call([&] {
+        const auto text = at->anchor->getText();
+        if (isWordBodyText(text)) {
+            const auto cursor = text->createTextCursorByRange(at->anchor);
+            css::uno::Reference<css::text::XParagraphCursor> paragraph(cursor, css::uno::UNO_QUERY_THROW);
+            // Only where a paragraph begins, or in the text's first one: a
+            // page style elsewhere would break a paragraph in two.
+            const bool first = !css::uno::Reference<css::text::XParagraphCursor>(text->createTextCursorByRange(at->anchor), css::uno::UNO_QUERY_THROW)->gotoPreviousParagraph(false);
+            if (!paragraph->isStartOfParagraph() && !first)
+                return;
+            css::uno::Reference<css::beans::XPropertySet> props(cursor, css::uno::UNO_QUERY_THROW);
+            rtl::OUString current;
+            props->getPropertyValue("PageDescName") >>= current;
+            if (fromOU(current) != pageStyle)
+                props->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
+            return;
+        }
+        // A table's first row: the table opens the page.
+        const TableRow row = tableRowOf(d->doc->getText(), at->anchor);
+        if (row.table.is() && row.row == 0)
+            css::uno::Reference<css::beans::XPropertySet>(row.table, css::uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
+    });
+}

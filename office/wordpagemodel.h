@@ -1,0 +1,100 @@
+#pragma once
+
+#include "office/officehandle.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class WordPosition;
+class WordSelection;
+struct WordPageModelData;
+
+/// What one laid-out page of a Word document shows, piece by piece.
+struct WordPage
+{
+    QString look;   // its page style's size and margins
+    QString body;   // body text, tables cell by cell, notes left out
+    QString labels; // list labels of the paragraphs that begin on it
+    QString notes;  // footnotes and endnotes whose citation stands on it
+    QString header; // the header and footer its style shows there, with a
+    QString footer; // mark for each page-number, date and file-name field
+    /// Every header and footer its page style has (first page, left and
+    /// right), whichever the page shows.
+    QStringList furniture;
+    QString shapes; // drawn objects standing on it, by kind and text
+
+    /// All of it as one text, each piece under its own heading.
+    QString text() const;
+    /// Which piece of what it shows differs from what the other page shows;
+    /// empty when none does. Blanks, and digits in the body, do not count
+    /// (page-number and statistics fields count their own document), nor
+    /// which of its page style's headers and footers a page shows: the first
+    /// page's, a left or a right one follows the page's own position.
+    QString differenceFrom(const WordPage &other) const;
+    /// A text by its visible characters only: the office may lay blanks
+    /// and paragraph ends out differently after a cut.
+    static QString comparable(const QString &text);
+};
+
+/// What a whole document shows, wherever it is laid out, in document order:
+/// what a joined document must hold of each of its sources.
+struct WordShownText
+{
+    QStringList body;  // paragraphs of the body, each table cell by cell
+    QStringList notes; // footnotes, then endnotes
+    QStringList boxes; // texts of text boxes, frames and drawn shapes
+};
+
+/// The one reading of what a Word document shows, page by page or as a
+/// whole, through the office's layout of it. The split cuts by it and checks
+/// its parts by it; a join checks its sources against it. Reading a page
+/// moves the document's selection. A model reads the document as it is when
+/// it first reads a page; after an edit, take a new one.
+class WordPageModel : public OfficeHandle<WordPageModelData>
+{
+public:
+    /// The model of the document whose selection it is.
+    static WordPageModel of(const WordSelection &selection);
+
+    /// The laid-out page count, blank pages and endnote pages included
+    /// (never the statistics stored in the file); -1 on failure. The
+    /// selection is left as it was.
+    int pageCount() const;
+    /// What the page (from 1) shows; ok is false when the page does not
+    /// exist or cannot be read. The first page's body holds any hidden text
+    /// before it, the last page's any hidden text after it.
+    WordPage page(int page, bool *ok) const;
+    /// Shown text: hidden text left out, capitals as shown, and a mark for
+    /// each field whose value belongs to the file or the moment. ok is false
+    /// when the office failed.
+    WordShownText shownText(bool *ok) const;
+
+    /// Where a cut before the page goes: the page's start (for the first
+    /// page, the text's start, hidden text there included), or,
+    /// when the page begins inside a row of a table of the body, the start
+    /// of the next row (after the table for its last row), so the row stays
+    /// whole before the cut. Null when the page does not exist.
+    WordPosition cutPlace(int page) const;
+    /// Whether the page (from 2) begins inside a row of a table, which then
+    /// goes whole with the page before it: the table's column count, or 0.
+    int beginsInsideRow(int page) const;
+    /// The name of the page style the page (from 1) shows; empty when the
+    /// page does not exist.
+    QString pageStyleOf(int page) const;
+    /// Makes the text at a cut place open a page of the page style, as the
+    /// page that began there did before the cut; only where a paragraph or
+    /// a table begins, or in the text's first paragraph. False when the
+    /// office failed.
+    bool startPage(const WordPosition &place, const QString &pageStyle);
+    /// For a cut down to the kept pages (from 1, ascending), before the
+    /// text of the others goes: removes the drawn objects that stand on the
+    /// other pages (the anchor of one can be a paragraph that runs on into a
+    /// kept page), and gives those pinned to a kept page its number after
+    /// the cut. False when the office failed.
+    bool keepObjectsOf(const QList<int> &keptPages);
+    /// The body text between two cut places (a null place: the start, or
+    /// the end, of the text), tables by whole rows; what a part whose cut
+    /// moved to a row's end must hold. ok is false when the office failed.
+    QString textBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const;
+};

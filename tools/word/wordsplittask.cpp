@@ -4,10 +4,8 @@
 #include "office/wordrange.h"
 #include "tools/word/wordworker.h"
 #include "util/pagelist.h"
-#include "util/fileerror.h"
 #include "util/sourcefile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPair>
 #include <QRegularExpression>
@@ -247,40 +245,37 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
     const QString name = pagePartName(m_path, m_width, part.number, part.firstPage(), part.lastPage());
     const QString out = pagePartPath(cfg.SavePath, name);
     if (out.isEmpty()) {
-        fail(QStringLiteral("分割文件失败。%1").arg(name));
+        fail(QStringLiteral("分割文件失败。%1").arg(withReason(name, QStringLiteral("没有保存目录"))));
         return;
     }
-
-    const QString refused = outputGuard.admit(out);
-    if (!refused.isEmpty()) {
-        fail(QStringLiteral("分割文件失败。%1（%2）").arg(out, refused));
+    // The part is cut and checked as a copy in a private folder beside its
+    // name; only a checked part takes the name, and never over a file that
+    // is there. A killed job leaves the folder, which the next job clears.
+    OutputFolder staged = output.createFolder(out, ExistingFile::Keep);
+    if (!staged.isOpen() || !staged.copyIn(m_path)) {
+        fail(QStringLiteral("分割文件失败。%1").arg(staged.errorText()));
         return;
     }
-    // QFile::copy never replaces a file that is there already.
-    if (!QFile::copy(m_path, out)) {
-        const int why = folderWriteError(QFileInfo(out).absolutePath(), QFileInfo(m_path).size());
-        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, why ? systemErrorText(why) : QStringLiteral("无法创建文件"))));
-        return;
-    }
-    // The copy takes the source's permissions; a read-only source must still
-    // give parts the office can save.
-    QFile::setPermissions(out, QFile::permissions(out) | QFile::WriteOwner | QFile::WriteUser);
+    const QString copy = staged.filePath();
 
     QString reason;
-    if (worker.reopen(out, password()) != 0)
+    if (worker.reopen(copy, password()) != 0)
         reason = QStringLiteral("无法打开副本：") + worker.lastError();
     else if (worker.keepPages(m_pages, part.pages) != 0)
         reason = QStringLiteral("无法删除其他页或保存：") + worker.cutFailure();
     worker.closeDocument();
     if (reason.isEmpty())
-        reason = checkPart(worker, out, part);
-    if (reason.isEmpty()) {
-        report(QStringLiteral("分割文件成功。%1").arg(out));
+        reason = checkPart(worker, copy, part);
+    if (!reason.isEmpty()) {
+        // A part that is not what its name says goes with its folder.
+        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, reason)));
         return;
     }
-    // A part that is not what its name says must not stay behind.
-    QFile::remove(out);
-    fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, reason)));
+    if (!staged.commit()) {
+        fail(QStringLiteral("分割文件失败。%1").arg(staged.errorText()));
+        return;
+    }
+    report(QStringLiteral("分割文件成功。%1").arg(out));
 }
 
 QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const PagePart &part)

@@ -12,18 +12,20 @@
 /// The Word split: each document of "splitFiles" gives parts in the output
 /// folder, by runs of N pages, N interleaved parts or the pages of a page
 /// list, named "%1.%2-%3-%4.%5" (base name, part number, first and last
-/// page, suffix). A part is a copy of the source, never written over an
-/// existing file, that the office cuts down to its pages and saves; the
-/// source itself is only opened read-only, to count its pages and read the
-/// texts of the pages the parts hold. One office instance
+/// page, suffix). A part is a copy of the source in a private folder beside
+/// its name (the job's output path), which the office cuts down to its pages
+/// and saves there; the source itself is only opened read-only, to count its
+/// pages and read the texts of the pages the parts hold. One office instance
 /// serves a document and its parts (a new one when it was lost).
 ///
 /// A saved part is opened again and checked against the plan: as many pages
 /// as planned, each showing what the source's page at that place shows
 /// (WordPage::differenceFrom). Where a table row ran over a cut and went
 /// whole into the part where it begins, the part's body text must be the
-/// source's between the moved cuts instead. A part that fails the check is
-/// deleted and reported failed with the reason.
+/// source's between the moved cuts instead. Only a part that passes takes
+/// its name, never over a file that is there; one that fails goes with its
+/// folder and is reported failed with the reason. Part numbers follow the
+/// plan, so a failed part leaves its number unused.
 ///
 /// Outcomes travel as message steps ("分割文件成功。%1", "分割文件失败。%1",
 /// "打开文件失败。%1", "没有设置好要提取的页。"). A row that could not be

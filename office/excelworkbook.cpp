@@ -3,6 +3,7 @@
 #include "office/excelsheets.h"
 #include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
+#include "office/ooxmlnumbers.h"
 #include "office/ooxmlpackage.h"
 #include "office/unoconvert.h"
 #include "office/workbooksheetstates.h"
@@ -18,6 +19,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/util/Date.hpp>
 
@@ -74,6 +76,38 @@ css::uno::Reference<css::awt::XWindow> showVisibleSheet(const css::uno::Referenc
     return window;
 }
 
+// The exact values of the number cells of sheet in the given rows, by
+// place, read a block of rows at a time.
+QHash<quint64, double> exactNumbers(const css::uno::Reference<css::sheet::XSpreadsheet> &sheet, const QList<int> &rows)
+{
+    QHash<quint64, double> exact;
+    css::table::CellRangeAddress area;
+    if (rows.isEmpty() || !usedArea(sheet, &area))
+        return exact;
+    constexpr int kBlock = 2048;
+    for (int i = 0; i < rows.size();) {
+        const int first = rows.at(i);
+        int last = first;
+        while (i < rows.size() && rows.at(i) < first + kBlock)
+            last = rows.at(i++);
+        if (last < area.StartRow || first > area.EndRow)
+            continue;
+        const sal_Int32 top = std::max<sal_Int32>(first, area.StartRow);
+        const sal_Int32 bottom = std::min<sal_Int32>(last, area.EndRow);
+        css::uno::Reference<css::sheet::XCellRangeData> data(
+            sheet->getCellRangeByPosition(area.StartColumn, top, area.EndColumn, bottom), css::uno::UNO_QUERY_THROW);
+        const auto values = data->getDataArray();
+        for (sal_Int32 y = 0; y < values.getLength(); ++y) {
+            for (sal_Int32 x = 0; x < values[y].getLength(); ++x) {
+                double d = 0;
+                if (values[y][x] >>= d)
+                    exact.insert(OoxmlNumbers::key(area.StartColumn + x, top + y), d);
+            }
+        }
+    }
+    return exact;
+}
+
 // The value elements of a sheet part whose text begins or ends with white
 // space, marked to keep it; empty when there are none.
 QByteArray withSpacesKept(const QByteArray &xml)
@@ -94,27 +128,6 @@ QByteArray withSpacesKept(const QByteArray &xml)
         }
     }
     return from == 0 ? QByteArray() : out + xml.mid(from);
-}
-
-// The office writes a formula's text result that begins or ends with white
-// space into an .xlsx sheet without marking the space as kept, and readers
-// of the file, the office too, then drop it: " MUSHROOM! " came back as
-// " MUSHROOM!". The space is marked in the file written.
-bool keepResultSpaces(const QString &path, QString *error)
-{
-    OoxmlPackage package;
-    if (!package.read(path, error))
-        return false;
-    const QByteArray workbook = package.workbookPartName();
-    const QByteArray sheets = workbook.left(workbook.lastIndexOf('/') + 1) + "worksheets/";
-    for (const QByteArray &name : package.partNames()) {
-        if (!name.startsWith(sheets) || !name.endsWith(".xml"))
-            continue;
-        const QByteArray kept = withSpacesKept(package.part(name));
-        if (!kept.isEmpty())
-            package.replace(name, kept);
-    }
-    return !package.changed() || package.write(path, error);
 }
 
 } // namespace
@@ -184,15 +197,58 @@ bool ExcelWorkbook::keepWhatTheOfficeWritesOtherwise(const QString &fileName)
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     const bool package = suffix != QLatin1String("xls") && suffix != QLatin1String("xlt");
     if (read && WorkbookSheetStates::markVeryHidden(fileName, names, &error)
-        && (!package || keepResultSpaces(fileName, &error)))
+        && (!package || putPackageRight(fileName, &error)))
         return true;
     if (!error.isEmpty())
         d->session->setLastError(error);
-    d->session->setFileFailure(QStringLiteral("写出的文件中无法保留深度隐藏的工作表或文字两端的空格"));
+    d->session->setFileFailure(QStringLiteral("写出的文件中无法保留深度隐藏的工作表、文字两端的空格或数字的全部位数"));
     // A file that shows what should stay very hidden, or lost spaces of the
     // workbook's texts, is no copy of the workbook.
     QFile::remove(fileName);
     return false;
+}
+
+// The office writes a formula's text result that begins or ends with white
+// space into an .xlsx sheet without marking the space as kept, and readers
+// of the file, the office too, then drop it: " MUSHROOM! " came back as
+// " MUSHROOM!". It writes numbers with fifteen digits. The space is marked
+// and the numbers are written exactly in the file written.
+bool ExcelWorkbook::putPackageRight(const QString &path, QString *error)
+{
+    OoxmlPackage package;
+    if (!package.read(path, error))
+        return false;
+    const QByteArray workbook = package.workbookPartName();
+    const QByteArray folder = workbook.left(workbook.lastIndexOf('/') + 1);
+    const QByteArray rels = folder + "_rels/" + workbook.mid(folder.size()) + ".rels";
+    const QList<QByteArray> parts = OoxmlNumbers::sheetParts(workbook, package.part(workbook), package.part(rels));
+    bool read = true;
+    for (int i = 0; i < parts.size() && read; ++i) {
+        QByteArray xml = package.part(parts.at(i));
+        if (xml.isEmpty())
+            continue;
+        const QList<int> rows = OoxmlNumbers::numberRows(xml);
+        QHash<quint64, double> exact;
+        read = d->session->call([&] {
+            css::uno::Reference<css::container::XIndexAccess> sheets(d->doc->getSheets(), css::uno::UNO_QUERY_THROW);
+            if (i < sheets->getCount())
+                exact = exactNumbers(css::uno::Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(i), css::uno::UNO_QUERY_THROW), rows);
+        });
+        const QByteArray exactXml = OoxmlNumbers::withExactValues(xml, exact);
+        if (!exactXml.isEmpty())
+            xml = exactXml;
+        const QByteArray kept = withSpacesKept(xml);
+        if (!kept.isEmpty())
+            xml = kept;
+        if (!exactXml.isEmpty() || !kept.isEmpty())
+            package.replace(parts.at(i), xml);
+    }
+    if (!read) {
+        if (error)
+            *error = QStringLiteral("cannot read the workbook's numbers: ") + d->session->lastError();
+        return false;
+    }
+    return !package.changed() || package.write(path, error);
 }
 
 bool ExcelWorkbook::save()

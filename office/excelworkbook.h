@@ -44,6 +44,8 @@ public:
 private:
     /// Puts right in the file just saved what the office writes otherwise
     /// than the workbook holds (very hidden sheets as hidden, spaces of text
-    /// results unmarked); removes the file when that fails.
+    /// results unmarked, numbers to fifteen digits); removes the file when
+    /// that fails.
     bool keepWhatTheOfficeWritesOtherwise(const QString &fileName);
+    bool putPackageRight(const QString &path, QString *error);
 };

@@ -31,6 +31,12 @@ qint32 ExcelSplitWorker::start()
         return -1;
     }
     nameParts();
+    // The parts take the source's format by its extension; without one they
+    // would have neither a format nor a name that shows (".Sheet1.…").
+    if (baseName.isEmpty() || suffix.isEmpty()) {
+        fail(QStringLiteral("源文件没有扩展名，无法确定分割文件的格式：%1").arg(nativeSeparators(section.File)));
+        return -1;
+    }
     return 0;
 }
 

@@ -277,6 +277,8 @@ void TestExcelSplitTask::failingRowsEndRed()
     // Text holds no workbook whole: its parts are not written in that format.
     QVERIFY(writeBytes(path("fail/flat.csv"), "f1,f2\n"));
     const QByteArray kept = fileDigest(path("fail/two.T1.xlsx"));
+    // A workbook without an extension gives parts of no format.
+    QVERIFY(QFile::copy(path("fail/two.xlsx"), path("fail/scan")));
 
     CfgExcelSplit cfg;
     cfg.Path = path("fail");
@@ -284,10 +286,10 @@ void TestExcelSplitTask::failingRowsEndRed()
     cfg.SheetNum = 1;
     JobDriver jobs;
     const StepRecorder *rec = runJob(jobs, cfg, {path("fail/missing.xlsx"), path("fail/flat.csv"),
-                                                 path("fail/two.xlsx"), path("fail/two.T1.xlsx")});
+                                                 path("fail/two.xlsx"), path("fail/two.T1.xlsx"), path("fail/scan")});
     QVERIFY(rec->ended());
     const QList<RecordedStep> ends = rec->rowEnds();
-    QCOMPARE(ends.size(), 4);
+    QCOMPARE(ends.size(), 5);
     QCOMPARE(ends[0].result, -1);
     QCOMPARE(ends[0].message, QStringLiteral("打开源文件失败：%1").arg(path("fail/missing.xlsx")));
     QCOMPARE(ends[1].result, -1);
@@ -297,14 +299,17 @@ void TestExcelSplitTask::failingRowsEndRed()
     QCOMPARE(ends[2].message, QStringLiteral("分割文件不能覆盖源文件：%1").arg(path("fail/two.T1.xlsx")));
     // Each row starts again from success.
     QCOMPARE(ends[3].result, 0);
+    QCOMPARE(ends[4].result, -1);
+    QCOMPARE(ends[4].message, QStringLiteral("源文件没有扩展名，无法确定分割文件的格式：%1").arg(path("fail/scan")));
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有3个文件失败。"));
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有4个文件失败。"));
 
     QCOMPARE(fileDigest(path("fail/two.T1.xlsx")), kept);
     QVERIFY(QFile::exists(path("fail/two.T2.xlsx")));
     QVERIFY(QFile::exists(path("fail/two.T1.Z.xlsx")));
     QVERIFY(!QFile::exists(path("fail/flat.flat.csv")));
-    QCOMPARE(leftovers(path("fail")), QStringList());
+    QCOMPARE(QDir(path("fail")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"flat.csv", "scan", "two.T1.Z.xlsx", "two.T1.xlsx", "two.T2.xlsx", "two.xlsx"}));
 }
 
 namespace {

@@ -27,16 +27,7 @@ public:
     /// Whether path names one of the job's files.
     bool isSource(const QString &path) const { return m_sources.contains(path); }
 
-    /// For writers that claim a name before an office saves under it: the
-    /// name (its folder by identity) counts as written from now on.
-    void claim(const QString &path);
-    /// check, and claim when the answer is yes.
-    QString admit(const QString &path);
-
 private:
-    static QString keyOf(const QString &path);
-
     SourceSet m_sources;
     QSet<FileIdentity> m_linked;
-    QSet<QString> m_claimed;
 };

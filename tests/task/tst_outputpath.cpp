@@ -3,7 +3,6 @@
 // only by a file that is in place, and what killed jobs left is cleared.
 
 #include "task/outputpath.h"
-#include "util/stagedoutput.h"
 #include "util/temporaryfiles.h"
 
 #include <QDir>
@@ -92,8 +91,6 @@ private slots:
     void guardRefusesSourcesAndWrittenOutputs();
     void failedOutputClaimsNothing();
     void deadTemporariesAreCleared();
-
-    void stagedOutputForTheOffice();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -518,32 +515,6 @@ void TestOutputPath::deadTemporariesAreCleared()
         QCOMPARE(readFile(folder + QLatin1Char('/') + name), QByteArray("the user's"));
     QVERIFY(QFile::remove(liveFile));
     QVERIFY(QFile::remove(initFile));
-}
-
-void TestOutputPath::stagedOutputForTheOffice()
-{
-    const QString target = path(QStringLiteral("joined.docx"));
-    QVERIFY(writeFile(target, "old"));
-    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
-    StagedOutput out(target);
-    QString savedAs;
-    QVERIFY(out.writeByPath([&](const QString &temp) {
-        savedAs = temp;
-        // An office leaves its lock file beside what it saves.
-        return writeFile(temp, "new") && writeFile(QFileInfo(temp).absolutePath() + QStringLiteral("/.~lock#"), "l");
-    }));
-    QCOMPARE(QFileInfo(savedAs).fileName(), QStringLiteral("joined.docx"));
-    QCOMPARE(readFile(target), QByteArray("new"));
-    QCOMPARE(modeOf(target), 0600);
-    QCOMPARE(entries(m_dir->path()), QStringList{"joined.docx"});
-
-    // A save that fails leaves the file and nothing else; a read-only file is not replaced.
-    QVERIFY(!out.writeByPath([](const QString &temp) { return writeFile(temp, "half"), false; }));
-    QCOMPARE(readFile(target), QByteArray("new"));
-    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-    QVERIFY(!out.writeByPath([](const QString &) { return true; }));
-    QCOMPARE(out.errorString(), QStringLiteral("文件只读，不能替换"));
-    QCOMPARE(entries(m_dir->path()), QStringList{"joined.docx"});
 }
 
 QTEST_APPLESS_MAIN(TestOutputPath)

@@ -2,8 +2,10 @@
 
 #include "office/comapartmentguard.h"
 #include "ui/filetreeitem.h"
+#include "util/finalname.h"
 #include "util/pathutil.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 ExcelJoinTask::ExcelJoinTask(QObject *parent)
@@ -12,6 +14,17 @@ ExcelJoinTask::ExcelJoinTask(QObject *parent)
 }
 
 ExcelJoinTask::~ExcelJoinTask() = default;
+
+namespace {
+
+// Why the file at target may not be replaced (read-only, a folder), else empty.
+QString replaceProblem(const QString &target)
+{
+    int error = 0;
+    return finalNameProblem(QFile::encodeName(target), ExistingFile::Replace, &error);
+}
+
+} // namespace
 
 void ExcelJoinTask::run()
 {
@@ -26,12 +39,15 @@ bool ExcelJoinTask::refuseOutput()
     const QString target = worker.section.EntireFile;
     if (target.trimmed().isEmpty()) {
         message = QStringLiteral("没有选择合并后的新文件。");
-    } else if (worker.outputGuard.isSource(target)) {
+    } else if (worker.workbookOutput.isSource(target)) {
         // The joined workbook replaces its target at the end: were that a
         // source, the source would be lost.
         message = QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(nativeSeparators(target));
     } else if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
         message = QStringLiteral("合并后的文件所在的目录不存在：%1").arg(nativeSeparators(target));
+    } else if (const QString why = replaceProblem(target); !why.isEmpty()) {
+        // Told now rather than after every source was joined.
+        message = QStringLiteral("保存合并后的文件失败：%1（%2）").arg(nativeSeparators(target), why);
     } else {
         return false;
     }
@@ -48,7 +64,7 @@ void ExcelJoinTask::doWork()
     for (const QTreeWidgetItem *row : taskItems())
         sources << rowFilePath(row);
     outputGuard = OutputGuard(sources);
-    worker.outputGuard = WorkbookOutput(&outputGuard);
+    worker.workbookOutput = WorkbookOutput(&outputGuard, &output);
     if (refuseOutput())
         return;
 

@@ -70,7 +70,7 @@ void ExcelJoinWorker::finish()
             output.close();
         } else {
             QString why;
-            const WorkbookOutput::Result saved = outputGuard.save(output, section.EntireFile, &why);
+            const WorkbookOutput::Result saved = workbookOutput.save(output, section.EntireFile, &why);
             output.close();
             const QString shown = nativeSeparators(section.EntireFile);
             if (saved == WorkbookOutput::Saved)

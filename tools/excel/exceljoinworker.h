@@ -58,8 +58,8 @@ public:
     qint32 destRow = 1;
     qint32 destColumn = 1;
 
-    /// Where outputs may go: never onto a source.
-    WorkbookOutput outputGuard;
+    /// How the output is put under its name: never onto a source.
+    WorkbookOutput workbookOutput;
 
 private:
     enum class Way { Rows, Columns };

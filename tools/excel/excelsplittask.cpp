@@ -42,7 +42,7 @@ void ExcelSplitTask::run()
     for (const QTreeWidgetItem *row : rows)
         sources << rowFilePath(row);
     outputGuard = OutputGuard(sources);
-    m_outputGuard = WorkbookOutput(&outputGuard);
+    m_workbookOutput = WorkbookOutput(&outputGuard, &output);
 
     const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
         cfg.File = rowFilePath(row);
@@ -56,7 +56,7 @@ void ExcelSplitTask::doWork()
 {
     ExcelSplitWorker worker;
     worker.section = cfg;
-    worker.outputGuard = m_outputGuard;
+    worker.workbookOutput = m_workbookOutput;
     if (worker.start() == 0) {
         if (cfg.SplitBySheet)
             worker.splitBySheets();

@@ -28,5 +28,5 @@ public:
 private:
     bool refuseFolder();
 
-    WorkbookOutput m_outputGuard;
+    WorkbookOutput m_workbookOutput;
 };

@@ -6,7 +6,6 @@
 #include "util/pathutil.h"
 
 #include <QDebug>
-#include <QFileInfo>
 
 namespace {
 
@@ -32,6 +31,12 @@ qint32 ExcelSplitWorker::start()
         return -1;
     }
     nameParts();
+    // The parts take the source's format by its extension; without one they
+    // would have neither a format nor a name that shows (".Sheet1.…").
+    if (baseName.isEmpty() || suffix.isEmpty()) {
+        fail(QStringLiteral("源文件没有扩展名，无法确定分割文件的格式：%1").arg(nativeSeparators(section.File)));
+        return -1;
+    }
     return 0;
 }
 
@@ -72,27 +77,24 @@ int ExcelSplitWorker::sheetCount()
 
 QString ExcelSplitWorker::partPath(const QString &sheetName, const QString &tag, qint32 number) const
 {
-    return joinPath(section.Path, baseName + QLatin1Char('.') + sheetName + tag + zeroPadded(number, 2)
-                                      + QLatin1Char('.') + suffix);
+    return nativeJoinPath(section.Path, baseName + QLatin1Char('.') + sheetName + tag + zeroPadded(number, 2)
+                                            + QLatin1Char('.') + suffix);
 }
 
 QString ExcelSplitWorker::groupPath(const QString &lastSheetName) const
 {
-    return joinPath(section.Path, baseName + QLatin1Char('.') + lastSheetName + QLatin1Char('.') + suffix);
+    return nativeJoinPath(section.Path, baseName + QLatin1Char('.') + lastSheetName + QLatin1Char('.') + suffix);
 }
 
 bool ExcelSplitWorker::saveWorkbook(ExcelWorkbook &book, const QString &path)
 {
     QString why;
-    switch (outputGuard.save(book, path, &why)) {
+    switch (workbookOutput.save(book, path, &why)) {
     case WorkbookOutput::Saved:
         qInfo().noquote() << QStringLiteral("生成分割文件：") << path;
         return true;
     case WorkbookOutput::IsSource:
         fail(QStringLiteral("分割文件不能覆盖源文件：%1").arg(nativeSeparators(path)));
-        return false;
-    case WorkbookOutput::WrittenBefore:
-        fail(QStringLiteral("分割文件与本次已写出的文件同名，不能覆盖：%1").arg(nativeSeparators(path)));
         return false;
     case WorkbookOutput::Failed:
         break;
@@ -215,11 +217,10 @@ qint32 ExcelSplitWorker::splitIntoRuns(Way way, const QString &tag,
         for (const LineSpan &run : runsOf(r)) {
             const CellRect part = rows ? CellRect{run.first, r.left, run.last, r.right}
                                        : CellRect{r.top, run.first, r.bottom, run.last};
-            // Numbers go to the parts written, so a part the office fails
-            // leaves no gap; a name that a source or a folder bears is used up.
-            const QString path = partPath(name, tag, n);
-            if (writePart(part, path) == 0 || outputGuard.isSource(path) || QFileInfo(path).isDir())
-                ++n;
+            // A part keeps the number of its place: one that fails leaves
+            // its number unused, and the parts after it keep theirs.
+            writePart(part, partPath(name, tag, n));
+            ++n;
         }
         return true;
     });

@@ -59,8 +59,8 @@ public:
     QString baseName;
     QString suffix;
 
-    /// Where parts may go: never onto a source.
-    WorkbookOutput outputGuard;
+    /// How parts are put under their names: never onto a source.
+    WorkbookOutput workbookOutput;
 
 private:
     enum class Way { Rows, Columns };

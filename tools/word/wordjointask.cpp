@@ -114,7 +114,7 @@ qint32 WordJoinTask::joinFiles()
         const QString protection = worker.holdsEncryptedSource() ? password : QString();
         int missing = -1;
         QString what;
-        if (worker.saveChecked(cfg.SaveFilePath, protection, &missing, &what) == 0) {
+        if (worker.saveChecked(output, cfg.SaveFilePath, protection, &missing, &what) == 0) {
             worker.quit();
             for (const Joined &j : joined)
                 endRow(j.row, 0, QStringLiteral("合并文件成功。%1").arg(j.path));

@@ -6,7 +6,6 @@
 #include "office/wordrange.h"
 #include "office/wordselection.h"
 #include "tools/word/wordsplitplan.h"
-#include "util/stagedoutput.h"
 
 #include <QDebug>
 
@@ -124,52 +123,66 @@ qint32 WordWorker::insertFile(const QString &path, const QString &password)
     return -1;
 }
 
-qint32 WordWorker::saveChecked(const QString &path, const QString &password, int *missing, QString *why)
+qint32 WordWorker::saveChecked(OutputPath &output, const QString &path, const QString &password, int *missing,
+                               QString *why)
 {
     *missing = -1;
     m_saveFailure.clear();
     if (document.isNull())
         return -1;
-    StagedOutput out(path);
-    bool officeFailed = false;
-    const bool saved = out.writeByPath([&](const QString &temp) {
-        if (!document.saveAs(temp, password)) {
-            officeFailed = true;
-            return false;
-        }
-        // The file as it was written, read back as any reader would open it.
-        WordDocument written = documents.open(temp, password, true);
-        if (written.isNull())
-            return false;
-        bool read = false;
-        const WordContent shown = WordContent::of(written, &read);
-        written.close();
-        if (!read)
-            return false;
-        *missing = WordContent::firstMissing(m_sources, shown, why);
-        return *missing < 0;
-    });
-    if (!saved && officeFailed)
+    OutputFolder out = output.createFolder(path, ExistingFile::Replace);
+    if (!out.isOpen()) {
+        m_saveFailure = out.why();
+        return -1;
+    }
+    if (!document.saveAs(out.filePath(), password)) {
         m_saveFailure = application.fileFailure();
-    return saved ? 0 : -1;
+        return -1;
+    }
+    // Nothing more is done with the saved document: closed before the file
+    // takes its name, it holds nothing open in the folder.
+    closeDocument();
+    // The file as it was written, read back as any reader would open it.
+    WordDocument written = documents.open(out.filePath(), password, true);
+    if (written.isNull())
+        return -1;
+    bool read = false;
+    const WordContent shown = WordContent::of(written, &read);
+    written.close();
+    if (!read)
+        return -1;
+    *missing = WordContent::firstMissing(m_sources, shown, why);
+    if (*missing >= 0)
+        return -1;
+    if (!out.commit()) {
+        m_saveFailure = out.why();
+        return -1;
+    }
+    return 0;
 }
 
 qint32 WordWorker::saveAsAndQuit(const QString &path)
 {
     qint32 result = 0;
+    m_saveFailure.clear();
     if (!document.isNull()) {
-        // Written under a temporary name beside the target and moved over it
-        // at once, so a failed save leaves the file that was there untouched.
-        StagedOutput out(path);
-        bool officeFailed = false;
-        m_saveFailure.clear();
-        if (!out.writeByPath([&](const QString &temp) { return document.saveAs(temp) || (officeFailed = true, false); })) {
+        // Saved beside the target and put under its name once closed, so a
+        // failed save leaves the file that was there untouched.
+        OutputPath output;
+        OutputFolder out = output.createFolder(path, ExistingFile::Replace);
+        if (!out.isOpen()) {
             result = -1;
-            if (officeFailed)
-                m_saveFailure = application.fileFailure();
+            m_saveFailure = out.why();
+        } else if (!document.saveAs(out.filePath())) {
+            result = -1;
+            m_saveFailure = application.fileFailure();
         }
         document.close();
         document.clear();
+        if (result == 0 && !out.commit()) {
+            result = -1;
+            m_saveFailure = out.why();
+        }
     }
     endInstance();
     return result;

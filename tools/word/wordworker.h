@@ -5,6 +5,7 @@
 #include "office/worddocument.h"
 #include "office/worddocuments.h"
 #include "office/wordpagemodel.h"
+#include "task/outputpath.h"
 
 #include <QList>
 #include <QString>
@@ -37,14 +38,15 @@ public:
     bool lostJoined() const { return m_lost; }
     /// Why the last insertFile failed.
     QString insertFailure() const { return m_insertFailure; }
-    /// Saves the new document under path (encrypted with the password when
-    /// one is given) and reads the saved file back: it must show each
-    /// inserted document's content, in order. Only then does the file
-    /// appear under path; otherwise the file there stays as it was. 0; or
-    /// -1 with missing set to the (0-based) insertion whose content the
-    /// saved file does not show and why to what, or missing -1 when the file
-    /// could not be written or read back (saveFailure, lastError).
-    qint32 saveChecked(const QString &path, const QString &password, int *missing, QString *why);
+    /// Saves the new document for path through the job's output path
+    /// (encrypted with the password when one is given), closes it and reads
+    /// the saved file back: it must show each inserted document's content,
+    /// in order. Only then does the file take its name; otherwise the file
+    /// there stays as it was and nothing is left. 0; or -1 with missing set
+    /// to the (0-based) insertion whose content the saved file does not
+    /// show and why to what, or missing -1 when the file could not be
+    /// written or read back (saveFailure, lastError).
+    qint32 saveChecked(OutputPath &output, const QString &path, const QString &password, int *missing, QString *why);
     /// Drops the new document and starts an empty one, in a new instance
     /// when the last one was lost. 0 or -1.
     qint32 renew();
@@ -52,8 +54,9 @@ public:
     /// instance. The file at path is replaced only once the whole document
     /// is written. 0, or -1 when nothing could be saved there.
     qint32 saveAsAndQuit(const QString &path);
-    /// Why the office could not save in the last saveAsAndQuit, in the
-    /// system's words (a full disk, no access); empty when it gave no reason.
+    /// Why the last saveChecked or saveAsAndQuit could not write the file,
+    /// in the system's words (a full disk, no access, a read-only file);
+    /// empty when none was given.
     QString saveFailure() const { return m_saveFailure; }
     /// Why the last keepPages failed: the office's reason, else the step
     /// of the cut that did not go through.

@@ -326,6 +326,9 @@ void TestExcelJoinTask::refusedOutputs_data()
                                              << QStringLiteral("合并后的文件不能是要合并的文件之一：%1").arg(path("link.xlsx"));
     QTest::newRow("a missing folder") << path("nowhere/out.xlsx")
                                       << QStringLiteral("合并后的文件所在的目录不存在：%1").arg(path("nowhere/out.xlsx"));
+    // Told before the work, not after every source was joined.
+    QTest::newRow("a read-only earlier output")
+        << path("readonly.xlsx") << QStringLiteral("保存合并后的文件失败：%1（文件只读，不能替换）").arg(path("readonly.xlsx"));
 }
 
 void TestExcelJoinTask::refusedOutputs()
@@ -333,6 +336,10 @@ void TestExcelJoinTask::refusedOutputs()
     QFETCH(QString, output);
     QFETCH(QString, message);
     QFile::link(path("b.xlsx"), path("link.xlsx"));
+    if (!QFile::exists(path("readonly.xlsx"))) {
+        QVERIFY(writeBytes(path("readonly.xlsx"), "earlier"));
+        QVERIFY(QFile::setPermissions(path("readonly.xlsx"), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
     const QByteArray before = fileDigest(path("a.xlsx"));
     LogCapture log;
     const StepRecorder *rec = run(new ExcelJoinTask, way(2, output), {path("a.xlsx"), path("b.xlsx")});
@@ -344,6 +351,7 @@ void TestExcelJoinTask::refusedOutputs()
     QCOMPARE(log.indexOf(QStringLiteral("启动excel进程。")), -1);
     QCOMPARE(fileDigest(path("a.xlsx")), before);
     QVERIFY(QFileInfo(path("link.xlsx")).isSymLink());
+    QCOMPARE(fileBytes(path("readonly.xlsx")), QByteArray("earlier"));
 }
 
 void TestExcelJoinTask::unsavableOutputKeepsTheOldFile_data()

@@ -48,7 +48,9 @@ private slots:
     void sourceAndPartsClosedOnceDone();
     void groupsKeepTheirSheetNames();
     void failingRowsEndRed();
-    void failedSaveLeavesNoOfficeFileAndNoGap();
+    void failedSaveLeavesNoOfficeFileAndItsNumber();
+    void failedPartLeavesLaterNumbers_data();
+    void failedPartLeavesLaterNumbers();
     void sameNamedSourcesKeepTheFirstParts();
     void refusedFolders_data();
     void refusedFolders();
@@ -275,6 +277,8 @@ void TestExcelSplitTask::failingRowsEndRed()
     // Text holds no workbook whole: its parts are not written in that format.
     QVERIFY(writeBytes(path("fail/flat.csv"), "f1,f2\n"));
     const QByteArray kept = fileDigest(path("fail/two.T1.xlsx"));
+    // A workbook without an extension gives parts of no format.
+    QVERIFY(QFile::copy(path("fail/two.xlsx"), path("fail/scan")));
 
     CfgExcelSplit cfg;
     cfg.Path = path("fail");
@@ -282,10 +286,10 @@ void TestExcelSplitTask::failingRowsEndRed()
     cfg.SheetNum = 1;
     JobDriver jobs;
     const StepRecorder *rec = runJob(jobs, cfg, {path("fail/missing.xlsx"), path("fail/flat.csv"),
-                                                 path("fail/two.xlsx"), path("fail/two.T1.xlsx")});
+                                                 path("fail/two.xlsx"), path("fail/two.T1.xlsx"), path("fail/scan")});
     QVERIFY(rec->ended());
     const QList<RecordedStep> ends = rec->rowEnds();
-    QCOMPARE(ends.size(), 4);
+    QCOMPARE(ends.size(), 5);
     QCOMPARE(ends[0].result, -1);
     QCOMPARE(ends[0].message, QStringLiteral("打开源文件失败：%1").arg(path("fail/missing.xlsx")));
     QCOMPARE(ends[1].result, -1);
@@ -295,14 +299,17 @@ void TestExcelSplitTask::failingRowsEndRed()
     QCOMPARE(ends[2].message, QStringLiteral("分割文件不能覆盖源文件：%1").arg(path("fail/two.T1.xlsx")));
     // Each row starts again from success.
     QCOMPARE(ends[3].result, 0);
+    QCOMPARE(ends[4].result, -1);
+    QCOMPARE(ends[4].message, QStringLiteral("源文件没有扩展名，无法确定分割文件的格式：%1").arg(path("fail/scan")));
     QCOMPARE(rec->steps.last().result, -1);
-    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有3个文件失败。"));
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有4个文件失败。"));
 
     QCOMPARE(fileDigest(path("fail/two.T1.xlsx")), kept);
     QVERIFY(QFile::exists(path("fail/two.T2.xlsx")));
     QVERIFY(QFile::exists(path("fail/two.T1.Z.xlsx")));
     QVERIFY(!QFile::exists(path("fail/flat.flat.csv")));
-    QCOMPARE(leftovers(path("fail")), QStringList());
+    QCOMPARE(QDir(path("fail")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"flat.csv", "scan", "two.T1.Z.xlsx", "two.T1.xlsx", "two.T2.xlsx", "two.xlsx"}));
 }
 
 namespace {
@@ -318,7 +325,7 @@ QStringList officeTempFiles(const QString &folder)
 
 } // namespace
 
-void TestExcelSplitTask::failedSaveLeavesNoOfficeFileAndNoGap()
+void TestExcelSplitTask::failedSaveLeavesNoOfficeFileAndItsNumber()
 {
     // A folder too small for the first part but not for the second: the
     // office fails the first save while writing it.
@@ -342,11 +349,58 @@ void TestExcelSplitTask::failedSaveLeavesNoOfficeFileAndNoGap()
     // The row says which part failed to be saved.
     QVERIFY2(ends[0].message.startsWith(QStringLiteral("保存分割文件失败：%1").arg(path("small/big.B1.行分割.01.xlsx"))),
              qPrintable(ends[0].message));
-    // The next part takes the number the failed one did not use.
-    QCOMPARE(QDir(path("small")).entryList(QDir::Files | QDir::Hidden | QDir::System),
-             QStringList{QStringLiteral("big.B2.行分割.01.xlsx")});
+    // The failed part leaves its number unused; the next part keeps its own.
+    QCOMPARE(QDir(path("small")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("big.B2.行分割.02.xlsx")});
     QCOMPARE(officeTempFiles(path("small")), QStringList());
-    QCOMPARE(m_probe.read(path("small/big.B2.行分割.01.xlsx")).value(0).rows, grid("b", 1, 1, 1));
+    QCOMPARE(m_probe.read(path("small/big.B2.行分割.02.xlsx")).value(0).rows, grid("b", 1, 1, 1));
+}
+
+void TestExcelSplitTask::failedPartLeavesLaterNumbers_data()
+{
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a read-only part of an earlier run") << "read-only" << QStringLiteral("文件只读，不能替换");
+    QTest::newRow("a folder under the part's name") << "folder" << QStringLiteral("目标位置是一个文件夹");
+}
+
+void TestExcelSplitTask::failedPartLeavesLaterNumbers()
+{
+    QFETCH(QString, blocker);
+    QFETCH(QString, reason);
+    const QString folder = path(QStringLiteral("numbers-") + blocker);
+    QVERIFY(QDir().mkpath(folder));
+    const QString source = folder + QStringLiteral("/rows.xlsx");
+    QVERIFY(m_probe.makeWorkbook(source, {{"R", grid("r", 1, 4, 2)}}));
+    const QString second = folder + QStringLiteral("/rows.R.行分割.02.xlsx");
+    if (blocker == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(second));
+    } else {
+        QVERIFY(writeBytes(second, "earlier"));
+        QVERIFY(QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+
+    CfgExcelSplit cfg;
+    cfg.Path = folder;
+    cfg.SplitByLine = true;
+    cfg.LineNum = 1;
+    JobDriver jobs;
+    const StepRecorder *rec = runJob(jobs, cfg, {source});
+    QVERIFY(rec->ended());
+    const QList<RecordedStep> ends = rec->rowEnds();
+    QCOMPARE(ends.size(), 1);
+    QCOMPARE(ends[0].result, -1);
+    QCOMPARE(ends[0].message, QStringLiteral("保存分割文件失败：%1（%2）").arg(second, reason));
+    QCOMPARE(rec->steps.last().message, QStringLiteral("完成，有1个文件失败。"));
+    // Only the blocked part is missing; the others keep the numbers of their places.
+    for (int n : {1, 3, 4})
+        QCOMPARE(m_probe.read(folder + QStringLiteral("/rows.R.行分割.%1.xlsx").arg(n, 2, 10, QLatin1Char('0'))).value(0).rows,
+                 grid("r", n, n, 2));
+    if (blocker == QLatin1String("read-only"))
+        QCOMPARE(fileBytes(second), QByteArray("earlier"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"rows.R.行分割.01.xlsx", "rows.R.行分割.02.xlsx", "rows.R.行分割.03.xlsx",
+                          "rows.R.行分割.04.xlsx", "rows.xlsx"}));
 }
 
 void TestExcelSplitTask::sameNamedSourcesKeepTheFirstParts()

@@ -240,19 +240,24 @@ void TstWordJoinTask::failedSaveKeepsTheOldOutput_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder missing") << "none/joined.docx" << false << QString();
-    QTest::newRow("format the office cannot write") << "joined.txt" << true << QStringLiteral("（不能保存为.txt格式）");
+    QTest::newRow("folder missing") << "none/joined.docx" << false << false << QStringLiteral("（文件或文件夹不存在）");
+    QTest::newRow("format the office cannot write") << "joined.txt" << true << false << QStringLiteral("（不能保存为.txt格式）");
+    QTest::newRow("read-only earlier output") << "joined.docx" << true << true << QStringLiteral("（文件只读，不能替换）");
 }
 
 void TstWordJoinTask::failedSaveKeepsTheOldOutput()
 {
     QFETCH(QString, name);
     QFETCH(bool, existing);
+    QFETCH(bool, readOnly);
     QFETCH(QString, reason);
     const QString output = out(name);
     if (existing)
         QVERIFY(writeBytes(output, "old joined text"));
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(output, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const StepRecorder *rec = run(options(output), {src(QStringLiteral("a.docx"))});
     // Nothing was written, so no row is reported joined.
     QCOMPARE(rowResults(rec), QList<int>{-1});

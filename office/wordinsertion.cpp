@@ -84,6 +84,9 @@ void startEmptyParagraph(const css::uno::Reference<css::text::XText> &text,
         css::uno::Reference<css::beans::XPropertySet> props(at, css::uno::UNO_QUERY_THROW);
         props->setPropertyValue("ParaStyleName", css::uno::Any(rtl::OUString("Standard")));
         props->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
+        // The end of a list item would carry the list on into the next
+        // document's first paragraphs.
+        props->setPropertyValue("NumberingStyleName", css::uno::Any(rtl::OUString()));
         css::uno::Reference<css::beans::XPropertyState>(at, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
     } catch (const css::uno::RuntimeException &) {
         throw;
@@ -170,6 +173,20 @@ void frameWithEmptyParagraphs(const css::uno::Reference<css::uno::XInterface> &s
     text->insertControlCharacter(css::uno::Reference<css::text::XTextRange>(end.get()), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
     end->gotoEnd(false);
     plain(end);
+}
+
+// Whether a table stands between the two places of the text.
+bool spansTable(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &from,
+                const css::uno::Reference<css::text::XTextRange> &to)
+{
+    const auto span = text->createTextCursorByRange(from->getStart());
+    span->gotoRange(to->getStart(), true);
+    const auto spanned = css::uno::Reference<css::container::XEnumerationAccess>(span, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    while (spanned->hasMoreElements()) {
+        if (css::uno::Reference<css::text::XTextTable>(spanned->nextElement(), css::uno::UNO_QUERY).is())
+            return true;
+    }
+    return false;
 }
 
 // Removes the empty paragraph that the frame left first (at, after the
@@ -323,12 +340,14 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         // The paragraph before the inserted ones, to find the first of them.
         css::uno::Reference<css::text::XTextCursor> previous;
         const auto probe = text->createTextCursorByRange(css::uno::Reference<css::text::XTextRange>(at.get()));
-        // After a table the step back lands in its last cell: there is no
-        // paragraph before of the body to go by.
+        // After a table the step back jumps over it to the paragraph before
+        // the table: that one is no neighbour of the inserted ones, and what
+        // lies between it and them (the table) must not be touched.
         bool afterTable = false;
         if (probe->goLeft(1, false)) {
-            previous = probe;
-            afterTable = previous->getText() != text;
+            afterTable = probe->getText() != text || spansTable(text, css::uno::Reference<css::text::XTextRange>(probe.get()), css::uno::Reference<css::text::XTextRange>(at.get()));
+            if (!afterTable)
+                previous = probe;
         }
         if (transfer) {
             d->cursor->gotoRange(at->getStart(), false);
@@ -358,7 +377,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
             css::uno::Reference<css::text::XTextRange> previousEnd = previous.is() ? previous->getStart() : nullptr;
             css::uno::Reference<css::document::XDocumentInsertable> insertable(at, css::uno::UNO_QUERY_THROW);
             insertable->insertDocumentFromURL(fileUrl(fileName), hiddenLoadArguments(m_encrypted ? password : QString()));
-            if (emptyParagraph)
+            if (emptyParagraph && !afterTable)
                 removeEmptyParagraphAfter(text, previousEnd);
         }
         d->cursor->gotoEnd(false);

@@ -1,8 +1,9 @@
 // The Word join on generated documents that hold what a join loses most
-// easily: footnotes and endnotes, merged table cells, text boxes, shapes and
-// pictures, restarted lists (with a list style of the same name as the
-// first document's), several page styles with headers of their own, a
-// protected document, and headers on the first document. Each row joins
+// easily: footnotes and endnotes, merged table cells, a table closing a
+// document, text boxes, shapes and pictures, restarted lists (with a list
+// style of the same name as the first document's), several page styles with
+// headers of their own, a protected document, and headers on the first
+// document. Each row joins
 // them in one format (or mixed) and reads the office's PDF export of the
 // sources and the joined file: every word a source shows must be shown in
 // the joined file, and a source that fails leaves none of its words there.
@@ -29,7 +30,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -108,6 +108,13 @@ QString fixture(const QString &name)
             "<table:table-cell table:number-columns-spanned=\"2\"><text:p>CELLLOWWIDE</text:p></table:table-cell>"
             "<table:covered-table-cell/></table:table-row></table:table><text:p>TABLEOUTRO</text:p>"));
     }
+    if (name == QLatin1String("tablelast")) {
+        // A table closes the document: the next one follows right after it.
+        return flatOdt(QString(), QString(), QStringLiteral(
+            "<text:p>LASTINTRO</text:p><table:table table:name=\"L\"><table:table-column table:number-columns-repeated=\"2\"/>"
+            "<table:table-row><table:table-cell><text:p>LASTCELLONE</text:p></table:table-cell>"
+            "<table:table-cell><text:p>LASTCELLTWO</text:p></table:table-cell></table:table-row></table:table>"));
+    }
     if (name == QLatin1String("boxes")) {
         return flatOdt(QString(), QString(), QStringLiteral(
             "<text:p>BOXPARA<draw:frame draw:name=\"B1\" text:anchor-type=\"paragraph\" svg:width=\"6cm\" svg:height=\"2cm\">"
@@ -121,7 +128,7 @@ QString fixture(const QString &name)
     if (name == QLatin1String("lists")) {
         // Letters, so the labels are words: a list, one that starts again
         // at A, and one that starts at E, all of a style named like the
-        // first document's.
+        // first document's, which ends in a numbered item.
         QString body;
         for (const auto &[start, items] : {std::pair<int, int>{1, 3}, {1, 2}, {5, 2}}) {
             body += QStringLiteral("<text:list text:style-name=\"Num\"><text:list-item text:start-value=\"%1\">").arg(start);
@@ -171,9 +178,20 @@ QStringList pdfWords(const QString &pdf)
     return result;
 }
 
-// PDF exports of the documents, in one office run.
-bool toPdf(const QStringList &paths, const QString &folder)
+// PDF exports of the documents, in one office run, each named by pdfOf.
+bool toPdf(QStringList paths, const QString &folder)
 {
+    // The export is named after the document's base name alone: the same
+    // document in three formats would share one PDF. Each is exported
+    // through a link whose base name holds its format.
+    for (QString &path : paths) {
+        const QFileInfo info(path);
+        const QString link = QStringLiteral("%1/%2-%3.%3").arg(folder, info.completeBaseName(), info.suffix());
+        QFile::remove(link);
+        if (!QFile::link(path, link))
+            return false;
+        path = link;
+    }
     QProcess office;
     office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice"),
                  QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
@@ -185,7 +203,8 @@ bool toPdf(const QStringList &paths, const QString &folder)
 
 QString pdfOf(const QString &path, const QString &folder)
 {
-    return folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".pdf");
+    const QFileInfo info(path);
+    return QStringLiteral("%1/%2-%3.pdf").arg(folder, info.completeBaseName(), info.suffix());
 }
 
 // An unencrypted copy of an encrypted document, for its PDF export.
@@ -231,7 +250,7 @@ void TstWordJoinCases::initTestCase()
     QVERIFY(m_fixtures.isValid() && m_pdf.isValid());
     QList<WordFixture> fixtures;
     QStringList plain;
-    for (const char *name : {"head", "notes", "merged", "boxes", "lists", "sections"}) {
+    for (const char *name : {"head", "notes", "merged", "tablelast", "boxes", "lists", "sections"}) {
         for (const char *suffix : {"docx", "doc", "odt"}) {
             const QString path = src(QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix)));
             fixtures << WordFixture{path, {}, {}, fixture(QLatin1String(name))};
@@ -261,7 +280,7 @@ void TstWordJoinCases::everySourceWordIsShown_data()
 {
     QTest::addColumn<QStringList>("sources");
     QTest::addColumn<QString>("output");
-    const QStringList kinds = {"head", "notes", "merged", "boxes", "lists", "sections"};
+    const QStringList kinds = {"head", "notes", "merged", "tablelast", "boxes", "lists", "sections"};
     const auto all = [&](const QString &suffix) {
         QStringList names;
         for (const QString &kind : kinds)
@@ -272,7 +291,7 @@ void TstWordJoinCases::everySourceWordIsShown_data()
     // The formats that keep a password hold a protected document too.
     QTest::newRow(".doc, protected") << all(QStringLiteral("doc")) + QStringList{"locked.doc"} << "joined.doc";
     QTest::newRow(".odt, protected") << all(QStringLiteral("odt")) + QStringList{"locked.odt"} << "joined.odt";
-    QTest::newRow("mixed, a broken one") << QStringList{"head.odt", "notes.doc", "broken.docx", "merged.docx", "boxes.doc",
+    QTest::newRow("mixed, a broken one") << QStringList{"head.odt", "notes.doc", "broken.docx", "merged.docx", "tablelast.odt", "boxes.doc",
                                                         "lists.odt", "sections.docx"}
                                          << "joined-mixed.docx";
 }
@@ -319,8 +338,6 @@ void TstWordJoinCases::everySourceWordIsShown()
     QVERIFY(toPdf({joined}, dir.path()));
     QStringList shown = pdfWords(pdfOf(joined, dir.path()));
     QVERIFY(!shown.isEmpty());
-    // The lists document last: its labels are the one thing still lost.
-    std::stable_partition(sources.begin(), sources.end(), [](const QString &name) { return !name.startsWith(QLatin1String("lists")); });
     for (const QString &name : sources) {
         if (name.startsWith(QLatin1String("broken"))) {
             // Nothing of a failed source: its words would be extra ones.
@@ -334,15 +351,11 @@ void TstWordJoinCases::everySourceWordIsShown()
             if (!shown.removeOne(w))
                 lost << w;
         }
-        if (name.startsWith(QLatin1String("lists")))
-            QEXPECT_FAIL("", "a later document's list whose style has the name of one of the first document's "
-                             "shows the first one's labels",
-                         Continue);
         QVERIFY2(lost.isEmpty(), qPrintable(name + QStringLiteral(": ") + lost.join(QLatin1Char(' '))));
     }
     // The first document's headers and footers show on the pages after its
-    // own, and nothing is left over but more of them (and the labels shown
-    // in place of the lost ones): no word of a failed source.
+    // own, and nothing is left over but more of them: no word of a failed
+    // source.
     for (const QString &w : shown)
         QVERIFY2(w.size() == 1 || w.startsWith(QLatin1String("HEAD")) || w.startsWith(QLatin1String("FOOT")) || w == QLatin1String("WIDEHEAD"),
                  qPrintable(w));

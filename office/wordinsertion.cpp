@@ -175,18 +175,17 @@ void frameWithEmptyParagraphs(const css::uno::Reference<css::uno::XInterface> &s
     plain(end);
 }
 
-// Whether a table stands between the two places of the text.
-bool spansTable(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &from,
-                const css::uno::Reference<css::text::XTextRange> &to)
+// Whether the text's last paragraph comes right after a table.
+bool lastParagraphFollowsTable(const css::uno::Reference<css::text::XText> &text)
 {
-    const auto span = text->createTextCursorByRange(from->getStart());
-    span->gotoRange(to->getStart(), true);
-    const auto spanned = css::uno::Reference<css::container::XEnumerationAccess>(span, css::uno::UNO_QUERY_THROW)->createEnumeration();
-    while (spanned->hasMoreElements()) {
-        if (css::uno::Reference<css::text::XTextTable>(spanned->nextElement(), css::uno::UNO_QUERY).is())
-            return true;
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    bool table = false;
+    bool tableBefore = false;
+    while (elements->hasMoreElements()) {
+        tableBefore = table;
+        table = css::uno::Reference<css::text::XTextTable>(elements->nextElement(), css::uno::UNO_QUERY).is();
     }
-    return false;
+    return tableBefore;
 }
 
 // Removes the empty paragraph that the frame left first (at, after the
@@ -320,7 +319,9 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
     bool inStep = false;
     const bool ok = session.call([&] {
         undo = css::uno::Reference<css::document::XUndoManagerSupplier>(d->doc, css::uno::UNO_QUERY_THROW)->getUndoManager();
-        const auto text = d->cursor->getText();
+        // The body's end, wherever the view stands: a document that begins
+        // with a table has it in the first cell.
+        const auto text = css::uno::Reference<css::text::XTextDocument>(d->doc, css::uno::UNO_QUERY_THROW)->getText();
         textBefore = text->getString();
         css::uno::Reference<css::datatransfer::XTransferable> copied;
         if (transfer) {
@@ -341,14 +342,12 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         css::uno::Reference<css::text::XTextCursor> previous;
         const auto probe = text->createTextCursorByRange(css::uno::Reference<css::text::XTextRange>(at.get()));
         // After a table the step back jumps over it to the paragraph before
-        // the table: that one is no neighbour of the inserted ones, and what
-        // lies between it and them (the table) must not be touched.
-        bool afterTable = false;
-        if (probe->goLeft(1, false)) {
-            afterTable = probe->getText() != text || spansTable(text, css::uno::Reference<css::text::XTextRange>(probe.get()), css::uno::Reference<css::text::XTextRange>(at.get()));
-            if (!afterTable)
-                previous = probe;
-        }
+        // the table, or fails when the table opens the text: that paragraph
+        // is no neighbour of the inserted ones, and what lies between it and
+        // them (the table) must not be touched.
+        const bool afterTable = lastParagraphFollowsTable(text);
+        if (!afterTable && probe->goLeft(1, false))
+            previous = probe;
         if (transfer) {
             d->cursor->gotoRange(at->getStart(), false);
             transferOf(d->doc)->insertTransferable(copied);
@@ -395,7 +394,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
                 undo->leaveUndoContext();
             while (undo->isUndoPossible())
                 undo->undo();
-            const auto text = d->cursor->getText();
+            const auto text = css::uno::Reference<css::text::XTextDocument>(d->doc, css::uno::UNO_QUERY_THROW)->getText();
             d->cursor->gotoRange(text->getEnd(), false);
             if (text->getString() != textBefore)
                 throw css::uno::RuntimeException("the document could not be put back as it was before the insertion");

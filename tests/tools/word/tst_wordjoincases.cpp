@@ -1,12 +1,12 @@
 // The Word join on generated documents that hold what a join loses most
-// easily: footnotes and endnotes, merged table cells, a table closing a
-// document, text boxes, shapes and pictures, restarted lists (with a list
-// style of the same name as the first document's), several page styles with
-// headers of their own, a protected document, and headers on the first
-// document. Each row joins
-// them in one format (or mixed) and reads the office's PDF export of the
-// sources and the joined file: every word a source shows must be shown in
-// the joined file, and a source that fails leaves none of its words there.
+// easily: footnotes and endnotes, merged table cells, tables opening and
+// closing a document, text boxes, shapes and pictures, restarted lists
+// (with a list style of the same name as the first document's), several
+// page styles with headers of their own, a protected document, and headers
+// on the first document. Each row joins them in one format (or mixed) and
+// reads the office's PDF export of the sources and the joined file: every
+// word a source shows must be shown in the joined file, and a source that
+// fails leaves none of its words there.
 
 #include "wordtestsupport.h"
 
@@ -108,9 +108,13 @@ QString fixture(const QString &name)
             "<table:table-cell table:number-columns-spanned=\"2\"><text:p>CELLLOWWIDE</text:p></table:table-cell>"
             "<table:covered-table-cell/></table:table-row></table:table><text:p>TABLEOUTRO</text:p>"));
     }
-    if (name == QLatin1String("tablelast")) {
-        // A table closes the document: the next one follows right after it.
+    if (name == QLatin1String("tableends")) {
+        // Tables open and close the document: the view of it starts in a
+        // cell, and the next document follows right after a table.
         return flatOdt(QString(), QString(), QStringLiteral(
+            "<table:table table:name=\"F\"><table:table-column table:number-columns-repeated=\"2\"/>"
+            "<table:table-row><table:table-cell><text:p>FIRSTCELLONE</text:p></table:table-cell>"
+            "<table:table-cell><text:p>FIRSTCELLTWO</text:p></table:table-cell></table:table-row></table:table>"
             "<text:p>LASTINTRO</text:p><table:table table:name=\"L\"><table:table-column table:number-columns-repeated=\"2\"/>"
             "<table:table-row><table:table-cell><text:p>LASTCELLONE</text:p></table:table-cell>"
             "<table:table-cell><text:p>LASTCELLTWO</text:p></table:table-cell></table:table-row></table:table>"));
@@ -250,7 +254,7 @@ void TstWordJoinCases::initTestCase()
     QVERIFY(m_fixtures.isValid() && m_pdf.isValid());
     QList<WordFixture> fixtures;
     QStringList plain;
-    for (const char *name : {"head", "notes", "merged", "tablelast", "boxes", "lists", "sections"}) {
+    for (const char *name : {"head", "notes", "merged", "tableends", "boxes", "lists", "sections"}) {
         for (const char *suffix : {"docx", "doc", "odt"}) {
             const QString path = src(QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix)));
             fixtures << WordFixture{path, {}, {}, fixture(QLatin1String(name))};
@@ -280,7 +284,7 @@ void TstWordJoinCases::everySourceWordIsShown_data()
 {
     QTest::addColumn<QStringList>("sources");
     QTest::addColumn<QString>("output");
-    const QStringList kinds = {"head", "notes", "merged", "tablelast", "boxes", "lists", "sections"};
+    const QStringList kinds = {"head", "notes", "merged", "tableends", "boxes", "lists", "sections"};
     const auto all = [&](const QString &suffix) {
         QStringList names;
         for (const QString &kind : kinds)
@@ -291,9 +295,10 @@ void TstWordJoinCases::everySourceWordIsShown_data()
     // The formats that keep a password hold a protected document too.
     QTest::newRow(".doc, protected") << all(QStringLiteral("doc")) + QStringList{"locked.doc"} << "joined.doc";
     QTest::newRow(".odt, protected") << all(QStringLiteral("odt")) + QStringList{"locked.odt"} << "joined.odt";
-    QTest::newRow("mixed, a broken one") << QStringList{"head.odt", "notes.doc", "broken.docx", "merged.docx", "tablelast.odt", "boxes.doc",
+    QTest::newRow("mixed, a broken one") << QStringList{"head.odt", "notes.doc", "broken.docx", "merged.docx", "tableends.odt", "boxes.doc",
                                                         "lists.odt", "sections.docx"}
                                          << "joined-mixed.docx";
+    QTest::newRow("a table first") << QStringList{"tableends.doc", "merged.docx", "notes.odt"} << "joined-table.odt";
 }
 
 void TstWordJoinCases::everySourceWordIsShown()
@@ -359,7 +364,8 @@ void TstWordJoinCases::everySourceWordIsShown()
     for (const QString &w : shown)
         QVERIFY2(w.size() == 1 || w.startsWith(QLatin1String("HEAD")) || w.startsWith(QLatin1String("FOOT")) || w == QLatin1String("WIDEHEAD"),
                  qPrintable(w));
-    QVERIFY(shown.contains(QStringLiteral("HEADRUN")));
+    if (sources.first().startsWith(QLatin1String("head")))
+        QVERIFY(shown.contains(QStringLiteral("HEADRUN")));
 }
 
 QTEST_GUILESS_MAIN(TstWordJoinCases)

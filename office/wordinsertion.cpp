@@ -23,6 +23,9 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XRelativeTextContentInsert.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
@@ -243,6 +246,39 @@ void anchorPageObjectsToText(const css::uno::Reference<css::uno::XInterface> &so
     }
 }
 
+// Fields that show the document's own properties (its title, author,
+// dates, file name) would show the joined document's once copied, and a
+// field marked fixed is read anew from a .doc or .docx: they become the
+// text they show in the source.
+void fieldsToText(const css::uno::Reference<css::uno::XInterface> &source)
+{
+    const auto all = css::uno::Reference<css::text::XTextFieldsSupplier>(source, css::uno::UNO_QUERY_THROW)->getTextFields()->createEnumeration();
+    QList<css::uno::Reference<css::text::XTextField>> own;
+    while (all->hasMoreElements()) {
+        css::uno::Reference<css::text::XTextField> field(all->nextElement(), css::uno::UNO_QUERY);
+        css::uno::Reference<css::lang::XServiceInfo> info(field, css::uno::UNO_QUERY);
+        if (!info.is())
+            continue;
+        for (const auto &service : info->getSupportedServiceNames()) {
+            if (service.startsWith("com.sun.star.text.textfield.docinfo.") || service == "com.sun.star.text.textfield.FileName"
+                || service == "com.sun.star.text.textfield.Author" || service == "com.sun.star.text.textfield.TemplateName") {
+                own << field;
+                break;
+            }
+        }
+    }
+    for (const auto &field : own) {
+        try {
+            const auto anchor = field->getAnchor();
+            anchor->getText()->insertString(anchor, field->getPresentation(false), true);
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // left as it is: the check after the insertion tells
+        }
+    }
+}
+
 css::uno::Reference<css::datatransfer::XTransferableSupplier> transferOf(const css::uno::Reference<css::uno::XInterface> &doc)
 {
     css::uno::Reference<css::frame::XModel> model(doc, css::uno::UNO_QUERY_THROW);
@@ -328,6 +364,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
             frameWithEmptyParagraphs(source);
             renameClashingStyles(source, d->doc);
             anchorPageObjectsToText(source);
+            fieldsToText(source);
             copied = copyAll(source);
         }
         undo->clear();

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -120,6 +121,7 @@ QString fixture(const QString &name)
             "<table:table-cell><text:p>LASTCELLTWO</text:p></table:table-cell></table:table-row></table:table>"));
     }
     if (name == QLatin1String("boxes")) {
+        // And a field that shows the document's own file name.
         return flatOdt(QString(), QString(), QStringLiteral(
             "<text:p>BOXPARA<draw:frame draw:name=\"B1\" text:anchor-type=\"paragraph\" svg:width=\"6cm\" svg:height=\"2cm\">"
             "<draw:text-box><text:p>BOXTEXT</text:p></draw:text-box></draw:frame></text:p>"
@@ -127,7 +129,7 @@ QString fixture(const QString &name)
             "svg:height=\"2cm\"><text:p>SHAPETEXT</text:p></draw:rect></text:p>"
             "<text:p>PICTUREPARA<draw:frame draw:name=\"P1\" text:anchor-type=\"paragraph\" svg:width=\"3cm\" svg:height=\"3cm\">"
             "<draw:image><office:binary-data>%1</office:binary-data></draw:image></draw:frame></text:p>"
-            "<text:p>BOXOUTRO</text:p>").arg(picture()));
+            "<text:p>BOXOUTRO <text:file-name text:display=\"name\">boxes</text:file-name></text:p>").arg(picture()));
     }
     if (name == QLatin1String("lists")) {
         // Letters, so the labels are words: a list, one that starts again
@@ -182,33 +184,32 @@ QStringList pdfWords(const QString &pdf)
     return result;
 }
 
-// PDF exports of the documents, in one office run, each named by pdfOf.
-bool toPdf(QStringList paths, const QString &folder)
+// PDF exports of the documents, one office run for each format: the export
+// is named after the document's base name alone, and the same document in
+// three formats would share one PDF.
+bool toPdf(const QStringList &paths, const QString &folder)
 {
-    // The export is named after the document's base name alone: the same
-    // document in three formats would share one PDF. Each is exported
-    // through a link whose base name holds its format.
-    for (QString &path : paths) {
-        const QFileInfo info(path);
-        const QString link = QStringLiteral("%1/%2-%3.%3").arg(folder, info.completeBaseName(), info.suffix());
-        QFile::remove(link);
-        if (!QFile::link(path, link))
+    QMap<QString, QStringList> byFormat;
+    for (const QString &path : paths)
+        byFormat[QFileInfo(path).suffix()] << path;
+    for (auto it = byFormat.cbegin(); it != byFormat.cend(); ++it) {
+        const QString out = folder + QLatin1Char('/') + it.key();
+        QProcess office;
+        office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice"),
+                     QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                 QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile"),
+                                 QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out}
+                         + it.value());
+        if (!office.waitForFinished(600000))
             return false;
-        path = link;
     }
-    QProcess office;
-    office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice"),
-                 QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                             QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile"),
-                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder}
-                     + paths);
-    return office.waitForFinished(600000);
+    return true;
 }
 
 QString pdfOf(const QString &path, const QString &folder)
 {
     const QFileInfo info(path);
-    return QStringLiteral("%1/%2-%3.pdf").arg(folder, info.completeBaseName(), info.suffix());
+    return QStringLiteral("%1/%2/%3.pdf").arg(folder, info.suffix(), info.completeBaseName());
 }
 
 // An unencrypted copy of an encrypted document, for its PDF export.

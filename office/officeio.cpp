@@ -313,5 +313,6 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
     OfficeSession::closeDocument(probe);
     QFile::remove(path);
     session.setLastError(QStringLiteral("the office cannot keep this file format encrypted: ") + path);
+    session.setFileFailure(QStringLiteral("此格式不能加密保存，而内容来自加密的文档"));
     return false;
 }

@@ -124,7 +124,7 @@ QStringList tablesText(const css::uno::Reference<css::text::XTextDocument> &doc)
 }
 
 // Whether the shape or frame stands in a header or footer: it is shown
-// only on the pages of its own document.
+// only on the pages of its own document, if at all.
 bool inHeaderOrFooter(const css::uno::Reference<css::uno::XInterface> &shape)
 {
     css::uno::Reference<css::text::XTextContent> content(shape, css::uno::UNO_QUERY);
@@ -139,6 +139,10 @@ bool inHeaderOrFooter(const css::uno::Reference<css::uno::XInterface> &shape)
     }
     if (!anchor.is())
         return false;
+    // A frame of a header or footer that no page shows (one of a page
+    // style no page takes) is anchored in no text at all.
+    if (!anchor->getText().is())
+        return true;
     css::uno::Reference<css::lang::XServiceInfo> text(anchor->getText(), css::uno::UNO_QUERY);
     return text.is() && text->getImplementationName() == "SwXHeadFootText";
 }

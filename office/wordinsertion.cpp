@@ -23,6 +23,9 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XRelativeTextContentInsert.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
@@ -84,6 +87,9 @@ void startEmptyParagraph(const css::uno::Reference<css::text::XText> &text,
         css::uno::Reference<css::beans::XPropertySet> props(at, css::uno::UNO_QUERY_THROW);
         props->setPropertyValue("ParaStyleName", css::uno::Any(rtl::OUString("Standard")));
         props->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
+        // The end of a list item would carry the list on into the next
+        // document's first paragraphs.
+        props->setPropertyValue("NumberingStyleName", css::uno::Any(rtl::OUString()));
         css::uno::Reference<css::beans::XPropertyState>(at, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
     } catch (const css::uno::RuntimeException &) {
         throw;
@@ -172,6 +178,19 @@ void frameWithEmptyParagraphs(const css::uno::Reference<css::uno::XInterface> &s
     plain(end);
 }
 
+// Whether the text's last paragraph comes right after a table.
+bool lastParagraphFollowsTable(const css::uno::Reference<css::text::XText> &text)
+{
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    bool table = false;
+    bool tableBefore = false;
+    while (elements->hasMoreElements()) {
+        tableBefore = table;
+        table = css::uno::Reference<css::text::XTextTable>(elements->nextElement(), css::uno::UNO_QUERY).is();
+    }
+    return tableBefore;
+}
+
 // Removes the empty paragraph that the frame left first (at, after the
 // paragraph before, which may be none), when a paragraph follows it: its
 // paragraph end goes, so no paragraph around it changes.
@@ -223,6 +242,39 @@ void anchorPageObjectsToText(const css::uno::Reference<css::uno::XInterface> &so
             throw;
         } catch (const css::uno::Exception &) {
             // left on its page: the check after the insertion tells
+        }
+    }
+}
+
+// Fields that show the document's own properties (its title, author,
+// dates, file name) would show the joined document's once copied, and a
+// field marked fixed is read anew from a .doc or .docx: they become the
+// text they show in the source.
+void fieldsToText(const css::uno::Reference<css::uno::XInterface> &source)
+{
+    const auto all = css::uno::Reference<css::text::XTextFieldsSupplier>(source, css::uno::UNO_QUERY_THROW)->getTextFields()->createEnumeration();
+    QList<css::uno::Reference<css::text::XTextField>> own;
+    while (all->hasMoreElements()) {
+        css::uno::Reference<css::text::XTextField> field(all->nextElement(), css::uno::UNO_QUERY);
+        css::uno::Reference<css::lang::XServiceInfo> info(field, css::uno::UNO_QUERY);
+        if (!info.is())
+            continue;
+        for (const auto &service : info->getSupportedServiceNames()) {
+            if (service.startsWith("com.sun.star.text.textfield.docinfo.") || service == "com.sun.star.text.textfield.FileName"
+                || service == "com.sun.star.text.textfield.Author" || service == "com.sun.star.text.textfield.TemplateName") {
+                own << field;
+                break;
+            }
+        }
+    }
+    for (const auto &field : own) {
+        try {
+            const auto anchor = field->getAnchor();
+            anchor->getText()->insertString(anchor, field->getPresentation(false), true);
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // left as it is: the check after the insertion tells
         }
     }
 }
@@ -303,13 +355,16 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
     bool inStep = false;
     const bool ok = session.call([&] {
         undo = css::uno::Reference<css::document::XUndoManagerSupplier>(d->doc, css::uno::UNO_QUERY_THROW)->getUndoManager();
-        const auto text = d->cursor->getText();
+        // The body's end, wherever the view stands: a document that begins
+        // with a table has it in the first cell.
+        const auto text = css::uno::Reference<css::text::XTextDocument>(d->doc, css::uno::UNO_QUERY_THROW)->getText();
         textBefore = text->getString();
         css::uno::Reference<css::datatransfer::XTransferable> copied;
         if (transfer) {
             frameWithEmptyParagraphs(source);
             renameClashingStyles(source, d->doc);
             anchorPageObjectsToText(source);
+            fieldsToText(source);
             copied = copyAll(source);
         }
         undo->clear();
@@ -323,13 +378,13 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         // The paragraph before the inserted ones, to find the first of them.
         css::uno::Reference<css::text::XTextCursor> previous;
         const auto probe = text->createTextCursorByRange(css::uno::Reference<css::text::XTextRange>(at.get()));
-        // After a table the step back lands in its last cell: there is no
-        // paragraph before of the body to go by.
-        bool afterTable = false;
-        if (probe->goLeft(1, false)) {
+        // After a table the step back jumps over it to the paragraph before
+        // the table, or fails when the table opens the text: that paragraph
+        // is no neighbour of the inserted ones, and what lies between it and
+        // them (the table) must not be touched.
+        const bool afterTable = lastParagraphFollowsTable(text);
+        if (!afterTable && probe->goLeft(1, false))
             previous = probe;
-            afterTable = previous->getText() != text;
-        }
         if (transfer) {
             d->cursor->gotoRange(at->getStart(), false);
             transferOf(d->doc)->insertTransferable(copied);
@@ -358,7 +413,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
             css::uno::Reference<css::text::XTextRange> previousEnd = previous.is() ? previous->getStart() : nullptr;
             css::uno::Reference<css::document::XDocumentInsertable> insertable(at, css::uno::UNO_QUERY_THROW);
             insertable->insertDocumentFromURL(fileUrl(fileName), hiddenLoadArguments(m_encrypted ? password : QString()));
-            if (emptyParagraph)
+            if (emptyParagraph && !afterTable)
                 removeEmptyParagraphAfter(text, previousEnd);
         }
         d->cursor->gotoEnd(false);
@@ -376,7 +431,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
                 undo->leaveUndoContext();
             while (undo->isUndoPossible())
                 undo->undo();
-            const auto text = d->cursor->getText();
+            const auto text = css::uno::Reference<css::text::XTextDocument>(d->doc, css::uno::UNO_QUERY_THROW)->getText();
             d->cursor->gotoRange(text->getEnd(), false);
             if (text->getString() != textBefore)
                 throw css::uno::RuntimeException("the document could not be put back as it was before the insertion");

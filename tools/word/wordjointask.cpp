@@ -121,7 +121,7 @@ qint32 WordJoinTask::joinFiles()
             break;
         }
         if (missing < 0) {
-            const QString why = saveReason(worker, !protection.isEmpty());
+            const QString why = worker.saveFailure();
             worker.quit();
             for (const Joined &j : joined)
                 endRow(j.row, -1, failedText(j.path, QStringLiteral("未能保存合并后的文件")));
@@ -142,14 +142,4 @@ qint32 WordJoinTask::joinFiles()
     worker.quit();
     endAfterRows(m_failedRows);
     return m_failedRows > 0 ? -1 : 0;
-}
-
-QString WordJoinTask::saveReason(const WordWorker &worker, bool encrypted) const
-{
-    const QString system = worker.saveFailure();
-    if (!system.isEmpty())
-        return system;
-    if (encrypted && worker.lastError().startsWith(QStringLiteral("the office cannot keep this file format encrypted")))
-        return QStringLiteral("有加密的源文档，而此格式不能加密保存");
-    return QString();
 }

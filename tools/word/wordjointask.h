@@ -47,7 +47,6 @@ private:
     /// Ends a begun row with its outcome.
     void endRow(QTreeWidgetItem *row, qint32 code, const QString &text);
     static QString failedText(const QString &source, const QString &reason);
-    QString saveReason(const class WordWorker &worker, bool encrypted) const;
     /// A new document holding the joined sources again; a source that no
     /// longer goes in fails and leaves the list. False when the office is lost.
     bool rebuild(class WordWorker &worker, QList<Joined> *joined, const QString &password);

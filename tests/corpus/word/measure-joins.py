@@ -5,31 +5,42 @@ export of its sources: every word that a source reported joined shows (the
 first one joined with its headers and footers, later ones without: they run
 on under the first one's) must be shown in the joined file.
 
-    python3 tests/corpus/word/measure-joins.py BUILD_DIR [CORPUS_DIR] [WORK_DIR]
+    python3 tests/corpus/word/measure-joins.py [-j JOBS] BUILD_DIR [CORPUS_DIR] [WORK_DIR]
 
 BUILD_DIR holds tessellon-run and tess-word-joinmethods (a Release build);
 CORPUS_DIR is where fetch-joins.sh put the files. Prints one line per join
 and the totals: sources joined and right, sources that failed visibly (by
 reason), and wrong ones (reported joined but words lost, or a joined file
-left where no source was joined).
+left where no source was joined). JOBS joins (1 when not given) run at a
+time, each with an office of its own.
 """
 import json, os, re, shutil, subprocess, sys
 from collections import Counter
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from joins import read_joins  # noqa: E402
-from pdfpages import pdf_name  # noqa: E402
 from pdfwords import lost_words  # noqa: E402
 
-build = sys.argv[1]
-corpus = sys.argv[2] if len(sys.argv) > 2 else '/work/corpus/word/join'
-work = sys.argv[3] if len(sys.argv) > 3 else '/work/corpus/word/joinwork'
+args = sys.argv[1:]
+jobs = 1
+if args[:1] == ['-j']:
+    jobs = int(args[1])
+    args = args[2:]
+build = args[0]
+corpus = args[1] if len(args) > 1 else '/work/corpus/word/join'
+work = args[2] if len(args) > 2 else '/work/corpus/word/joinwork'
 runner = os.path.join(build, 'tessellon-run')
 tool = os.path.join(build, 'tess-word-joinmethods')
 
 shutil.rmtree(work, ignore_errors=True)
 os.makedirs(work)
 joins = read_joins(None, corpus)
+
+
+def exported(path, folder):
+    # Where tess-word-joinmethods puts a document's PDF.
+    return os.path.join(folder, os.path.splitext(os.path.basename(path))[0] + '.pdf')
 
 
 def export(kind, folder, files, password=''):
@@ -44,10 +55,15 @@ for password in sorted({j.password for j in joins}):
 
 totals = Counter()
 reasons = Counter()
-for k, j in enumerate(joins):
+
+
+def measure(k, j):
+    """Runs one join; returns its report lines, its totals and its failure reasons."""
+    count = Counter()
+    why_failed = Counter()
     out = os.path.join(work, 'out', f'join{k:02d}.{j.ext}')
     os.makedirs(os.path.dirname(out), exist_ok=True)
-    cfg = os.path.join(work, 'cfg.json')
+    cfg = os.path.join(work, f'cfg{k:02d}.json')
     with open(cfg, 'w') as f:
         json.dump({'SaveFilePath': out, 'WholePage': True, 'FileHasPassword': bool(j.password),
                    'FilePassword': j.password}, f)
@@ -57,30 +73,42 @@ for k, j in enumerate(joins):
     failed = [e[2] for e in ends if e[1] != '0']
     for m in failed:
         why = re.search(r'（(.*)）$', m)
-        reasons[why.group(1) if why else 'no reason'] += 1
-    totals['sources'] += len(j.sources)
-    totals['failed'] += len(failed)
+        why_failed[why.group(1) if why else 'no reason'] += 1
+    count['sources'] += len(j.sources)
+    count['failed'] += len(failed)
     note = ''
     if not joined:
         if os.path.exists(out):
-            totals['wrong'] += 1
+            count['wrong'] += 1
             note = 'a joined file, though no source was joined'
     else:
-        export('pdf', os.path.join(work, 'joined'), [out], j.password)
-        refs = [pdf_name(joined[0], os.path.join(work, 'full'))] + [pdf_name(s, os.path.join(work, 'bodies')) for s in joined[1:]]
-        lost = lost_words(pdf_name(out, os.path.join(work, 'joined')), refs, j.sources + [out])
-        if lost is None:
-            totals['wrong'] += len(joined)
+        shown = os.path.join(work, 'joined', f'{k:02d}')
+        export('pdf', shown, [out], j.password)
+        refs = [exported(joined[0], os.path.join(work, 'full'))] + [exported(s, os.path.join(work, 'bodies')) for s in joined[1:]]
+        lost = lost_words(exported(out, shown), refs, j.sources + [out])
+        if not all(os.path.exists(r) for r in refs):
+            # A source without its own PDF cannot be judged: not counted right.
+            count['wrong'] += len(joined)
+            note = 'no PDF of a source'
+        elif lost is None:
+            count['wrong'] += len(joined)
             note = 'no PDF of the joined file'
         else:
             bad = [(joined[i], l) for i, l in enumerate(lost) if l]
-            totals['wrong'] += len(bad)
-            totals['right'] += len(joined) - len(bad)
+            count['wrong'] += len(bad)
+            count['right'] += len(joined) - len(bad)
             note = '; '.join(f'{os.path.basename(s)} lost {len(l)}: {" ".join(l[:6])}' for s, l in bad)
-    print(f'join {k:2d} (line {j.line}) .{j.ext}{" password" if j.password else ""}: {len(j.sources)} sources, '
-          f'{len(joined)} joined, {len(failed)} failed {note}', flush=True)
-    for m in failed:
-        print('    ' + m.replace(corpus + '/', ''))
+    lines = [f'join {k:2d} (line {j.line}) .{j.ext}{" password" if j.password else ""}: {len(j.sources)} sources, '
+             f'{len(joined)} joined, {len(failed)} failed {note}']
+    lines += ['    ' + m.replace(corpus + '/', '') for m in failed]
+    return lines, count, why_failed
+
+
+with ThreadPoolExecutor(max_workers=jobs) as pool:
+    for lines, count, why_failed in pool.map(lambda kj: measure(*kj), enumerate(joins)):
+        print('\n'.join(lines), flush=True)
+        totals.update(count)
+        reasons.update(why_failed)
 
 print(f'\nsources {totals["sources"]}: joined and right {totals["right"]}, failed visibly {totals["failed"]}, '
       f'wrong {totals["wrong"]}')

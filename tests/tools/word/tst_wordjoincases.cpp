@@ -1,11 +1,12 @@
 // The Word join on generated documents that hold what a join loses most
-// easily: footnotes and endnotes, merged table cells, text boxes, shapes and
-// pictures, restarted lists (with a list style of the same name as the
-// first document's), several page styles with headers of their own, a
-// protected document, and headers on the first document. Each row joins
-// them in one format (or mixed) and reads the office's PDF export of the
-// sources and the joined file: every word a source shows must be shown in
-// the joined file, and a source that fails leaves none of its words there.
+// easily: footnotes and endnotes, merged table cells, tables opening and
+// closing a document, text boxes, shapes and pictures, restarted lists
+// (with a list style of the same name as the first document's), several
+// page styles with headers of their own, a protected document, and headers
+// on the first document. Each row joins them in one format (or mixed) and
+// reads the office's PDF export of the sources and the joined file: every
+// word a source shows must be shown in the joined file, and a source that
+// fails leaves none of its words there.
 
 #include "wordtestsupport.h"
 
@@ -24,12 +25,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -108,7 +109,19 @@ QString fixture(const QString &name)
             "<table:table-cell table:number-columns-spanned=\"2\"><text:p>CELLLOWWIDE</text:p></table:table-cell>"
             "<table:covered-table-cell/></table:table-row></table:table><text:p>TABLEOUTRO</text:p>"));
     }
+    if (name == QLatin1String("tableends")) {
+        // Tables open and close the document: the view of it starts in a
+        // cell, and the next document follows right after a table.
+        return flatOdt(QString(), QString(), QStringLiteral(
+            "<table:table table:name=\"F\"><table:table-column table:number-columns-repeated=\"2\"/>"
+            "<table:table-row><table:table-cell><text:p>FIRSTCELLONE</text:p></table:table-cell>"
+            "<table:table-cell><text:p>FIRSTCELLTWO</text:p></table:table-cell></table:table-row></table:table>"
+            "<text:p>LASTINTRO</text:p><table:table table:name=\"L\"><table:table-column table:number-columns-repeated=\"2\"/>"
+            "<table:table-row><table:table-cell><text:p>LASTCELLONE</text:p></table:table-cell>"
+            "<table:table-cell><text:p>LASTCELLTWO</text:p></table:table-cell></table:table-row></table:table>"));
+    }
     if (name == QLatin1String("boxes")) {
+        // And a field that shows the document's own file name.
         return flatOdt(QString(), QString(), QStringLiteral(
             "<text:p>BOXPARA<draw:frame draw:name=\"B1\" text:anchor-type=\"paragraph\" svg:width=\"6cm\" svg:height=\"2cm\">"
             "<draw:text-box><text:p>BOXTEXT</text:p></draw:text-box></draw:frame></text:p>"
@@ -116,12 +129,12 @@ QString fixture(const QString &name)
             "svg:height=\"2cm\"><text:p>SHAPETEXT</text:p></draw:rect></text:p>"
             "<text:p>PICTUREPARA<draw:frame draw:name=\"P1\" text:anchor-type=\"paragraph\" svg:width=\"3cm\" svg:height=\"3cm\">"
             "<draw:image><office:binary-data>%1</office:binary-data></draw:image></draw:frame></text:p>"
-            "<text:p>BOXOUTRO</text:p>").arg(picture()));
+            "<text:p>BOXOUTRO <text:file-name text:display=\"name\">boxes</text:file-name></text:p>").arg(picture()));
     }
     if (name == QLatin1String("lists")) {
         // Letters, so the labels are words: a list, one that starts again
         // at A, and one that starts at E, all of a style named like the
-        // first document's.
+        // first document's, which ends in a numbered item.
         QString body;
         for (const auto &[start, items] : {std::pair<int, int>{1, 3}, {1, 2}, {5, 2}}) {
             body += QStringLiteral("<text:list text:style-name=\"Num\"><text:list-item text:start-value=\"%1\">").arg(start);
@@ -171,21 +184,32 @@ QStringList pdfWords(const QString &pdf)
     return result;
 }
 
-// PDF exports of the documents, in one office run.
+// PDF exports of the documents, one office run for each format: the export
+// is named after the document's base name alone, and the same document in
+// three formats would share one PDF.
 bool toPdf(const QStringList &paths, const QString &folder)
 {
-    QProcess office;
-    office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice"),
-                 QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                             QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile"),
-                             QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder}
-                     + paths);
-    return office.waitForFinished(600000);
+    QMap<QString, QStringList> byFormat;
+    for (const QString &path : paths)
+        byFormat[QFileInfo(path).suffix()] << path;
+    for (auto it = byFormat.cbegin(); it != byFormat.cend(); ++it) {
+        const QString out = folder + QLatin1Char('/') + it.key();
+        QProcess office;
+        office.start(QStringLiteral("/usr/lib/libreoffice/program/soffice"),
+                     QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                 QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile"),
+                                 QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out}
+                         + it.value());
+        if (!office.waitForFinished(600000))
+            return false;
+    }
+    return true;
 }
 
 QString pdfOf(const QString &path, const QString &folder)
 {
-    return folder + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".pdf");
+    const QFileInfo info(path);
+    return QStringLiteral("%1/%2/%3.pdf").arg(folder, info.suffix(), info.completeBaseName());
 }
 
 // An unencrypted copy of an encrypted document, for its PDF export.
@@ -231,7 +255,7 @@ void TstWordJoinCases::initTestCase()
     QVERIFY(m_fixtures.isValid() && m_pdf.isValid());
     QList<WordFixture> fixtures;
     QStringList plain;
-    for (const char *name : {"head", "notes", "merged", "boxes", "lists", "sections"}) {
+    for (const char *name : {"head", "notes", "merged", "tableends", "boxes", "lists", "sections"}) {
         for (const char *suffix : {"docx", "doc", "odt"}) {
             const QString path = src(QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix)));
             fixtures << WordFixture{path, {}, {}, fixture(QLatin1String(name))};
@@ -261,7 +285,7 @@ void TstWordJoinCases::everySourceWordIsShown_data()
 {
     QTest::addColumn<QStringList>("sources");
     QTest::addColumn<QString>("output");
-    const QStringList kinds = {"head", "notes", "merged", "boxes", "lists", "sections"};
+    const QStringList kinds = {"head", "notes", "merged", "tableends", "boxes", "lists", "sections"};
     const auto all = [&](const QString &suffix) {
         QStringList names;
         for (const QString &kind : kinds)
@@ -272,9 +296,10 @@ void TstWordJoinCases::everySourceWordIsShown_data()
     // The formats that keep a password hold a protected document too.
     QTest::newRow(".doc, protected") << all(QStringLiteral("doc")) + QStringList{"locked.doc"} << "joined.doc";
     QTest::newRow(".odt, protected") << all(QStringLiteral("odt")) + QStringList{"locked.odt"} << "joined.odt";
-    QTest::newRow("mixed, a broken one") << QStringList{"head.odt", "notes.doc", "broken.docx", "merged.docx", "boxes.doc",
+    QTest::newRow("mixed, a broken one") << QStringList{"head.odt", "notes.doc", "broken.docx", "merged.docx", "tableends.odt", "boxes.doc",
                                                         "lists.odt", "sections.docx"}
                                          << "joined-mixed.docx";
+    QTest::newRow("a table first") << QStringList{"tableends.doc", "merged.docx", "notes.odt"} << "joined-table.odt";
 }
 
 void TstWordJoinCases::everySourceWordIsShown()
@@ -319,8 +344,6 @@ void TstWordJoinCases::everySourceWordIsShown()
     QVERIFY(toPdf({joined}, dir.path()));
     QStringList shown = pdfWords(pdfOf(joined, dir.path()));
     QVERIFY(!shown.isEmpty());
-    // The lists document last: its labels are the one thing still lost.
-    std::stable_partition(sources.begin(), sources.end(), [](const QString &name) { return !name.startsWith(QLatin1String("lists")); });
     for (const QString &name : sources) {
         if (name.startsWith(QLatin1String("broken"))) {
             // Nothing of a failed source: its words would be extra ones.
@@ -334,19 +357,16 @@ void TstWordJoinCases::everySourceWordIsShown()
             if (!shown.removeOne(w))
                 lost << w;
         }
-        if (name.startsWith(QLatin1String("lists")))
-            QEXPECT_FAIL("", "a later document's list whose style has the name of one of the first document's "
-                             "shows the first one's labels",
-                         Continue);
         QVERIFY2(lost.isEmpty(), qPrintable(name + QStringLiteral(": ") + lost.join(QLatin1Char(' '))));
     }
     // The first document's headers and footers show on the pages after its
-    // own, and nothing is left over but more of them (and the labels shown
-    // in place of the lost ones): no word of a failed source.
+    // own, and nothing is left over but more of them: no word of a failed
+    // source.
     for (const QString &w : shown)
         QVERIFY2(w.size() == 1 || w.startsWith(QLatin1String("HEAD")) || w.startsWith(QLatin1String("FOOT")) || w == QLatin1String("WIDEHEAD"),
                  qPrintable(w));
-    QVERIFY(shown.contains(QStringLiteral("HEADRUN")));
+    if (sources.first().startsWith(QLatin1String("head")))
+        QVERIFY(shown.contains(QStringLiteral("HEADRUN")));
 }
 
 QTEST_GUILESS_MAIN(TstWordJoinCases)

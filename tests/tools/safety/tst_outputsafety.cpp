@@ -465,8 +465,10 @@ void TestOutputSafety::killedRunnerLeavesNothing()
     int parts = 64;
     qint64 partBytes = 0;
     if (tool == ByteSplit) {
+        // Many small parts: the kernel copies a large one too fast to be caught.
         source = dir.filePath(QStringLiteral("large.bin"));
-        partBytes = 1 << 20;
+        parts = 1024;
+        partBytes = 64 << 10;
         QVERIFY(writeBytes(source, QByteArray(partBytes * parts, 'z')));
         key = QStringLiteral("fileSplit");
         section = {{"SplitWay", 1}, {"PartNum", parts}, {"Path", out}};

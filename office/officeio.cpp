@@ -133,7 +133,14 @@ css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, 
     css::uno::Reference<css::lang::XComponent> doc;
     const bool ok = session.call([&] {
         css::uno::Reference<css::frame::XComponentLoader> loader(session.desktop(), css::uno::UNO_QUERY_THROW);
-        doc = loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, hiddenLoadArguments(password, readOnly));
+        auto args = hiddenLoadArguments(password, readOnly);
+        if (kind == OfficeKind::Writer) {
+            // A Word template opens as itself, not as a new untitled
+            // document: a part of one is cut and stored in its own file.
+            args.realloc(args.getLength() + 1);
+            args.getArray()[args.getLength() - 1] = property("AsTemplate", css::uno::Any(false));
+        }
+        doc = loader->loadComponentFromURL(toOU(url), rtl::OUString("_blank"), 0, args);
     });
     if (!ok || !doc.is()) {
         if (ok)

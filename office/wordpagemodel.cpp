@@ -16,6 +16,7 @@
 
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
@@ -466,6 +467,30 @@ QStringList furnitureOf(const css::uno::Reference<css::beans::XPropertySet> &sty
     return all;
 }
 
+// Whether a drawn object shows its text as drawn letters (word art): the
+// office's export then shows outlines, not the text as a line of type, and
+// a format's round trip can turn one into the other.
+bool isFontwork(const css::uno::Reference<css::uno::XInterface> &object)
+{
+    css::uno::Reference<css::beans::XPropertySet> props(object, css::uno::UNO_QUERY);
+    if (!props.is() || !props->getPropertySetInfo()->hasPropertyByName("CustomShapeGeometry"))
+        return false;
+    css::uno::Sequence<css::beans::PropertyValue> geometry;
+    props->getPropertyValue("CustomShapeGeometry") >>= geometry;
+    for (const css::beans::PropertyValue &item : std::as_const(geometry)) {
+        if (item.Name != "TextPath")
+            continue;
+        css::uno::Sequence<css::beans::PropertyValue> path;
+        item.Value >>= path;
+        for (const css::beans::PropertyValue &setting : std::as_const(path)) {
+            bool on = false;
+            if (setting.Name == "TextPath" && (setting.Value >>= on))
+                return on;
+        }
+    }
+    return false;
+}
+
 // A drawn object by kind and text. The kinds are broad: a format's export
 // and import turn a frame or a rectangle into a custom shape, but never a
 // picture into a drawing. Digits aside: a box often shows the page number.
@@ -478,6 +503,7 @@ QString shownObject(const css::uno::Reference<css::uno::XInterface> &object)
     const QString type = kind.is() ? fromOU(kind->getShapeType()) : QString();
     const QString broad = type.contains(QLatin1String("GraphicObject")) ? QStringLiteral("图片")
         : type.contains(QLatin1String("OLE2")) ? QStringLiteral("对象")
+        : isFontwork(object)                    ? QStringLiteral("艺术字")
                                                 : QStringLiteral("图形");
     return broad + QLatin1Char(':') + shown;
 }

@@ -305,15 +305,14 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
         }
         if (reason.isEmpty() && WordPage::comparable(labels) != WordPage::comparable(moved.labels))
             reason = QStringLiteral("表格的一行跨过分割处，列表编号与源文档不同");
-    } else if (std::all_of(part.pages.begin(), part.pages.end(), [this](qint32 index) {
-                   const WordPage page = m_sourcePages.value(index);
-                   return WordPage::comparable(page.body + page.notes + page.shapes + page.header + page.footer).isEmpty();
-               })) {
-        // A page the layout counts but that shows nothing (a blank page at
-        // the end) is not one a part can be checked against.
-        reason = QStringLiteral("所含的页都是空白页");
     } else if (pages != part.pages.size()) {
-        reason = QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
+        // A page the layout counts but that shows nothing (a blank page at
+        // the end) may not come out of a cut as a page of its own.
+        const bool allBlank = std::all_of(part.pages.begin(), part.pages.end(), [this](qint32 index) {
+            const WordPage page = m_sourcePages.value(index);
+            return WordPage::comparable(page.body + page.notes + page.shapes + page.header + page.footer).isEmpty();
+        });
+        reason = allBlank ? QStringLiteral("所含的页都是空白页") : QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
     } else {
         // Every page, not only the first and the last: a cut can change a
         // page in between (a page style lost, text flowing on).

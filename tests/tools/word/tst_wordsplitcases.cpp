@@ -1,13 +1,13 @@
 // The Word split on documents that are hard to cut (tables across pages,
 // table rows across cuts, pages beginning inside paragraphs, changing page
 // styles, headers and footers per page style, first-page headers, numbered
-// lists, notes, frames and pictures, a picture across a page boundary,
-// tracked changes, columns): every part it reports written holds, page for
-// page, what the office's own PDF export shows on the source's pages it
-// names (the header a page's own position calls for; rows moved across a
-// cut run on as one text over the parts), nothing of the other pages even
-// hidden, and every part it cannot make right fails with its reason and
-// leaves nothing.
+// lists, notes, frames and pictures, a picture across a page boundary, word
+// art, a blank last page, tracked changes, columns, a template): every part
+// it reports written holds, page for page, what the office's own PDF export
+// shows on the source's pages it names (the header a page's own position
+// calls for; rows moved across a cut run on as one text over the parts),
+// nothing of the other pages even hidden, and every part it cannot make
+// right fails with its reason and leaves nothing.
 
 #include "wordtestsupport.h"
 
@@ -109,6 +109,10 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("numbered list cut in the middle") << "numbered" << "docx" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("numbered list, page list, odt") << "numbered" << "odt" << int(List) << 1 << QStringLiteral("3-4") << -1 << false;
     QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString() << -1 << false;
+    QTest::newRow("a blank last page") << "blankEnd" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("word art") << "wordArt" << "docx" << int(Runs) << 1 << QString() << -1 << false;
+    QTest::newRow("a Word template") << "headers" << "dotx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << false;
 }
 

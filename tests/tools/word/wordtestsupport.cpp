@@ -249,6 +249,24 @@ QString flatHardCase(const QString &name)
         for (int i = 1; i <= 16; ++i)
             body += QStringLiteral("<text:list-item><text:p text:style-name=\"NumPara\">%1</text:p></text:list-item>").arg(filler(i));
         body += QStringLiteral("</text:list>");
+    } else if (name == QLatin1String("blankEnd")) {
+        // A page break before an empty last paragraph: the last page shows
+        // nothing.
+        for (int i = 1; i <= 9; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+        body += QStringLiteral("<text:p text:style-name=\"PB\"/>");
+    } else if (name == QLatin1String("wordArt")) {
+        // Word art: text drawn as outlines, on several pages; the export
+        // shows no text for it, and a round trip that made it a plain
+        // text box would.
+        const QString art = QStringLiteral(
+            "<text:p><draw:custom-shape draw:name=\"A%1\" text:anchor-type=\"paragraph\" svg:width=\"12cm\" "
+            "svg:height=\"3cm\"><text:p>WORDART%1</text:p><draw:enhanced-geometry svg:viewBox=\"0 0 21600 21600\" "
+            "draw:text-areas=\"0 0 21600 21600\" draw:text-path=\"true\" draw:text-path-mode=\"shape\" "
+            "draw:text-path-scale=\"shape\" draw:type=\"fontwork-plain-text\" "
+            "draw:enhanced-path=\"M 0 0 L 21600 0 N M 0 21600 L 21600 21600 N\"/></draw:custom-shape>%2</text:p>");
+        for (int i = 1; i <= 18; ++i)
+            body += i % 6 == 1 ? art.arg(i).arg(filler(i)) : QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
     } else if (name == QLatin1String("pictureAcross")) {
         // A picture anchored to a paragraph that begins on page 1 and runs
         // on over pages 2 and 3: it stands on page 1 only.

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/testshard.h"
+
 #include <memory>
 
 class TstWordSplitCases : public QObject
@@ -167,6 +169,8 @@ bool holds(const QByteArray &stored, const QString &word)
 
 void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
 {
+    if (!rowIsThisShards())
+        QSKIP("another run of this test takes this row");
     QFETCH(QString, kind);
     QFETCH(QString, suffix);
     QFETCH(int, way);

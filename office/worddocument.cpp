@@ -3,10 +3,27 @@
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+
+namespace {
+
+// The office's own words for a write its filter gave up on ("storeSelf:
+// 0x4c0c") tell a user nothing; with the disk and folder fine, the reason is
+// that this content cannot be written in the file's format.
+void explainRefusedSave(OfficeSession &session, const QString &path)
+{
+    if (!session.fileFailure().isEmpty() || !session.alive() || !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return;
+    const QString suffix = QFileInfo(path).suffix();
+    session.setFileFailure(suffix.isEmpty() ? QStringLiteral("办公软件无法写出这份文档")
+                                            : QStringLiteral("办公软件无法把这份文档写成.%1格式").arg(suffix));
+}
+
+} // namespace
 
 bool WordDocument::save()
 {
@@ -33,9 +50,13 @@ bool WordDocument::save()
         if (d->session->lastError().isEmpty() || d->session->lastError() == QStringLiteral("the office call failed"))
             d->session->setLastError(QStringLiteral("the office cannot write the format %1 (%2)")
                                          .arg(loadedFilter.isEmpty() ? QStringLiteral("?") : loadedFilter, path));
+        explainRefusedSave(*d->session, path);
         return false;
     }
-    return storeDocument(*d->session, d->doc, path, QString(), OfficeKind::Writer);
+    if (storeDocument(*d->session, d->doc, path, QString(), OfficeKind::Writer))
+        return true;
+    explainRefusedSave(*d->session, path);
+    return false;
 }
 
 bool WordDocument::saveAs(const QString &fileName, const QString &password)

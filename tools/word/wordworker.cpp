@@ -224,6 +224,8 @@ void WordWorker::closeDocument()
 
 QString WordWorker::cutFailure() const
 {
+    if (!m_cutReason.isEmpty())
+        return m_cutReason;
     const QString office = lastError();
     return office.isEmpty() ? m_cutStep : office;
 }
@@ -288,6 +290,7 @@ bool WordWorker::deletePages(qint32 first, qint32 last, qint32 count)
 qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
 {
     m_cutStep.clear();
+    m_cutReason.clear();
     // Some steps fail without the office giving a reason; the step is named.
     const auto failed = [this](const QString &step) {
         m_cutStep = step;
@@ -358,8 +361,12 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         return failed(QStringLiteral("无法恢复列表编号"));
     if (tracked && !document.setTrackRevisions(true))
         return failed(QStringLiteral("无法恢复修订"));
-    if (!document.save())
-        return failed(QStringLiteral("无法保存"));
+    if (!document.save()) {
+        // The office's reason in the user's words wins over its own text.
+        const QString why = application.fileFailure();
+        m_cutReason = why;
+        return failed(why.isEmpty() ? QStringLiteral("无法保存") : why);
+    }
     qInfo().noquote() << QStringLiteral("保存文件。");
     return 0;
 }

@@ -116,5 +116,6 @@ private:
     QList<bool> m_encrypted;      // and whether it needed the password
     QString m_saveFailure;
     QString m_cutStep;
+    QString m_cutReason; // a plain reason for the user, before the office's text
     bool m_ended = false;
 };

@@ -3,6 +3,7 @@
 #include "office/excelsheets.h"
 #include "office/excelcells_p.h"
 #include "office/officeobjects_p.h"
+#include "office/odsformulastyles.h"
 #include "office/ooxmlnumbers.h"
 #include "office/ooxmlpackage.h"
 #include "office/unoconvert.h"
@@ -145,6 +146,20 @@ ExcelSheets ExcelWorkbook::sheets() const
     return worksheets();
 }
 
+// A formula cell of an .ods file written without a style of its own shows,
+// when read again, its result's kind where it showed General.
+static bool nameFormulaStyles(const QString &path, QString *error)
+{
+    OoxmlPackage package;
+    if (!package.read(path, error))
+        return false;
+    const QByteArray content = OdsFormulaStyles::withOwnStyles(package.part("content.xml"));
+    if (content.isEmpty())
+        return true;
+    package.replace("content.xml", content);
+    return package.write(path, error);
+}
+
 bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
 {
     if (!d)
@@ -173,9 +188,18 @@ bool ExcelWorkbook::saveAs(const QString &fileName, const QString &password)
     css::uno::Reference<css::awt::XWindow> shown;
     if (!d->session->call([&] { shown = showVisibleSheet(d->doc); }))
         return false;
-    const bool stored = storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
+    bool stored = storeDocument(*d->session, d->doc, fileName, password, OfficeKind::Calc);
     if (shown.is())
         d->session->call([&] { shown->setVisible(false); });
+    if (stored && password.isEmpty() && (suffix == QLatin1String("ods") || suffix == QLatin1String("ots"))) {
+        QString error;
+        stored = nameFormulaStyles(fileName, &error);
+        if (!stored) {
+            d->session->setLastError(error);
+            d->session->setFileFailure(QStringLiteral("写出的文件中无法保留公式单元格的数字格式"));
+            QFile::remove(fileName);
+        }
+    }
     return stored && keepWhatTheOfficeWritesOtherwise(fileName);
 }
 

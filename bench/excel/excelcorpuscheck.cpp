@@ -84,6 +84,12 @@ bool sameShown(const QString &want, const QString &got)
 {
     if (want == got)
         return true;
+    // A workbook's stored boolean result (an .xlsx cell of type b) reads as
+    // the number 1 or 0 until the office calculates it anew; Excel shows it
+    // as TRUE or FALSE, and so does the formula calculated in an output.
+    if ((want == QLatin1String("1") && got == QLatin1String("TRUE"))
+        || (want == QLatin1String("0") && got == QLatin1String("FALSE")))
+        return true;
     bool a = false;
     bool b = false;
     const double x = QString(want).remove(QLatin1Char(',')).toDouble(&a);

@@ -210,6 +210,11 @@ void TestExcelValues::initTestCase()
              (QList<QStringList>{{"1.000000002", ""}, {"10.00000004", ""}, {"10.5", ""}}));
     QCOMPARE(source("results.xlsx").value(0).rows.value(4), (QStringList{"2013-06-09", "41577"}));
     QCOMPARE(source("results.xlsx").value(0).rows.value(7), (QStringList{" a b ", ""}));
+    // General formulas of an .ods workbook whose result is a date to the
+    // office, in cells of their column's default style.
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSELLON_SOURCE_DIR") + "/tests/data/excel/general-formulas.ods",
+                        path("in/general.ods")));
+    QCOMPARE(source("general.ods").value(0).rows.value(0).value(1), QStringLiteral("41577"));
     // Control characters made by the office, in the formats that hold them
     // as such and in one that cannot.
     BookFixture controls;
@@ -258,7 +263,7 @@ void TestExcelValues::initTestCase()
                                path("in/flat.ods"), path("in/names.xls"), path("in/names.xlsx"), path("in/first.xls"),
                                path("in/first.xlsx"), path("in/first.xlsm"), path("in/first.ods"), path("in/arrays.xlsx"),
                                path("in/arrays.xls"), path("in/results.xlsx"), path("in/controls.xls"), path("in/controls.ods"),
-                               path("in/veiled.xlsx"), path("in/veiled.xls")};
+                               path("in/veiled.xlsx"), path("in/veiled.xls"), path("in/general.ods")};
     m_splitSteps = split(m_splits, cfg, m_splitFiles);
     m_downSteps = join(m_down, 2, path("join/down.xls"), {path("in/refs.xls"), path("in/refsb.xls")}, true);
     m_bySheetsSteps = join(m_bySheets, 1, path("join/sheets.xlsx"), {path("in/hidden.xlsx"), path("in/cube.xlsx")});
@@ -428,6 +433,11 @@ void TestExcelValues::shownAsInTheSource_data()
     QTest::newRow("control characters as a text, xls") << "split/controls.C.行分割.01.xls" << sheet1 << 1
                                                         << slice(controls[0], 1, 2);
     QTest::newRow("very hidden joined by sheets") << "join/veiled.xls" << "X" << 1 << source("veiled.xlsx")[0].rows;
+    const QList<SheetContent> general = source("general.ods");
+    if (general.size() != 1)
+        QFAIL("fixture unreadable");
+    QTest::newRow("General formulas, ods group") << "split/general.G.ods" << "G" << 1 << general[0].rows;
+    QTest::newRow("General formulas, ods rows") << "split/general.G.行分割.01.ods" << sheet1 << 1 << general[0].rows;
 }
 
 void TestExcelValues::shownAsInTheSource()

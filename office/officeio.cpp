@@ -127,6 +127,42 @@ css::uno::Sequence<css::beans::PropertyValue> hiddenLoadArguments(const QString 
     return args;
 }
 
+namespace {
+
+// A loaded document of another kind than asked for is closed; one of the
+// kind is the session's to close.
+css::uno::Reference<css::lang::XComponent> admitDocument(OfficeSession &session,
+                                                         const css::uno::Reference<css::lang::XComponent> &doc,
+                                                         OfficeKind kind, const QString &what)
+{
+    bool right = false;
+    session.call([&] { right = isKind(doc, kind); });
+    if (!right) {
+        OfficeSession::closeDocument(doc);
+        session.setLastError(QStringLiteral("not a document of this kind: ") + what);
+        return {};
+    }
+    session.addDocument(doc, kind);
+    return doc;
+}
+
+// The office opens by path: only a regular file, so a pipe or a device
+// cannot hold it, and with the reason the byte-level tools give. True when
+// path is refused.
+bool refuseUnreadable(OfficeSession &session, const QString &path)
+{
+    session.setFileFailure(QString());
+    const QString problem = SourceFile::problemWith(path);
+    if (problem.isEmpty())
+        return false;
+    session.setLastError(problem);
+    if (QFileInfo::exists(path))
+        session.setFileFailure(problem);
+    return true;
+}
+
+} // namespace
+
 css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, const QString &url,
                                                         const QString &password, OfficeKind kind, bool readOnly)
 {
@@ -147,15 +183,7 @@ css::uno::Reference<css::lang::XComponent> loadDocument(OfficeSession &session, 
             session.setLastError(QStringLiteral("the office cannot open ") + url);
         return {};
     }
-    bool right = false;
-    session.call([&] { right = isKind(doc, kind); });
-    if (!right) {
-        OfficeSession::closeDocument(doc);
-        session.setLastError(QStringLiteral("not a document of this kind: ") + url);
-        return {};
-    }
-    session.addDocument(doc, kind);
-    return doc;
+    return admitDocument(session, doc, kind, url);
 }
 
 css::uno::Reference<css::lang::XComponent> newDocument(OfficeSession &session, OfficeKind kind)
@@ -169,16 +197,8 @@ css::uno::Reference<css::lang::XComponent> newDocument(OfficeSession &session, O
 css::uno::Reference<css::lang::XComponent> openDocumentFile(OfficeSession &session, const QString &path,
                                                             const QString &password, OfficeKind kind, bool readOnly)
 {
-    // The office opens by path: only a regular file, so a pipe or a device
-    // cannot hold it, and with the reason the byte-level tools give.
-    session.setFileFailure(QString());
-    const QString problem = SourceFile::problemWith(path);
-    if (!problem.isEmpty()) {
-        session.setLastError(problem);
-        if (QFileInfo::exists(path))
-            session.setFileFailure(problem);
+    if (refuseUnreadable(session, path))
         return {};
-    }
     return loadDocument(session, fromOU(fileUrl(path)), password, kind, readOnly);
 }
 
@@ -187,14 +207,8 @@ css::uno::Reference<css::lang::XComponent> openSourceFile(OfficeSession &session
                                                           bool *encrypted)
 {
     *encrypted = false;
-    session.setFileFailure(QString());
-    const QString problem = SourceFile::problemWith(path);
-    if (!problem.isEmpty()) {
-        session.setLastError(problem);
-        if (QFileInfo::exists(path))
-            session.setFileFailure(problem);
+    if (refuseUnreadable(session, path))
         return {};
-    }
     const auto load = [&](const QString &withPassword) {
         css::uno::Reference<css::lang::XComponent> doc;
         session.call([&] {
@@ -219,15 +233,7 @@ css::uno::Reference<css::lang::XComponent> openSourceFile(OfficeSession &session
             session.setLastError(QStringLiteral("the office cannot open ") + path);
         return {};
     }
-    bool right = false;
-    session.call([&] { right = isKind(doc, kind); });
-    if (!right) {
-        OfficeSession::closeDocument(doc);
-        session.setLastError(QStringLiteral("not a document of this kind: ") + path);
-        return {};
-    }
-    session.addDocument(doc, kind);
-    return doc;
+    return admitDocument(session, doc, kind, path);
 }
 
 bool closeAllDocuments(OfficeSession &session, OfficeKind kind)

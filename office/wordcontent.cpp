@@ -3,6 +3,7 @@
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 #include "office/worddocument.h"
+#include "office/wordpagemodel.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ QStringList notesOf(const css::uno::Reference<css::container::XIndexAccess> &not
     const sal_Int32 n = notes->getCount();
     for (sal_Int32 i = 0; i < n; ++i) {
         css::uno::Reference<css::text::XText> note(notes->getByIndex(i), css::uno::UNO_QUERY);
-        texts << (note.is() ? WordContent::comparable(fromOU(note->getString())) : QString());
+        texts << (note.is() ? WordPage::comparable(fromOU(note->getString())) : QString());
     }
     return texts;
 }
@@ -107,7 +108,7 @@ QStringList tablesText(const css::uno::Reference<css::text::XTextDocument> &doc)
                         text += fromOU(value);
                 }
             }
-            texts << WordContent::comparable(text);
+            texts << WordPage::comparable(text);
             continue;
         } catch (const css::uno::RuntimeException &) {
             // cell by cell below
@@ -118,7 +119,7 @@ QStringList tablesText(const css::uno::Reference<css::text::XTextDocument> &doc)
             if (cell.is())
                 text += fromOU(cell->getString());
         }
-        texts << WordContent::comparable(text);
+        texts << WordPage::comparable(text);
     }
     return texts;
 }
@@ -160,30 +161,18 @@ QString shapeText(const css::uno::Reference<css::uno::XInterface> &shape)
     }
     const css::uno::Reference<css::text::XTextRange> own(shape, css::uno::UNO_QUERY);
     if (own.is())
-        text = WordContent::comparable(fromOU(own->getString()));
+        text = WordPage::comparable(fromOU(own->getString()));
     return text;
 }
 
 } // namespace
-
-QString WordContent::comparable(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (!c.isSpace() && c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
-            && c != QChar(0xFFF9) && c != QChar(0xFFFA) && c != QChar(0xFFFB) && c != QChar::ObjectReplacementCharacter)
-            out += c;
-    }
-    return out;
-}
 
 WordContent WordContent::of(const WordDocument &document, bool *ok)
 {
     WordContent content;
     const auto data = OfficeObjects::data(document);
     *ok = data && data->session->call([&] {
-        content.body = comparable(bodyWithoutNoteMarks(data->doc, &content.tables));
+        content.body = WordPage::comparable(bodyWithoutNoteMarks(data->doc, &content.tables));
         content.footnotes = notesOf(css::uno::Reference<css::text::XFootnotesSupplier>(data->doc, css::uno::UNO_QUERY_THROW)->getFootnotes());
         content.endnotes = notesOf(css::uno::Reference<css::text::XEndnotesSupplier>(data->doc, css::uno::UNO_QUERY_THROW)->getEndnotes());
 
@@ -196,7 +185,7 @@ WordContent WordContent::of(const WordDocument &document, bool *ok)
                 continue;
             rtl::OUString text;
             css::uno::Reference<css::beans::XPropertySet>(field, css::uno::UNO_QUERY_THROW)->getPropertyValue("Content") >>= text;
-            content.comments << comparable(fromOU(text));
+            content.comments << WordPage::comparable(fromOU(text));
         }
 
         css::uno::Reference<css::drawing::XDrawPageSupplier> drawing(data->doc, css::uno::UNO_QUERY_THROW);
@@ -219,7 +208,7 @@ WordContent WordContent::of(const WordDocument &document, bool *ok)
             if (text.isEmpty() && textBox && props->getPropertySetInfo()->hasPropertyByName("TextBoxContent")) {
                 const css::uno::Reference<css::text::XTextRange> frame(props->getPropertyValue("TextBoxContent"), css::uno::UNO_QUERY);
                 if (frame.is())
-                    text += comparable(fromOU(frame->getString()));
+                    text += WordPage::comparable(fromOU(frame->getString()));
             }
             if (text.isEmpty())
                 ++content.pictures;

@@ -17,9 +17,6 @@ public:
     /// Reads the document's content; ok is false when the office failed.
     static WordContent of(const WordDocument &document, bool *ok);
 
-    /// The text of a document part by its visible characters only.
-    static QString comparable(const QString &text);
-
     /// The first of the sources (in list order) whose content the joined
     /// document does not show where the sources before it leave off, with
     /// what of it is missing in why; -1 when every source's content is there.

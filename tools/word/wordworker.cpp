@@ -33,8 +33,14 @@ qint32 WordWorker::startInstance()
 
 qint32 WordWorker::startNew()
 {
-    if (startInstance() != 0)
+    if (startInstance() != 0 || addDocument() != 0)
         return -1;
+    qInfo().noquote() << QStringLiteral("新建文档。");
+    return 0;
+}
+
+qint32 WordWorker::addDocument()
+{
     document = documents.add();
     if (document.isNull())
         return -1;
@@ -44,7 +50,6 @@ qint32 WordWorker::startNew()
     m_paths.clear();
     m_sources.clear();
     m_encrypted.clear();
-    qInfo().noquote() << QStringLiteral("新建文档。");
     return 0;
 }
 
@@ -56,16 +61,7 @@ qint32 WordWorker::renew()
         return startNew();
     }
     closeDocument();
-    document = documents.add();
-    if (document.isNull())
-        return -1;
-    m_fresh = true;
-    m_lost = false;
-    m_joined = WordContent();
-    m_paths.clear();
-    m_sources.clear();
-    m_encrypted.clear();
-    return 0;
+    return addDocument();
 }
 
 qint32 WordWorker::insertFile(const QString &path, const QString &password)

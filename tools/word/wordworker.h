@@ -103,6 +103,8 @@ public:
     WordDocument document;
 
 private:
+    // A new empty document to join into, with nothing joined yet.
+    qint32 addDocument();
     qint32 startInstance();
     void endInstance();
 

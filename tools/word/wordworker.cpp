@@ -140,13 +140,19 @@ qint32 WordWorker::saveChecked(OutputPath &output, const QString &path, const QS
     closeDocument();
     // The file as it was written, read back as any reader would open it.
     WordDocument written = documents.open(out.filePath(), password, true);
-    if (written.isNull())
-        return -1;
     bool read = false;
-    const WordContent shown = WordContent::of(written, &read);
-    written.close();
-    if (!read)
+    WordContent shown;
+    if (!written.isNull()) {
+        shown = WordContent::of(written, &read);
+        written.close();
+    }
+    if (!read) {
+        // Not joined where it cannot be read back; the office may have died on it.
+        qWarning().noquote() << QStringLiteral("读回保存的文件失败。") << application.lastError();
+        m_saveFailure = application.isAlive() ? QStringLiteral("保存的文件无法读回")
+                                              : QStringLiteral("办公软件在读回保存的文件时退出");
         return -1;
+    }
     *missing = WordContent::firstMissing(m_sources, shown, why);
     if (*missing >= 0)
         return -1;

@@ -157,6 +157,31 @@ QString OutputFile::writePath() const
     return QFile::decodeName(m_temp);
 }
 
+bool OutputFile::reserve(qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    if (size <= 0)
+        return true;
+    // fallocate itself, not posix_fallocate, which writes zeros where the
+    // file system has no reservation and would double the work.
+    if (::fallocate(m_fd, 0, 0, off_t(size)) == 0)
+        return true;
+    const int error = errno;
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG)
+        return fail(error);
+    return true;
+}
+
+bool OutputFile::resize(qint64 size)
+{
+    if (m_fd < 0)
+        return false;
+    if (::ftruncate(m_fd, off_t(size)) != 0)
+        return fail(errno);
+    return true;
+}
+
 bool OutputFile::linkUnnamed(bool replace)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);

@@ -46,6 +46,16 @@ public:
     QString writePath() const;
     const QString &targetPath() const { return m_target; }
 
+    /// Gives the file size bytes, its blocks taken on the disk now: a full
+    /// disk fails here, before anything is written, and the file system lays
+    /// the file out in one piece. The writer fills the bytes in place and
+    /// calls resize() when it ends up with another size. True where the
+    /// file system cannot reserve (nothing is reserved then); false, with
+    /// errorText(), when the disk has no room.
+    bool reserve(qint64 size);
+    /// Cuts or extends the file to size bytes.
+    bool resize(qint64 size);
+
     /// Puts the complete file under its final name; the identity it gets
     /// there goes to the callback set by setOnLinked. False, with
     /// errorText(), when that fails; nothing is left then.

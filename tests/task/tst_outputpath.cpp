@@ -77,6 +77,8 @@ private slots:
     void refusalsSayWhy_data();
     void refusalsSayWhy();
     void commitFailureLeavesTheTarget();
+    void reservedSizeEndsAsWritten_data();
+    void reservedSizeEndsAsWritten();
     void newFileFollowsUmask();
     void replacedFileKeepsItsPermissions_data();
     void replacedFileKeepsItsPermissions();
@@ -261,6 +263,34 @@ void TestOutputPath::commitFailureLeavesTheTarget()
     QVERIFY2(f.why().contains(QStringLiteral("文件夹")), qPrintable(f.why()));
     QVERIFY(QFileInfo(target + QStringLiteral("/inside")).isDir());
     QCOMPARE(entries(m_dir->path()), QStringList{"occupied"});
+}
+
+void TestOutputPath::reservedSizeEndsAsWritten_data()
+{
+    QTest::addColumn<qint64>("reserved");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<bool>("resized");
+    QTest::newRow("filled whole") << qint64(5) << QByteArray("hello") << false;
+    QTest::newRow("written short, cut to it") << qint64(4096) << QByteArray("hello") << true;
+    QTest::newRow("written beyond") << qint64(2) << QByteArray("hello") << false;
+    QTest::newRow("nothing reserved") << qint64(0) << QByteArray("hi") << false;
+}
+
+void TestOutputPath::reservedSizeEndsAsWritten()
+{
+    QFETCH(qint64, reserved);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, resized);
+    const QString target = path(QStringLiteral("out.bin"));
+    OutputPath output;
+    OutputFile f = output.create(target);
+    QVERIFY2(f.isOpen(), qPrintable(f.errorText()));
+    QVERIFY2(f.reserve(reserved), qPrintable(f.errorText()));
+    QVERIFY(put(f, written));
+    if (resized)
+        QVERIFY2(f.resize(written.size()), qPrintable(f.errorText()));
+    QVERIFY(f.commit());
+    QCOMPARE(readFile(target), written);
 }
 
 void TestOutputPath::newFileFollowsUmask()

@@ -118,6 +118,14 @@ void FileJoinTask::doWork()
         return;
     }
 
+    // The whole size is taken on the disk at once: a disk too small fails
+    // here, and the file lies in one piece, which the kernel copies into
+    // faster than into blocks found one write at a time.
+    if (!out.reserve(m_expectedSize)) {
+        fail(-3, QStringLiteral("无法创建合并后的文件：") + out.errorText());
+        return;
+    }
+
     qint64 written = 0;
     for (QTreeWidgetItem *row : rows) {
         if (stopFlag.stopRequested()) {
@@ -140,6 +148,11 @@ void FileJoinTask::doWork()
             return;
         }
     }
+    // A file that changed size since the check leaves the reservation off by that much.
+    if (written != m_expectedSize && !out.resize(written)) {
+        fail(-3, QStringLiteral("无法保存合并后的文件：") + out.errorText());
+        return;
+    }
     if (!out.commit())
         fail(-3, QStringLiteral("无法保存合并后的文件：") + out.errorText());
 }
@@ -158,6 +171,7 @@ void FileJoinTask::rejectRow(QTreeWidgetItem *row, qint32 code, const QString &t
 bool FileJoinTask::checkRows()
 {
     m_rejectCode = 0;
+    m_expectedSize = 0;
     QStringList files;
     for (QTreeWidgetItem *row : taskItems()) {
         if (const FilePartInfo *part = partOf(row))
@@ -193,6 +207,8 @@ bool FileJoinTask::checkRows()
         } else if (joinedFile.contains(part->partFilePath())) {
             rejectRow(row, -7, QStringLiteral("合并后的文件不能是要合并的文件"), part->partName);
         }
+        if (info.isFile())
+            m_expectedSize += info.size();
         FilePartInfo parsed;
         if (part->fromPartName && parsed.parsePartFileName(part->partFilePath()) == 0) {
             named.insert(parsed.index, Named{row, part, info.exists() ? info.size() : -1});

@@ -48,4 +48,5 @@ private:
     ByteCopier m_copier;
     qint32 m_rejectCode = 0;
     QString m_rejectMessage;
+    qint64 m_expectedSize = 0; // the rows' files together, as checked
 };

@@ -1,5 +1,6 @@
 #include "filetestutil.h"
 #include "support/jobdriver.h"
+#include "support/smalldisk.h"
 
 #include "task/taskmetatypes.h"
 #include "task/taskobject.h"
@@ -45,6 +46,8 @@ private slots:
     void folderProblems();
     void stopKeepsOldFile_data();
     void stopKeepsOldFile();
+    void diskTooSmall_data();
+    void diskTooSmall();
 
 private:
     StepRecorder *join(const std::shared_ptr<FileEntireInfo> &set, const QString &joinedPath, int stopAt = 0);
@@ -381,6 +384,37 @@ void TestFileJoinTask::stopKeepsOldFile()
     QCOMPARE(rec->steps.last().result, 1);
     QCOMPARE(rec->steps.last().message, QStringLiteral("手动中止任务。"));
     QCOMPARE(fileBytes(path(QStringLiteral("w"))), QByteArray("old"));
+}
+
+void TestFileJoinTask::diskTooSmall_data()
+{
+    QTest::addColumn<QByteArray>("earlier");
+    QTest::newRow("new joined file") << QByteArray();
+    QTest::newRow("over an earlier joined file") << QByteArray("earlier");
+}
+
+void TestFileJoinTask::diskTooSmall()
+{
+    QFETCH(QByteArray, earlier);
+    const QString disk = path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    const SmallDisk small(disk, "64k");
+    if (!small.mounted())
+        QSKIP("mounting a small file system needs root");
+    const QString joined = QDir(disk).filePath(QStringLiteral("w.bin"));
+    if (!earlier.isEmpty())
+        QVERIFY(writeBytes(joined, earlier));
+    QVERIFY(writeBytes(path(QStringLiteral("a")), QByteArray(48 << 10, 'a')));
+    QVERIFY(writeBytes(path(QStringLiteral("b")), QByteArray(48 << 10, 'b')));
+    StepRecorder *rec = joinPlain({path(QStringLiteral("a")), path(QStringLiteral("b"))}, joined);
+    // Refused before any row is copied, with the reason.
+    QCOMPARE(rec->codes(), QList<int>({StepTaskBegin, StepTaskEnd}));
+    QCOMPARE(rec->steps.last().result, -3);
+    QVERIFY2(rec->steps.last().message.contains(QStringLiteral("磁盘空间不足")), qPrintable(rec->steps.last().message));
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden),
+             earlier.isEmpty() ? QStringList() : QStringList{QStringLiteral("w.bin")});
+    if (!earlier.isEmpty())
+        QCOMPARE(fileBytes(joined), earlier);
 }
 
 QTEST_MAIN(TestFileJoinTask)

@@ -16,15 +16,6 @@ SourceWindow::SourceWindow(int fd, qint64 offset, qint32 length, qint32 sliceByt
 {
 }
 
-const uchar *SourceWindow::at(qint32 i, qint32 want, qint32 &available)
-{
-    const qint32 need = qint32(qMin<qint64>(m_length, qint64(i) + qMax(want, 1)));
-    if (i < m_begin || m_end < need)
-        load(i, need);
-    available = qMax(0, m_end - i);
-    return m_buffer.data() + (i - m_begin);
-}
-
 void SourceWindow::readToEnd()
 {
     if (m_end < m_length)

@@ -29,7 +29,15 @@ public:
 
     /// Byte i and those after it in memory: at least the smaller of want and
     /// what is left of the source (none at the end). Throws.
-    const uchar *at(qint32 i, qint32 want, qint32 &available);
+    const uchar *at(qint32 i, qint32 want, qint32 &available)
+    {
+        // Inline: a walk asks once or twice a line, nearly always for bytes held.
+        const qint32 need = qint32(qMin<qint64>(m_length, qint64(i) + qMax(want, 1)));
+        if (i < m_begin || m_end < need)
+            load(i, need);
+        available = qMax(0, m_end - i);
+        return m_buffer.data() + (i - m_begin);
+    }
     /// Reads (and checks) what no walk has reached yet. Throws.
     void readToEnd();
 

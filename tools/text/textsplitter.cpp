@@ -1,6 +1,7 @@
 #include "tools/text/textsplitter.h"
 
 #include "tools/file/partnames.h"
+#include "tools/text/partprewriter.h"
 #include "tools/text/sourcewindow.h"
 #include "tools/text/strictdecoder.h"
 #include "tools/text/textregex.h"
@@ -36,6 +37,11 @@ struct TextSpan
     std::basic_string<Unit> separator;
     bool separatorFound;
     SourceWindow *window = nullptr;
+    // What nextCr last found: no CR in [crFrom, crAt), or none in
+    // [crFrom, crEnd) when crAt is -1.
+    mutable qint32 crFrom = 1;
+    mutable qint32 crEnd = 0;
+    mutable qint32 crAt = -1;
 
     qint32 size() const { return length; }
     // Unit i and those after it in memory: at least the smaller of want and the rest.
@@ -140,9 +146,9 @@ struct TextSpan
                 const auto *bytes = reinterpret_cast<const char *>(run(from, 1, available));
                 const auto *lf = static_cast<const char *>(std::memchr(bytes, '\n', size_t(available)));
                 const qint32 before = lf ? qint32(lf - bytes) : available;
-                const auto *cr = static_cast<const char *>(std::memchr(bytes, '\r', size_t(before)));
-                if (cr)
-                    return from + qint32(cr - bytes);
+                const qint32 cr = nextCr(from, bytes, available);
+                if (cr >= 0 && cr < from + before)
+                    return cr;
                 if (lf)
                     return from + before;
                 from += available;
@@ -152,6 +158,21 @@ struct TextSpan
         while (from < length && units[from] != '\n' && units[from] != '\r')
             ++from;
         return from;
+    }
+    // The first CR at or after from, or -1 when none is among the
+    // available bytes there. Searched once for all the bytes in memory, not
+    // once a line: most text has none.
+    qint32 nextCr(qint32 from, const char *bytes, qint32 available) const
+    {
+        const qint32 end = from + available;
+        const bool known = from >= crFrom && (crAt >= 0 ? from <= crAt : end <= crEnd);
+        if (!known) {
+            const auto *cr = static_cast<const char *>(std::memchr(bytes, '\r', size_t(available)));
+            crFrom = from;
+            crEnd = end;
+            crAt = cr ? from + qint32(cr - bytes) : -1;
+        }
+        return crAt;
     }
     qint32 separatorLength() const { return qint32(separator.size()); }
     // The first separator at or after from, or -1.
@@ -196,6 +217,10 @@ qint32 lineEndIn(const TextSpan<Unit> &span, qint32 start)
 constexpr qint32 kSliceBytes = qint32(1) << 20;
 static_assert(kSliceBytes >= kDetectionLimit, "a slice holds the detection sample");
 
+// Parts written ahead of the cutting, each holding a file open until the
+// split commits it: few enough for any limit on open files.
+constexpr int kPrewrittenParts = 64;
+
 bool isLineBreak(ushort c)
 {
     return c == '\n' || c == '\r';
@@ -214,7 +239,11 @@ TextSplitter::TextSplitter(const CfgTextSplit &config)
 {
 }
 
-TextSplitter::~TextSplitter() = default;
+TextSplitter::~TextSplitter()
+{
+    // Its thread may be writing a part; it goes before what the parts use.
+    m_prewriter.reset();
+}
 
 qint32 TextSplitter::fail(const QString &message)
 {
@@ -496,6 +525,13 @@ qint32 TextSplitter::splitByRegex()
 
 qint32 TextSplitter::split(Writer writer)
 {
+    const qint32 r = planAndWrite(writer);
+    m_prewriter.reset();
+    return r;
+}
+
+qint32 TextSplitter::planAndWrite(Writer writer)
+{
     const QString &sep = config.SeparateString;
     if (m_utf8Bytes) {
         const QByteArray sepBytes = sep.toUtf8();
@@ -512,13 +548,17 @@ qint32 TextSplitter::split(Writer writer)
             SourceWindow window(sourceFile.handle(), m_bytesOffset, textLength, kSliceBytes,
                                 m_checked ? nullptr : &checker);
             span.window = &window;
+            if (pieceSource() >= 0)
+                m_prewriter = std::make_unique<PartPrewriter>(kPrewrittenParts);
             try {
                 planned = planParts(span, writer);
                 window.readToEnd();
             } catch (const SourceWindow::ReadError &e) {
+                m_prewriter.reset();
                 m_cuts.clear();
                 return fail(QStringLiteral("读取文件失败：%1（%2）").arg(nativeSeparators(config.File), qt_error_string(e.error)));
             } catch (const SourceWindow::CheckFault &) {
+                m_prewriter.reset();
                 m_cuts.clear();
                 m_error.clear();
                 if (!m_textEncoding.utf8ByContent())
@@ -526,9 +566,11 @@ qint32 TextSplitter::split(Writer writer)
                 // Taken for UTF-8 from its start only: read whole, as what uchardet names it.
                 m_streamed = false;
                 const qint32 loaded = loadWhole(m_bytesOffset + m_byteCount);
-                return loaded != 0 ? qMin(loaded, 0) : split(writer);
+                return loaded != 0 ? qMin(loaded, 0) : planAndWrite(writer);
             }
         } else {
+            if (pieceSource() >= 0)
+                m_prewriter = std::make_unique<PartPrewriter>(kPrewrittenParts);
             planned = planParts(span, writer);
         }
         return planned != 0 ? planned : writeParts(span);
@@ -540,6 +582,7 @@ qint32 TextSplitter::split(Writer writer)
 
 void TextSplitter::closeSource()
 {
+    m_prewriter.reset();
     sourceFile.close(); // unmaps the source too
     m_bytes = nullptr;
     m_byteCount = 0;
@@ -604,15 +647,55 @@ qint32 TextSplitter::planParts(const Span &span, Writer writer)
             m_cuts.clear();
             return fail(QStringLiteral("分割没有进展，已停止。"));
         }
+        if (m_prewriter && m_prewriter->hasRoom())
+            prewrite(n, cut);
     }
     return 0;
+}
+
+int TextSplitter::pieceSource() const
+{
+    return m_utf8Bytes && (m_mapped || m_streamed) ? sourceFile.handle() : -1;
+}
+
+void TextSplitter::prewrite(qint32 n, Cut cut)
+{
+    // A part that cannot be opened is left to the writing, which says why.
+    if (!openPart(n).isEmpty()) {
+        partFile.reset();
+        return;
+    }
+    const int sourceFd = pieceSource();
+    m_prewriter->start(n - 1, partPath, std::move(partFile),
+                       [this, cut, sourceFd](TextOutput &out) { return writePiece(out, cut, sourceFd); });
+}
+
+bool TextSplitter::writePiece(TextOutput &out, Cut cut, int sourceFd)
+{
+    // Runs on the prewriter's thread too: it reads only what stays as it is
+    // while a split runs (the options, the source and its bytes or text).
+    const qint32 length = cut.end - cut.begin;
+    bool written = !config.PartHeadAddText || out.write(config.PartHeadText);
+    if (written && length > 0) {
+        if (!m_utf8Bytes)
+            written = out.write(QStringView(text).mid(cut.begin, length));
+        else if (sourceFd >= 0)
+            written = out.copyRange(sourceFd, m_bytesOffset + cut.begin, length);
+        else
+            written = out.writeRaw(m_bytes + cut.begin, length);
+    }
+    if (written && config.PartTailAddText)
+        written = out.write(config.PartTailText);
+    return written;
 }
 
 template<typename Span>
 qint32 TextSplitter::writeParts(const Span &)
 {
     // UTF-8 pieces go from the source file to the part as they stand.
-    const int sourceFd = m_mapped || m_streamed ? sourceFile.handle() : -1;
+    const int sourceFd = pieceSource();
+    if (m_prewriter)
+        m_prewriter->wait();
     // A part that fails leaves its number unused; the next keeps its own.
     QStringList failures;
     for (qint32 i = 0; i < m_cuts.size(); ++i) {
@@ -622,24 +705,16 @@ qint32 TextSplitter::writeParts(const Span &)
             return 1;
         }
         const qint32 n = i + 1;
-        const QString refused = openPart(n);
-        if (!refused.isEmpty()) {
-            failures << refused;
-            continue;
+        bool written = false;
+        partFile = m_prewriter ? m_prewriter->take(i, &written, &partPath) : nullptr;
+        if (!partFile) {
+            const QString refused = openPart(n);
+            if (!refused.isEmpty()) {
+                failures << refused;
+                continue;
+            }
+            written = writePiece(*partFile, m_cuts.at(i), sourceFd);
         }
-        const Cut cut = m_cuts.at(i);
-        const qint32 length = cut.end - cut.begin;
-        bool written = !config.PartHeadAddText || partFile->write(config.PartHeadText);
-        if (written && length > 0) {
-            if (!Span::isUtf8)
-                written = partFile->write(QStringView(text).mid(cut.begin, length));
-            else if (sourceFd >= 0)
-                written = partFile->copyRange(sourceFd, m_bytesOffset + cut.begin, length);
-            else
-                written = partFile->writeRaw(m_bytes + cut.begin, length);
-        }
-        if (written && config.PartTailAddText)
-            written = partFile->write(config.PartTailText);
         if (written)
             written = partFile->commit();
         if (!written) {

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class PartPrewriter;
 class TextRegex;
 
 /// Splits one source text file into numbered part files, in one of five
@@ -29,8 +30,10 @@ class TextRegex;
 /// engine wants all the text at once), such a source is read slice by slice:
 /// once to check it, once to plan the cuts, so memory stays a few slices.
 /// Any other source is held whole, decoded, and its pieces encoded again. Every part is planned before the
-/// first is written, so a split that would make too many parts, or that
-/// the regular expression cannot finish, writes nothing.
+/// first is committed, so a split that would make too many parts, or that
+/// the regular expression cannot finish, leaves nothing. Pieces copied from
+/// the source are written into their temporaries on a second thread while
+/// the rest is still being cut.
 class TextSplitter
 {
 public:
@@ -85,12 +88,19 @@ private:
 
     qint32 fail(const QString &message);
     qint32 split(Writer writer);
+    qint32 planAndWrite(Writer writer);
     template<typename Span>
     qint32 planParts(const Span &span, Writer writer);
     template<typename Span>
     qint32 writeParts(const Span &span);
     /// Empty when part n is open for writing, else "path（why）".
     QString openPart(qint32 n);
+    /// Head text, the piece, tail text; the piece from sourceFd when that is open.
+    bool writePiece(TextOutput &out, Cut cut, int sourceFd);
+    /// The source file when the pieces are copied from it as they stand, else -1.
+    int pieceSource() const;
+    /// Hands part n, just cut, to the prewriter when it has room.
+    void prewrite(qint32 n, Cut cut);
     QString stoppedText(qint32 planned) const;
     template<typename Span>
     bool cutChars(const Span &span, qint64 c, bool extend, Cut &cut);
@@ -130,6 +140,7 @@ private:
     qint64 m_charsPerPart = 0;
     std::unique_ptr<TextRegex> m_regex;
     QVector<Cut> m_cuts;
+    std::unique_ptr<PartPrewriter> m_prewriter; // while a split copies from the source
     StopFlag m_stopFlag;
     QString m_error;
     QStringList m_partPaths;

@@ -594,6 +594,8 @@ void TestTextSplitter::largeUtf8CutsAsItsText_data()
     QTest::newRow("size to line ends") << QVariantMap{{"SplitWay", 2}, {"PartSize", "300001"}, {"PartExpandLineEnd", true}};
     QTest::newRow("lines") << QVariantMap{{"SplitWay", 3}, {"PartLine", 5000}};
     QTest::newRow("lines merged") << QVariantMap{{"SplitWay", 3}, {"PartLine", 4999}, {"IgnoreEmptyLine", true}};
+    // More parts than are written while the source is still being cut.
+    QTest::newRow("lines, many parts") << QVariantMap{{"SplitWay", 3}, {"PartLine", 1000}};
     for (const int place : {0, 1, 2})
         QTest::newRow(qPrintable(QStringLiteral("separator place %1").arg(place)))
             << QVariantMap{{"SplitWay", 4}, {"SeparateString", "##"}, {"SeparateStringPlace", place}};

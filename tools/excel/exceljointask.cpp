@@ -74,7 +74,8 @@ void ExcelJoinTask::doWork()
         message = worker.failure;
         return;
     }
-    const qint32 failed = forEachRow([this](const QTreeWidgetItem *row) {
+    QList<QTreeWidgetItem *> joinedRows;
+    const qint32 failed = forEachRow([this, &joinedRows](QTreeWidgetItem *row) {
         const QString path = rowFilePath(row);
         worker.failure.clear();
         worker.formulasReplaced = 0;
@@ -84,15 +85,21 @@ void ExcelJoinTask::doWork()
             message = worker.failure.isEmpty()
                           ? QStringLiteral("合并文件失败：%1").arg(nativeSeparators(path))
                           : worker.failure;
-        } else if (worker.formulasReplaced > 0) {
-            message = QStringLiteral("合并文件成功（%1个公式改为数值）").arg(worker.formulasReplaced);
+        } else {
+            joinedRows << row;
+            if (worker.formulasReplaced > 0)
+                message = QStringLiteral("合并文件成功（%1个公式改为数值）").arg(worker.formulasReplaced);
         }
     });
     worker.failure.clear();
     worker.finish();
     if (!worker.failure.isEmpty()) {
+        // The rows joined so far went with the workbook that was not saved:
+        // none of them is in any file, so none may stay reported joined.
         resultCode = -1;
         message = worker.failure;
+        for (QTreeWidgetItem *row : joinedRows)
+            stepItemEnd(row);
     } else {
         endAfterRows(failed);
     }

@@ -10,7 +10,9 @@
 /// ends its row in error and the job goes on; the joined workbook appears
 /// under its name only when saved whole, and never in place of a source.
 /// A row some of whose formulas came in as their results only says how many.
-/// The end step is negative when the output was not saved or a row failed.
+/// The end step is negative when the output was not saved or a row failed;
+/// when the save fails, every row joined until then ends again, in error,
+/// with the save's reason, since nothing of it reached a file.
 class ExcelJoinTask : public FileTask
 {
     Q_OBJECT

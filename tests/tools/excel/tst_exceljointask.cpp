@@ -357,33 +357,65 @@ void TestExcelJoinTask::refusedOutputs()
 void TestExcelJoinTask::unsavableOutputKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("output");
-    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("sources");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("folderGoes");
 
     // The office has no workbook format for .txt.
-    QTest::newRow("no workbook format") << "old.txt" << "a.xlsx" << "不能保存为.txt格式，这种格式存不下整个工作簿";
+    QTest::newRow("no workbook format") << "old.txt" << QStringList{"a.xlsx", "garbage.xlsx", "b.xlsx"}
+                                        << "不能保存为.txt格式，这种格式存不下整个工作簿" << false;
     // A cell beyond the old binary format's last row would be cut off.
-    QTest::newRow("beyond .xls") << "old.xls" << "far.fods" << "表格超出了.xls格式的65536行或256列";
+    QTest::newRow("beyond .xls") << "old.xls" << QStringList{"far.fods"} << "表格超出了.xls格式的65536行或256列" << false;
+    // The output's folder is taken away while the sources are joined.
+    QTest::newRow("folder gone at the save") << "gone/old.xlsx" << QStringList{"rows1.xlsx", "rows2.xlsx"}
+                                             << "不存在" << true;
 }
 
 void TestExcelJoinTask::unsavableOutputKeepsTheOldFile()
 {
     QFETCH(QString, output);
-    QFETCH(QString, source);
+    QFETCH(QStringList, sources);
     QFETCH(QString, reason);
+    QFETCH(bool, folderGoes);
 
     if (!QFile::exists(path("far.fods")))
         QVERIFY(writeFlatWorkbook(path("far.fods"), {SheetFixture{QStringLiteral("Far"), {{QStringLiteral("far")}}, 65537, 1}}));
+    QVERIFY(QDir().mkpath(QFileInfo(path(output)).path()));
     QVERIFY(writeBytes(path(output), "keep me"));
+    QStringList files;
+    for (const QString &source : sources)
+        files << path(source);
+    auto *task = new ExcelJoinTask;
+    if (folderGoes) {
+        const QString folder = QFileInfo(path(output)).path();
+        QObject::connect(task, &TaskObject::taskStep, task, [folder](TaskObject &step) {
+            if (step.stepCode == StepItemEnd)
+                QDir(folder).removeRecursively();
+        }, Qt::DirectConnection);
+    }
     LogCapture log;
-    const StepRecorder *rec = run(new ExcelJoinTask, way(1, path(output)), {path(source)});
+    const StepRecorder *rec = run(task, way(1, path(output)), files);
     QVERIFY(rec->ended());
-    QCOMPARE(rec->rowEnds().size(), 1);
-    QCOMPARE(rec->rowEnds()[0].result, 0);
     QCOMPARE(rec->steps.last().result, -1);
     // The window shows why, not only the path.
-    QCOMPARE(rec->steps.last().message, QStringLiteral("保存合并后的文件失败：%1（%2）").arg(path(output), reason));
-    QCOMPARE(fileBytes(path(output)), QByteArray("keep me"));
+    const QString saveFailed = rec->steps.last().message;
+    QVERIFY2(saveFailed.startsWith(QStringLiteral("保存合并后的文件失败：%1（").arg(path(output))) && saveFailed.contains(reason),
+             qPrintable(saveFailed));
+    // Every row ends failed: a source that could not be joined with its own
+    // reason, every other with the save's, though it was joined first.
+    QMap<QTreeWidgetItem *, RecordedStep> lastEnd;
+    for (const RecordedStep &end : rec->rowEnds())
+        lastEnd.insert(end.row, end);
+    QCOMPARE(lastEnd.size(), sources.size());
+    for (const RecordedStep &end : lastEnd) {
+        QCOMPARE(end.result, -1);
+        if (!end.message.contains(QStringLiteral("garbage.xlsx")))
+            QCOMPARE(end.message, saveFailed);
+    }
+    if (folderGoes)
+        QVERIFY(!QFileInfo::exists(path(output)));
+    else
+        QCOMPARE(fileBytes(path(output)), QByteArray("keep me"));
     QCOMPARE(leftovers(m_dir.path()), QStringList());
     QCOMPARE(log.indexOf(QStringLiteral("生成合并后的文件：")), -1);
     QCOMPARE(log.lines().filter(QStringLiteral("停止excel进程。")).size(), 1);

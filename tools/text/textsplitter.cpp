@@ -14,12 +14,51 @@
 
 #include <cerrno>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <new>
 #include <string>
 #include <type_traits>
 #include <unistd.h>
 
 namespace {
+
+// The bytes from p through the *lines-th LF among the first size, or
+// through the last LF there when there are fewer; *lines loses the LFs
+// passed. 0 when there is none.
+qint32 afterLineFeeds(const uchar *p, qint32 size, qint32 *lines)
+{
+    qint32 need = *lines;
+    qint32 after = 0;
+    qint32 i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), lf)));
+        if (!mask)
+            continue;
+        const int found = __builtin_popcount(mask);
+        if (found >= need) {
+            while (--need > 0)
+                mask &= mask - 1;
+            *lines = 0;
+            return i + __builtin_ctz(mask) + 1;
+        }
+        need -= found;
+        after = i + 32 - __builtin_clz(mask);
+    }
+#endif
+    for (; i < size; ++i) {
+        if (p[i] != '\n')
+            continue;
+        after = i + 1;
+        if (--need == 0)
+            break;
+    }
+    *lines = need;
+    return after;
+}
 
 // The source as code units of one kind: the bytes of checked UTF-8
 // (uchar) or decoded text (ushort). Positions are indexes of units; a count
@@ -173,6 +212,23 @@ struct TextSpan
             crAt = cr ? from + qint32(cr - bytes) : -1;
         }
         return crAt;
+    }
+    // Moves from past up to *lines whole lines that end in LF alone,
+    // counting them off *lines; stops before a CR, and before a line whose
+    // end is not among the bytes in memory. UTF-8 units only.
+    qint32 skipLfLines(qint32 from, qint32 *lines) const
+    {
+        while (*lines > 0 && from < length) {
+            qint32 available = 0;
+            const auto *bytes = reinterpret_cast<const char *>(run(from, 1, available));
+            const qint32 cr = nextCr(from, bytes, available);
+            const qint32 limit = cr >= 0 && cr < from + available ? cr - from : available;
+            const qint32 after = afterLineFeeds(reinterpret_cast<const uchar *>(bytes), limit, lines);
+            if (after == 0)
+                break;
+            from += after;
+        }
+        return from;
     }
     qint32 separatorLength() const { return qint32(separator.size()); }
     // The first separator at or after from, or -1.
@@ -766,7 +822,15 @@ bool TextSplitter::cutChars(const Span &span, qint64 c, bool extend, Cut &cut)
 template<typename Span>
 bool TextSplitter::cutLines(const Span &span, qint32 m, bool merge, Cut &cut)
 {
-    for (qint32 i = 0; i < m && pos < textLength; ++i) {
+    for (qint32 left = m; left > 0 && pos < textLength; --left) {
+        if constexpr (Span::isUtf8) {
+            // Lines that end in LF alone are counted off in bulk.
+            if (!merge) {
+                pos = span.skipLfLines(pos, &left);
+                if (left == 0 || pos >= textLength)
+                    break;
+            }
+        }
         qint32 j = span.nextBreak(pos);
         if (j == textLength) {
             pos = textLength;

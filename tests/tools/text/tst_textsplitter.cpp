@@ -139,6 +139,15 @@ void TestTextSplitter::ways_data()
     QTest::newRow("lines crlf merged") << "l1\r\n\r\nl2\r\nl3" << lines(1, true) << QStringList{"l1\r\n\r\n", "l2\r\n", "l3"};
     QTest::newRow("lines lone cr") << "l1\rl2\rl3" << lines(2, false) << QStringList{"l1\rl2\r", "l3"};
     QTest::newRow("lines more than there are") << "a\nb" << lines(5, false) << QStringList{"a\nb"};
+    const QString l1 = QStringLiteral("the first line of some length\n");
+    const QString l2 = QStringLiteral("a second line, one that ends in CR LF\r\n");
+    const QString l3 = QStringLiteral("a third that ends in a lone CR\r");
+    const QString l4 = QStringLiteral("and a fourth one\n");
+    QTest::newRow("long lines, each its own part") << l1 + l2 + l3 + l4 + l1 << lines(1, false) << QStringList{l1, l2, l3, l4, l1};
+    QTest::newRow("long lines, three a part") << l1 + l1 + l2 + l4 + l3 + l4 + l1 << lines(3, false)
+                                             << QStringList{l1 + l1 + l2, l4 + l3 + l4, l1};
+    QTest::newRow("long lines, last without end") << l1 + l4 + QStringLiteral("the end") << lines(2, false)
+                                                 << QStringList{l1 + l4, QStringLiteral("the end")};
     QTest::newRow("lines framed") << "a\nb\n" << framed(lines(1, false)) << QStringList{"<a\n>", "<b\n>"};
     QTest::newRow("string place 0") << "x##y##z" << sep("##", 0) << QStringList{"x##", "y##", "z"};
     QTest::newRow("string place 1") << "x##y##z" << sep("##", 1) << QStringList{"x", "##y", "##z"};

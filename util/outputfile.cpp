@@ -11,6 +11,8 @@
 #include <climits>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +34,21 @@ bool canLinkUnnamed()
 {
     static const bool proc = ::access("/proc/self/fd", X_OK) == 0;
     return proc;
+}
+
+// File systems whose reserved blocks read as zeros without being written.
+bool keepsUnwrittenSpace(__fsword_t type)
+{
+    switch (type) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 too; their old files refuse it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -163,8 +180,12 @@ bool OutputFile::reserve(qint64 size)
         return false;
     if (size <= 0)
         return true;
-    // fallocate itself, not posix_fallocate, which writes zeros where the
-    // file system has no reservation and would double the work.
+    // Only where the file system keeps the space as unwritten extents: FAT
+    // (a USB stick) would write zeros over all of it first, doubling the
+    // work. fallocate itself, not posix_fallocate, which writes zeros too.
+    struct statfs fs;
+    if (::fstatfs(m_fd, &fs) != 0 || !keepsUnwrittenSpace(fs.f_type))
+        return true;
     if (::fallocate(m_fd, 0, 0, off_t(size)) == 0)
         return true;
     const int error = errno;

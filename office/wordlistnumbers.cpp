@@ -189,8 +189,8 @@ bool sameParagraph(const css::uno::Reference<css::text::XTextDocument> &doc, con
 // its first item: a paragraph that starts its list again is written to a
 // .doc as a list of its own, and the items after it would count from 1
 // again. False where that does not hold.
-bool startListStyleAt(const css::uno::Reference<css::text::XTextDocument> &doc, const css::uno::Reference<css::beans::XPropertySet> &paragraph,
-                      sal_Int16 number)
+bool startListStyleAt(const css::uno::Reference<css::text::XTextDocument> &doc, const std::vector<ListParagraph> &all,
+                      const css::uno::Reference<css::beans::XPropertySet> &paragraph, sal_Int16 number)
 {
     sal_Int16 level = -1;
     rtl::OUString style;
@@ -200,8 +200,6 @@ bool startListStyleAt(const css::uno::Reference<css::text::XTextDocument> &doc, 
     paragraph->getPropertyValue("ListId") >>= list;
     if (level != 0 || style.isEmpty())
         return false;
-    std::vector<ListParagraph> all;
-    listParagraphsOf(doc->getText(), all);
     bool first = true;
     for (const ListParagraph &item : all) {
         if (item.style != style)
@@ -239,8 +237,8 @@ bool startListStyleAt(const css::uno::Reference<css::text::XTextDocument> &doc, 
 // Whether a paragraph that opens its list shows the number anyway: its
 // level starts there. A paragraph needlessly made to start its list again
 // is written to a .doc as a list of its own.
-bool countsTo(const css::uno::Reference<css::text::XTextDocument> &doc, const css::uno::Reference<css::beans::XPropertySet> &paragraph,
-              sal_Int16 number)
+bool countsTo(const css::uno::Reference<css::text::XTextDocument> &doc, const std::vector<ListParagraph> &all,
+              const css::uno::Reference<css::beans::XPropertySet> &paragraph, sal_Int16 number)
 {
     sal_Int16 level = -1;
     rtl::OUString list;
@@ -259,8 +257,6 @@ bool countsTo(const css::uno::Reference<css::text::XTextDocument> &doc, const cs
     }
     if (start != number)
         return false;
-    std::vector<ListParagraph> all;
-    listParagraphsOf(doc->getText(), all);
     for (const ListParagraph &item : all) {
         if (item.list == list)
             return sameParagraph(doc, item.paragraph, paragraph);
@@ -343,14 +339,28 @@ bool WordListNumbers::restore(const WordSelection &selection) const
         return false;
     if (!m)
         return true;
+    // The rests of items first: they count for nothing in the lists read
+    // once below.
     for (const auto &mark : m->marks) {
+        if (mark.number != 0)
+            continue;
         // A paragraph that went with a cut refuses; the others still count.
+        d->session->call([&] { mark.paragraph->setPropertyValue("NumberingIsNumber", css::uno::Any(false)); });
+        if (!d->session->alive())
+            return false;
+    }
+    std::vector<ListParagraph> all;
+    bool read = false;
+    for (const auto &mark : m->marks) {
+        if (mark.number == 0)
+            continue;
         d->session->call([&] {
-            if (mark.number == 0) {
-                mark.paragraph->setPropertyValue("NumberingIsNumber", css::uno::Any(false));
-                return;
+            if (!read) {
+                all.clear();
+                listParagraphsOf(d->doc->getText(), all);
+                read = true;
             }
-            if (countsTo(d->doc, mark.paragraph, mark.number) || startListStyleAt(d->doc, mark.paragraph, mark.number))
+            if (countsTo(d->doc, all, mark.paragraph, mark.number) || startListStyleAt(d->doc, all, mark.paragraph, mark.number))
                 return;
             mark.paragraph->setPropertyValue("ParaIsNumberingRestart", css::uno::Any(true));
             mark.paragraph->setPropertyValue("NumberingStartValue", css::uno::Any(mark.number));

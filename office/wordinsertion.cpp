@@ -16,12 +16,14 @@
 #include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/style/PageStyleLayout.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCopy.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
@@ -40,6 +42,8 @@
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <tuple>
 
 namespace {
 
@@ -133,6 +137,41 @@ void renameClashingStyles(const css::uno::Reference<css::uno::XInterface> &sourc
                     break;
             }
             css::uno::Reference<css::container::XNamed>(style, css::uno::UNO_QUERY_THROW)->setName(renamed);
+        }
+    }
+}
+
+// The office's copy of a page style that keeps to one side (left or right
+// pages only: what an odd- or even-page section break of a .docx becomes)
+// with its first-page header or footer shared leaves the joined document in
+// a state the office dies on when it closes it. Such a style gets a
+// first-page header and footer of its own, with the same content.
+void unshareFirstOfOneSidedStyles(const css::uno::Reference<css::uno::XInterface> &source)
+{
+    const auto families = css::uno::Reference<css::style::XStyleFamiliesSupplier>(source, css::uno::UNO_QUERY_THROW)->getStyleFamilies();
+    css::uno::Reference<css::container::XNameAccess> pages(families->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+    for (const auto &name : pages->getElementNames()) {
+        css::uno::Reference<css::beans::XPropertySet> style(pages->getByName(name), css::uno::UNO_QUERY_THROW);
+        css::style::PageStyleLayout layout = css::style::PageStyleLayout_ALL;
+        bool firstShared = false;
+        bool header = false;
+        bool footer = false;
+        style->getPropertyValue("PageStyleLayout") >>= layout;
+        style->getPropertyValue("FirstIsShared") >>= firstShared;
+        style->getPropertyValue("HeaderIsOn") >>= header;
+        style->getPropertyValue("FooterIsOn") >>= footer;
+        if ((layout != css::style::PageStyleLayout_LEFT && layout != css::style::PageStyleLayout_RIGHT) || !firstShared
+            || (!header && !footer))
+            continue;
+        style->setPropertyValue("FirstIsShared", css::uno::Any(false));
+        for (const auto &[on, shown, first] : {std::make_tuple(header, "HeaderText", "HeaderTextFirst"),
+                                               std::make_tuple(footer, "FooterText", "FooterTextFirst")}) {
+            if (!on)
+                continue;
+            css::uno::Reference<css::text::XText> from(style->getPropertyValue(rtl::OUString::createFromAscii(shown)), css::uno::UNO_QUERY);
+            css::uno::Reference<css::text::XText> to(style->getPropertyValue(rtl::OUString::createFromAscii(first)), css::uno::UNO_QUERY);
+            if (from.is() && to.is() && to->getString() != from->getString())
+                css::uno::Reference<css::text::XTextCopy>(to, css::uno::UNO_QUERY_THROW)->copyText(css::uno::Reference<css::text::XTextCopy>(from, css::uno::UNO_QUERY_THROW));
         }
     }
 }
@@ -363,6 +402,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
         if (transfer) {
             frameWithEmptyParagraphs(source);
             renameClashingStyles(source, d->doc);
+            unshareFirstOfOneSidedStyles(source);
             anchorPageObjectsToText(source);
             fieldsToText(source);
             copied = copyAll(source);

@@ -2,11 +2,11 @@
 // easily: footnotes and endnotes, merged table cells, tables opening and
 // closing a document, text boxes, shapes and pictures, restarted lists
 // (with a list style of the same name as the first document's), several
-// page styles with headers of their own, a protected document, and headers
-// on the first document. Each row joins them in one format (or mixed) and
-// reads the office's PDF export of the sources and the joined file: every
-// word a source shows must be shown in the joined file, and a source that
-// fails leaves none of its words there.
+// page styles with headers of their own (one for right pages only), a
+// protected document, and headers on the first document. Each row joins
+// them in one format (or mixed) and reads the office's PDF export of the
+// sources and the joined file: every word a source shows must be shown in
+// the joined file, and a source that fails leaves none of its words there.
 
 #include "wordtestsupport.h"
 
@@ -159,6 +159,19 @@ QString fixture(const QString &name)
         return flatOdt(styles, masters, QStringLiteral("<text:p>SECTIONONE%1</text:p><text:p text:style-name=\"ToWide\">SECTIONWIDE%2</text:p>")
                                              .arg(words(QStringLiteral("s1"), 80), words(QStringLiteral("s2"), 80)));
     }
+    if (name == QLatin1String("oddpage")) {
+        // A page style for right pages only, with a header: a .docx has it
+        // as an odd-page section break.
+        const QString styles = QStringLiteral(
+            "<style:page-layout style:name=\"PL3\" style:page-usage=\"right\"><style:page-layout-properties "
+            "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
+            "fo:margin-left=\"2cm\" fo:margin-right=\"2cm\"/></style:page-layout>"
+            "<style:style style:name=\"ToOdd\" style:family=\"paragraph\" style:master-page-name=\"Odd\"/>");
+        const QString masters = QStringLiteral("<style:master-page style:name=\"Odd\" style:page-layout-name=\"PL3\">"
+                                               "<style:header><text:p>ODDHEAD</text:p></style:header></style:master-page>");
+        return flatOdt(styles, masters, QStringLiteral("<text:p>ODDBEFORE%1</text:p><text:p text:style-name=\"ToOdd\">ODDAFTER%2</text:p>")
+                                             .arg(words(QStringLiteral("ob"), 40), words(QStringLiteral("oa"), 40)));
+    }
     return flatOdt(QString(), QString(), QStringLiteral("<text:p>LOCKEDTEXT%1</text:p>").arg(words(QStringLiteral("lk"), 40)));
 }
 
@@ -255,7 +268,7 @@ void TstWordJoinCases::initTestCase()
     QVERIFY(m_fixtures.isValid() && m_pdf.isValid());
     QList<WordFixture> fixtures;
     QStringList plain;
-    for (const char *name : {"head", "notes", "merged", "tableends", "boxes", "lists", "sections"}) {
+    for (const char *name : {"head", "notes", "merged", "tableends", "boxes", "lists", "sections", "oddpage"}) {
         for (const char *suffix : {"docx", "doc", "odt"}) {
             const QString path = src(QStringLiteral("%1.%2").arg(QLatin1String(name), QLatin1String(suffix)));
             fixtures << WordFixture{path, {}, {}, fixture(QLatin1String(name))};
@@ -285,7 +298,7 @@ void TstWordJoinCases::everySourceWordIsShown_data()
 {
     QTest::addColumn<QStringList>("sources");
     QTest::addColumn<QString>("output");
-    const QStringList kinds = {"head", "notes", "merged", "tableends", "boxes", "lists", "sections"};
+    const QStringList kinds = {"head", "notes", "merged", "tableends", "boxes", "lists", "sections", "oddpage"};
     const auto all = [&](const QString &suffix) {
         QStringList names;
         for (const QString &kind : kinds)
@@ -363,7 +376,8 @@ void TstWordJoinCases::everySourceWordIsShown()
     // own, and nothing is left over but more of them: no word of a failed
     // source.
     for (const QString &w : shown)
-        QVERIFY2(w.size() == 1 || w.startsWith(QLatin1String("HEAD")) || w.startsWith(QLatin1String("FOOT")) || w == QLatin1String("WIDEHEAD"),
+        QVERIFY2(w.size() == 1 || w.startsWith(QLatin1String("HEAD")) || w.startsWith(QLatin1String("FOOT")) || w == QLatin1String("WIDEHEAD")
+                     || w == QLatin1String("ODDHEAD"),
                  qPrintable(w));
     if (sources.first().startsWith(QLatin1String("head")))
         QVERIFY(shown.contains(QStringLiteral("HEADRUN")));

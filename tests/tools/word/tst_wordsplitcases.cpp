@@ -111,6 +111,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("numbered list cut in the middle") << "numbered" << "docx" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("numbered list, page list, odt") << "numbered" << "odt" << int(List) << 1 << QStringLiteral("3-4") << -1 << false;
     QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString() << -1 << false;
+    QTest::newRow("numbered, bulleted and roman lists, page by page, word 97") << "numbered" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page") << "blankEnd" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("word art") << "wordArt" << "docx" << int(Runs) << 1 << QString() << -1 << false;

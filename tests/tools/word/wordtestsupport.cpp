@@ -237,17 +237,32 @@ QString flatHardCase(const QString &name)
         for (int i = 1; i <= 5; ++i)
             body += QStringLiteral("<text:p text:style-name=\"PB\">PAGE%1</text:p><text:p>%2</text:p>").arg(i).arg(filler(i));
     } else if (name == QLatin1String("numbered")) {
-        // A numbered list whose items run over many pages, and a bulleted one.
+        // A numbered list whose items run over many pages, a bulleted one
+        // and one numbered in roman numerals.
         styles = QStringLiteral(
             "<text:list-style style:name=\"Num\"><text:list-level-style-number text:level=\"1\" "
             "style:num-suffix=\".\" style:num-format=\"1\"><style:list-level-properties "
             "text:list-level-position-and-space-mode=\"label-alignment\"><style:list-level-label-alignment "
             "text:label-followed-by=\"listtab\" fo:text-indent=\"-0.6cm\" fo:margin-left=\"1.2cm\"/>"
             "</style:list-level-properties></text:list-level-style-number></text:list-style>"
-            "<style:style style:name=\"NumPara\" style:family=\"paragraph\" style:list-style-name=\"Num\"/>");
+            "<style:style style:name=\"NumPara\" style:family=\"paragraph\" style:list-style-name=\"Num\"/>"
+            "<text:list-style style:name=\"Dot\"><text:list-level-style-bullet text:level=\"1\" text:bullet-char=\"*\">"
+            "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+            "<style:list-level-label-alignment text:label-followed-by=\"listtab\" fo:text-indent=\"-0.6cm\" "
+            "fo:margin-left=\"1.2cm\"/></style:list-level-properties></text:list-level-style-bullet></text:list-style>"
+            "<style:style style:name=\"DotPara\" style:family=\"paragraph\" style:list-style-name=\"Dot\"/>"
+            "<text:list-style style:name=\"Roman\"><text:list-level-style-number text:level=\"1\" "
+            "style:num-suffix=\".\" style:num-format=\"I\"/></text:list-style>"
+            "<style:style style:name=\"RomanPara\" style:family=\"paragraph\" style:list-style-name=\"Roman\"/>");
         body = QStringLiteral("<text:list text:style-name=\"Num\">");
         for (int i = 1; i <= 16; ++i)
             body += QStringLiteral("<text:list-item><text:p text:style-name=\"NumPara\">%1</text:p></text:list-item>").arg(filler(i));
+        body += QStringLiteral("</text:list><text:list text:style-name=\"Dot\">");
+        for (int i = 17; i <= 24; ++i)
+            body += QStringLiteral("<text:list-item><text:p text:style-name=\"DotPara\">%1</text:p></text:list-item>").arg(filler(i));
+        body += QStringLiteral("</text:list><text:list text:style-name=\"Roman\">");
+        for (int i = 25; i <= 32; ++i)
+            body += QStringLiteral("<text:list-item><text:p text:style-name=\"RomanPara\">%1</text:p></text:list-item>").arg(filler(i));
         body += QStringLiteral("</text:list>");
     } else if (name == QLatin1String("blankEnd")) {
         // A page break before an empty last paragraph: the last page shows

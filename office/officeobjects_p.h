@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -72,6 +73,7 @@ struct WordPageModelData : WordSelectionData
     bool indexed = false;
     std::vector<Placed> objects;
     std::vector<std::pair<int, QString>> notes; // page of its citation, text
+    QStringList ownFieldTexts; // what fields of the file's name or the moment show
 };
 
 struct WordPositionData

@@ -37,6 +37,7 @@
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -201,14 +202,21 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
             return rowsText(from, from.row, lastRow);
         css::uno::Reference<css::text::XTextRange> bodyFrom = start;
         css::uno::Reference<css::text::XTextRange> bodyTo = end;
+        // The body text beside a table is read from the paragraph next to
+        // it: the table's own anchor lies in its first cell, where a cursor
+        // of the body cannot go, and the text before the table (its caption)
+        // would be lost.
         if (from.table.is()) {
             out.append(rowsText(from, from.row, SAL_MAX_INT32));
-            bodyFrom = betweenCuts ? besideTable(body, from.table, true)
-                                   : css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
+            bodyFrom = besideTable(body, from.table, true);
+            if (!bodyFrom.is() && !betweenCuts)
+                bodyFrom = css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
         }
-        if (to.table.is())
-            bodyTo = betweenCuts ? besideTable(body, to.table, false)
-                                 : css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
+        if (to.table.is()) {
+            bodyTo = besideTable(body, to.table, false);
+            if (!bodyTo.is() && !betweenCuts)
+                bodyTo = css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
+        }
         try {
             if (!bodyFrom.is() || !bodyTo.is())
                 throw css::uno::RuntimeException("two tables meet");
@@ -316,6 +324,17 @@ void appendElement(const css::uno::Reference<css::uno::XInterface> &element, rtl
             props->getPropertyValue("TextField") >>= field;
             if (field.is() && isVariableField(field)) {
                 out.append("#");
+                continue;
+            }
+        }
+        if (type == "ContentControl") {
+            // A content control's portion, and the control as a text, read
+            // empty: what it shows is the text it stands on.
+            css::uno::Reference<css::text::XTextContent> control;
+            props->getPropertyValue("ContentControl") >>= control;
+            const auto shown = control.is() ? control->getAnchor() : nullptr;
+            if (shown.is()) {
+                out.append(asShown(props, shown->getString()));
                 continue;
             }
         }
@@ -505,7 +524,15 @@ QString shownObject(const css::uno::Reference<css::uno::XInterface> &object)
         : type.contains(QLatin1String("OLE2")) ? QStringLiteral("对象")
         : isFontwork(object)                    ? QStringLiteral("艺术字")
                                                 : QStringLiteral("图形");
-    return broad + QLatin1Char(':') + shown;
+    // A drawing set in the line moves with the text; one that floats stands
+    // where it is placed (a format's round trip can turn the one into the
+    // other, and floating objects then cover each other).
+    css::uno::Reference<css::beans::XPropertySet> props(object, css::uno::UNO_QUERY);
+    css::text::TextContentAnchorType anchor = css::text::TextContentAnchorType_AT_PARAGRAPH;
+    if (props.is() && props->getPropertySetInfo()->hasPropertyByName("AnchorType"))
+        props->getPropertyValue("AnchorType") >>= anchor;
+    const QString inLine = anchor == css::text::TextContentAnchorType_AS_CHARACTER ? QStringLiteral("(行内)") : QString();
+    return broad + inLine + QLatin1Char(':') + shown;
 }
 
 // The page the view shows a place on; 0 where the view cannot go (a header
@@ -533,6 +560,30 @@ void appendNoteTexts(const css::uno::Reference<css::container::XIndexAccess> &no
         if (note.is() && text.is())
             out.emplace_back(pageOfPlace(view, note->getAnchor()), fromOU(text->getString()));
     }
+}
+
+// What the fields whose value belongs to the file or the moment show, where
+// it holds more than digits (those the body's comparison leaves aside): a
+// part shows its own name there, and its own date of saving. Longest first,
+// so that a name is marked whole before a shorter one within it.
+QStringList ownFieldTexts(const css::uno::Reference<css::text::XTextDocument> &doc)
+{
+    QStringList texts;
+    css::uno::Reference<css::text::XTextFieldsSupplier> supplier(doc, css::uno::UNO_QUERY);
+    if (!supplier.is())
+        return texts;
+    static const QRegularExpression letter(QStringLiteral("[^\\d\\s\\p{P}]"));
+    const auto fields = supplier->getTextFields()->createEnumeration();
+    while (fields->hasMoreElements()) {
+        css::uno::Reference<css::text::XTextField> field(fields->nextElement(), css::uno::UNO_QUERY);
+        if (!field.is() || !isVariableField(field))
+            continue;
+        const QString shown = fromOU(field->getPresentation(false)).trimmed();
+        if (shown.contains(letter) && !texts.contains(shown))
+            texts << shown;
+    }
+    std::sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return texts;
 }
 
 // Where every drawn object and every note stands, read once for the pages
@@ -565,9 +616,12 @@ void indexObjects(WordPageModelData &d)
                 css::uno::Reference<css::text::XTextContent> content(placed.object, css::uno::UNO_QUERY_THROW);
                 const auto anchorPlace = content->getAnchor();
                 // An object of a header or footer stands on every page of
-                // its style alike; the view would name the first one.
-                css::uno::Reference<css::lang::XServiceInfo> in(anchorPlace->getText(), css::uno::UNO_QUERY);
-                const bool furniture = in.is() && in->getImplementationName().indexOf("HeadFoot") >= 0;
+                // its style alike; the view would name the first one. One
+                // anchored in no text at all stands in a header or footer
+                // variant that the office keeps from a .docx but no page
+                // shows: on no page either.
+                css::uno::Reference<css::lang::XServiceInfo> in(anchorPlace.is() ? anchorPlace->getText() : nullptr, css::uno::UNO_QUERY);
+                const bool furniture = !in.is() || in->getImplementationName().indexOf("HeadFoot") >= 0;
                 placed.page = furniture ? 0 : pageOfPlace(d.cursor, anchorPlace);
             }
             placed.shown = shownObject(placed.object);
@@ -584,6 +638,7 @@ void indexObjects(WordPageModelData &d)
     css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d.doc, css::uno::UNO_QUERY);
     if (endnotes.is())
         appendNoteTexts(endnotes->getEndnotes(), d.cursor, d.notes);
+    d.ownFieldTexts = ownFieldTexts(d.doc);
     d.indexed = true;
 }
 
@@ -685,6 +740,23 @@ css::uno::Reference<css::text::XTextRange> pageStart(const WordPageModelData &d,
     return d.cursor->getStart();
 }
 
+// Whether no text of the body lies between the end of one page and the
+// start of another (from 1): the pages between them show nothing.
+bool isBlankBetween(const WordPageModelData &d, int before, int after)
+{
+    css::uno::Reference<css::text::XPageCursor> pager(d.cursor, css::uno::UNO_QUERY_THROW);
+    if (!pager->jumpToPage(static_cast<sal_Int16>(before)) || pager->getPage() != before)
+        return false;
+    pager->jumpToEndOfPage();
+    const auto end = d.cursor->getEnd();
+    const auto start = pageStart(d, after);
+    if (!start.is() || !isWordBodyText(end->getText()) || !isWordBodyText(start->getText()))
+        return false;
+    const auto between = d.doc->getText()->createTextCursorByRange(end);
+    between->gotoRange(start, true);
+    return WordPage::comparable(fromOU(between->getString())).isEmpty();
+}
+
 } // namespace
 
 QString WordPage::text() const
@@ -764,8 +836,13 @@ WordPage WordPageModel::page(int page, bool *ok) const
         css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
         pager->jumpToLastPage();
         const int lastBodyPage = pager->getPage();
-        if (!pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page)
+        if (!pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page) {
+            // A page the layout puts in so that a section opens on a right
+            // (or left) page holds no text, and the view cannot go there:
+            // it shows nothing when no text lies between its neighbours.
+            *ok = page > 1 && page < lastBodyPage && isBlankBetween(*d, page - 1, page + 1);
             return;
+        }
         pager->jumpToStartOfPage();
         const auto start = d->cursor->getStart();
         pager->jumpToEndOfPage();
@@ -809,6 +886,8 @@ WordPage WordPageModel::page(int page, bool *ok) const
             }
         }
         result.body = fromOU(body);
+        for (const QString &own : std::as_const(d->ownFieldTexts))
+            result.body.replace(own, QStringLiteral("#"));
         result.labels = fromOU(labels);
         QStringList notes, shapes;
         for (const auto &note : d->notes) {

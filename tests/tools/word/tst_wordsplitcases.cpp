@@ -116,6 +116,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("word art") << "wordArt" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("a Word template") << "headers" << "dotx" << int(Runs) << 2 << QString() << -1 << true;
+    QTest::newRow("a table under its caption on every page") << "captions" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("a file-name field in the body") << "fileName" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << false;
 }
 
@@ -185,10 +187,13 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     WordFixture fixture{source, {}, QString(), xml};
     fixture.showChanges = changes;
     QVERIFY2(makeWordDocuments({fixture}, &error), qPrintable(error));
-    // A page-number field counts the part's own pages.
+    // A page-number field counts the part's own pages, a file-name field
+    // shows the part's own name.
     const auto numbersOff = [](QStringList pages) {
-        for (QString &page : pages)
+        for (QString &page : pages) {
             page.replace(QRegularExpression(QStringLiteral("PGNO\\d+ENDPG")), QStringLiteral("PGNO#ENDPG"));
+            page.replace(QRegularExpression(QStringLiteral("FNAME.*?ENDFN")), QStringLiteral("FNAME#ENDFN"));
+        }
         return pages;
     };
     QList<QList<int>> sourceImages;

@@ -68,10 +68,8 @@ bool WordSelection::goTo(int what, int which, int count)
     bool found = false;
     d->session->call([&] {
         settleWordLayout(d->doc);
-        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
-        if (!pager->jumpToPage(static_cast<sal_Int16>(count)) || pager->getPage() != count)
+        if (!jumpToWordPage(d->cursor, count))
             return;
-        pager->jumpToStartOfPage();
         d->cursor->collapseToStart();
         found = true;
     });

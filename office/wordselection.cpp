@@ -123,6 +123,10 @@ bool WordSelection::insertBreak(int type)
         return false;
     return d->session->call([&] {
         const auto text = d->cursor->getText();
+        // Left in a table's cell (a cut that ends in a table), the point
+        // closes no blank page of the body: nothing to do.
+        if (!isWordBodyText(text))
+            return;
         const auto at = text->createTextCursorByRange(d->cursor->getStart());
         css::uno::Reference<css::text::XParagraphCursor> paragraph(at, css::uno::UNO_QUERY_THROW);
         if (!paragraph->isStartOfParagraph() || !paragraph->isEndOfParagraph())

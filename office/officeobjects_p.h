@@ -19,6 +19,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 struct OfficeApplicationData
@@ -90,6 +91,12 @@ struct WordRangeData : WordSelectionData
 /// Lets the office finish laying out a text document after an edit or a
 /// load, so every page can be reached and is counted once.
 void settleWordLayout(const css::uno::Reference<css::text::XTextDocument> &doc);
+/// Puts the view cursor at the start of the page (from 1) of the laid-out
+/// text; false when there is no such page.
+bool jumpToWordPage(const css::uno::Reference<css::text::XTextViewCursor> &view, int page);
+/// The heading rows a table shows again at the top of every page it runs on
+/// to; 0 when it repeats none.
+sal_Int32 repeatedWordRows(const css::uno::Reference<css::text::XTextTable> &table);
 /// Whether a text is the body text of a Writer document (not a cell, a
 /// frame, a header or a note).
 bool isWordBodyText(const css::uno::Reference<css::text::XText> &text);

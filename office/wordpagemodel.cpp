@@ -30,6 +30,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -57,6 +58,31 @@ bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
     // body text (the one around a table is not the document's).
     css::uno::Reference<css::lang::XServiceInfo> info(text, css::uno::UNO_QUERY);
     return info.is() && info->getImplementationName() == "SwXBodyText";
+}
+
+bool jumpToWordPage(const css::uno::Reference<css::text::XTextViewCursor> &view, int page)
+{
+    css::uno::Reference<css::text::XPageCursor> pager(view, css::uno::UNO_QUERY_THROW);
+    if (page < 1 || page > SAL_MAX_INT16 || !pager->jumpToPage(static_cast<sal_Int16>(page)))
+        return false;
+    // A page that opens with a table's repeated heading rows is entered in
+    // those rows, which belong to the table's first page; the page's own
+    // start is past them.
+    pager->jumpToStartOfPage();
+    return pager->getPage() == page;
+}
+
+sal_Int32 repeatedWordRows(const css::uno::Reference<css::text::XTextTable> &table)
+{
+    css::uno::Reference<css::beans::XPropertySet> props(table, css::uno::UNO_QUERY);
+    if (!props.is() || !props->getPropertySetInfo()->hasPropertyByName("RepeatHeadline"))
+        return 0;
+    bool repeats = false;
+    sal_Int32 rows = 0;
+    props->getPropertyValue("RepeatHeadline") >>= repeats;
+    if (repeats && props->getPropertySetInfo()->hasPropertyByName("HeaderRowCount"))
+        props->getPropertyValue("HeaderRowCount") >>= rows;
+    return repeats ? std::max<sal_Int32>(rows, 0) : 0;
 }
 
 // The office lays pages out in its idle time, so right after an edit (or a
@@ -730,13 +756,25 @@ css::uno::Reference<css::text::XTextRange> startAfterRow(const css::uno::Referen
     return body->getEnd();
 }
 
+// The heading rows a page shows above the rest of a table of the body that
+// it begins in: the table repeats them on every page it runs on to. Empty
+// where the page begins elsewhere, or with the table's own first rows.
+rtl::OUString repeatedHeading(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &start)
+{
+    const BodyRow row = bodyRowOf(body, start);
+    const sal_Int32 heading = row.table.is() ? repeatedWordRows(row.table) : 0;
+    if (heading == 0 || row.row < heading)
+        return rtl::OUString();
+    TableRow table;
+    table.table = row.table;
+    return rowsText(table, 0, heading - 1);
+}
+
 // The start of the page (from 1) as the view finds it; null for no such page.
 css::uno::Reference<css::text::XTextRange> pageStart(const WordPageModelData &d, int page)
 {
-    css::uno::Reference<css::text::XPageCursor> pager(d.cursor, css::uno::UNO_QUERY_THROW);
-    if (page < 1 || !pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page)
+    if (!jumpToWordPage(d.cursor, page))
         return nullptr;
-    pager->jumpToStartOfPage();
     return d.cursor->getStart();
 }
 
@@ -836,14 +874,13 @@ WordPage WordPageModel::page(int page, bool *ok) const
         css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
         pager->jumpToLastPage();
         const int lastBodyPage = pager->getPage();
-        if (!pager->jumpToPage(static_cast<sal_Int16>(page)) || pager->getPage() != page) {
+        if (!jumpToWordPage(d->cursor, page)) {
             // A page the layout puts in so that a section opens on a right
             // (or left) page holds no text, and the view cannot go there:
             // it shows nothing when no text lies between its neighbours.
             *ok = page > 1 && page < lastBodyPage && isBlankBetween(*d, page - 1, page + 1);
             return;
         }
-        pager->jumpToStartOfPage();
         const auto start = d->cursor->getStart();
         pager->jumpToEndOfPage();
         const auto end = d->cursor->getEnd();
@@ -857,14 +894,14 @@ WordPage WordPageModel::page(int page, bool *ok) const
         const auto bodyText = d->doc->getText();
         const auto from = page == 1 && isWordBodyText(start->getText()) ? bodyText->getStart() : start;
         const auto to = page == lastBodyPage && isWordBodyText(end->getText()) ? bodyText->getEnd() : end;
-        const rtl::OUString body = textBetween(d->cursor, bodyText, from, to);
+        const rtl::OUString body = repeatedHeading(bodyText, start) + textBetween(d->cursor, bodyText, from, to);
         const rtl::OUString labels = labelsBetween(start, end);
         // Headers and footers as the page shows them: the first page of a
         // run of one page style can have its own, even pages the left ones.
         bool firstOfRun = page == 1;
         if (!firstOfRun) {
             rtl::OUString previous;
-            if (pager->jumpToPage(static_cast<sal_Int16>(page - 1)))
+            if (jumpToWordPage(d->cursor, page - 1))
                 cursorProps->getPropertyValue("PageStyleName") >>= previous;
             firstOfRun = previous != style;
         }
@@ -1013,7 +1050,7 @@ QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosit
         }
         const auto a = start && start->anchor.is() ? start->anchor : body->getStart();
         const auto b = end && end->anchor.is() ? end->anchor : body->getEnd();
-        text = fromOU(textBetween(d->cursor, body, a, b, true));
+        text = fromOU(repeatedHeading(body, a) + textBetween(d->cursor, body, a, b, true));
     });
     return text;
 }
@@ -1112,6 +1149,11 @@ bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
             css::uno::Reference<css::lang::XComponent> gone(object.object, css::uno::UNO_QUERY_THROW);
             gone->dispose();
         }
+        // With an object gone the view may select another one, where its
+        // text cursor cannot be: it goes back to the text.
+        css::uno::Reference<css::frame::XModel> model(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::view::XSelectionSupplier> view(model->getCurrentController(), css::uno::UNO_QUERY_THROW);
+        view->select(css::uno::Any(d->doc->getText()->getStart()));
     });
 }
 

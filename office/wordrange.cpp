@@ -99,20 +99,25 @@ BodyPlace placeOf(const Reference<css::text::XText> &body, const Reference<css::
     // A page can only be cut where a row of a table begins: the first cell,
     // at its start. Anything else would split a row or a cell.
     Reference<css::beans::XPropertySet> cell(text, UNO_QUERY);
-    Reference<css::beans::XPropertySet> cursor(text->createTextCursorByRange(anchor), UNO_QUERY_THROW);
+    const auto at = text->createTextCursorByRange(anchor);
+    // A row whose first cell opens with a table of its own: the office has
+    // no place for the row's start.
+    if (!at.is())
+        throw css::uno::RuntimeException(toOU(QStringLiteral("分割处的表格行以内嵌的表格开始，无法在此分割")));
+    Reference<css::beans::XPropertySet> cursor(at, UNO_QUERY_THROW);
     cursor->getPropertyValue("TextTable") >>= place.table;
     rtl::OUString name;
     if (cell.is() && cell->getPropertySetInfo()->hasPropertyByName("CellName"))
         cell->getPropertyValue("CellName") >>= name;
     if (!place.table.is() || name.isEmpty())
-        throw css::uno::RuntimeException("a page begins outside the body text and its tables");
+        throw css::uno::RuntimeException(toOU(QStringLiteral("分割处的页不从正文开始（例如只有尾注或脚注的页），无法在此分割")));
     const QString cellName = fromOU(name);
     bool number = false;
     place.row = cellName.mid(1).toInt(&number) - 1;
     Reference<css::text::XTextRangeCompare> compare(text, UNO_QUERY_THROW);
     if (!cellName.startsWith(QLatin1Char('A')) || !number || place.row < 0
         || compare->compareRegionStarts(anchor, text->getStart()) != 0)
-        throw css::uno::RuntimeException("a page begins inside a row of a table");
+        throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在表格的一行之中")));
     place.tableName = Reference<css::container::XNamed>(place.table, UNO_QUERY_THROW)->getName();
     return place;
 }
@@ -145,7 +150,7 @@ size_t indexOf(const std::vector<BodyElement> &elements, const rtl::OUString &ta
         if (elements[i].table == table)
             return i;
     }
-    throw css::uno::RuntimeException("a page begins inside a table within a table");
+    throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在表格内嵌的表格之中，无法在此分割")));
 }
 
 // The body paragraph next to a table, before or after it.
@@ -219,7 +224,15 @@ bool WordRange::deleteText()
             }
             return;
         }
-        if (from.table.is() && to.table.is() && from.tableName == to.tableName) {
+        // The pages after the cut show the heading rows that the table
+        // repeats on every page it runs on to; kept as the table's own first
+        // rows, the office may lay them out otherwise once saved (a word of a
+        // narrow cell wrapped), which no check of the text sees.
+        const sal_Int32 heading = to.table.is() ? repeatedWordRows(to.table) : 0;
+        const bool sameTable = from.table.is() && to.table.is() && from.tableName == to.tableName;
+        if (heading > 0 && to.row >= heading && !(sameTable && from.row >= heading))
+            throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在每页重复标题行的表格之中，无法在此分割")));
+        if (sameTable) {
             removeRows(body, from.table, from.row, to.row - from.row);
             return;
         }
@@ -239,10 +252,10 @@ bool WordRange::deleteText()
                 bodyTo = bodyTo->getEnd();
         }
         if (from.table.is() && to.table.is() && toIndex < fromIndex)
-            throw css::uno::RuntimeException("the end of the pages lies before their start");
+            throw css::uno::RuntimeException(toOU(QStringLiteral("要删除的页在文档中的次序与页序不同")));
         const bool adjacentTables = from.table.is() && to.table.is() && toIndex == fromIndex + 1;
         if (!adjacentTables && (!bodyFrom.is() || !bodyTo.is()))
-            throw css::uno::RuntimeException("a table follows another table without a paragraph between them");
+            throw css::uno::RuntimeException(toOU(QStringLiteral("分割处前后的两个表格之间没有段落，无法在此分割")));
         if (to.table.is())
             removeRows(body, to.table, 0, to.row);
         Reference<css::text::XTextCursor> span;

@@ -68,10 +68,8 @@ bool WordSelection::goTo(int what, int which, int count)
     bool found = false;
     d->session->call([&] {
         settleWordLayout(d->doc);
-        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
-        if (!pager->jumpToPage(static_cast<sal_Int16>(count)) || pager->getPage() != count)
+        if (!jumpToWordPage(d->cursor, count))
             return;
-        pager->jumpToStartOfPage();
         d->cursor->collapseToStart();
         found = true;
     });
@@ -125,6 +123,10 @@ bool WordSelection::insertBreak(int type)
         return false;
     return d->session->call([&] {
         const auto text = d->cursor->getText();
+        // Left in a table's cell (a cut that ends in a table), the point
+        // closes no blank page of the body: nothing to do.
+        if (!isWordBodyText(text))
+            return;
         const auto at = text->createTextCursorByRange(d->cursor->getStart());
         css::uno::Reference<css::text::XParagraphCursor> paragraph(at, css::uno::UNO_QUERY_THROW);
         if (!paragraph->isStartOfParagraph() || !paragraph->isEndOfParagraph())

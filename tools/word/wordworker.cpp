@@ -8,6 +8,7 @@
 #include "tools/word/wordsplitplan.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 WordWorker::~WordWorker()
 {
@@ -228,8 +229,12 @@ QString WordWorker::cutFailure() const
 {
     if (!m_cutReason.isEmpty())
         return m_cutReason;
+    // The layer's own reasons are in the user's words; the office's own
+    // texts (an interface it lacks, a line of its sources) tell a user
+    // nothing, and the step that failed stands for them (they go to the log).
+    static const QRegularExpression usersWords(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     const QString office = lastError();
-    return office.isEmpty() ? m_cutStep : office;
+    return office.contains(usersWords) ? office : m_cutStep;
 }
 
 QString WordWorker::lastError() const
@@ -296,6 +301,7 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     // Some steps fail without the office giving a reason; the step is named.
     const auto failed = [this](const QString &step) {
         m_cutStep = step;
+        qWarning().noquote() << QStringLiteral("分割失败：") << step << lastError();
         return -1;
     };
     WordSelection selection = application.selection();

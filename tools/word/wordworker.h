@@ -58,8 +58,8 @@ public:
     /// in the system's words (a full disk, no access, a read-only file);
     /// empty when none was given.
     QString saveFailure() const { return m_saveFailure; }
-    /// Why the last keepPages failed: the office's reason, else the step
-    /// of the cut that did not go through.
+    /// Why the last keepPages failed, in the user's words: the layer's
+    /// reason, else the step of the cut that did not go through.
     QString cutFailure() const;
 
     /// Starts an instance and opens the document at path, with the password

@@ -51,6 +51,9 @@
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/document/PrinterIndependentLayout.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
 {
@@ -944,6 +947,31 @@ WordPage WordPageModel::page(int page, bool *ok) const
     return result;
 }
 
+bool WordPageModel::layOutAfresh()
+{
+    if (!d)
+        return false;
+    return d->session->call([&] {
+        // The office lays every page out anew when the metrics it lays text
+        // out by change; set back at once, they change nothing else.
+        css::uno::Reference<css::lang::XMultiServiceFactory> factory(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> settings(factory->createInstance("com.sun.star.text.DocumentSettings"), css::uno::UNO_QUERY_THROW);
+        sal_Int16 metrics = 0;
+        settings->getPropertyValue("PrinterIndependentLayout") >>= metrics;
+        const sal_Int16 other = metrics == css::document::PrinterIndependentLayout::DISABLED
+            ? css::document::PrinterIndependentLayout::HIGH_RESOLUTION
+            : css::document::PrinterIndependentLayout::DISABLED;
+        css::uno::Reference<css::util::XModifiable> modifiable(d->doc, css::uno::UNO_QUERY);
+        const bool modified = modifiable.is() && modifiable->isModified();
+        settings->setPropertyValue("PrinterIndependentLayout", css::uno::Any(other));
+        settleWordLayout(d->doc);
+        settings->setPropertyValue("PrinterIndependentLayout", css::uno::Any(metrics));
+        settleWordLayout(d->doc);
+        if (modifiable.is() && !modified)
+            modifiable->setModified(false);
+    });
+}
+
 int WordPageModel::pageCount() const
 {
     if (!d)
@@ -1002,6 +1030,29 @@ WordPosition WordPageModel::cutPlace(int page) const
     auto data = std::make_shared<WordPositionData>();
     data->anchor = place;
     return place.is() ? OfficeObjects::make<WordPosition>(data) : WordPosition();
+}
+
+WordPosition WordPageModel::cutStart(int page) const
+{
+    const WordPosition place = cutPlace(page);
+    const auto at = OfficeObjects::data(place);
+    if (!d || !at || !at->anchor.is() || page < 2)
+        return place;
+    css::uno::Reference<css::text::XTextRange> before;
+    d->session->call([&] {
+        const auto text = at->anchor->getText();
+        const auto cursor = text->createTextCursorByRange(at->anchor->getStart());
+        css::uno::Reference<css::text::XParagraphCursor> paragraph(cursor, css::uno::UNO_QUERY_THROW);
+        if (paragraph->isStartOfParagraph() || !cursor->goLeft(1, true))
+            return;
+        if (cursor->getString() == "\n")
+            before = cursor->getStart();
+    });
+    if (!before.is())
+        return place;
+    auto data = std::make_shared<WordPositionData>();
+    data->anchor = before;
+    return OfficeObjects::make<WordPosition>(data);
 }
 
 int WordPageModel::beginsInsideRow(int page) const

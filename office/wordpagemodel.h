@@ -57,6 +57,11 @@ public:
     /// The model of the document whose selection it is.
     static WordPageModel of(const WordSelection &selection);
 
+    /// Lays the whole document out again at once, not bit by bit while idle
+    /// as after a load; a document whose pages then break otherwise has no
+    /// steady pages (the office's PDF export of the file may show either).
+    /// False when the office failed.
+    bool layOutAfresh();
     /// The laid-out page count, blank pages and endnote pages included
     /// (never the statistics stored in the file); -1 on failure. The
     /// selection is left as it was.
@@ -76,6 +81,11 @@ public:
     /// of the next row (after the table for its last row), so the row stays
     /// whole before the cut. Null when the page does not exist.
     WordPosition cutPlace(int page) const;
+    /// Where the text that a cut removes from the page (from 1) on begins:
+    /// its cut place, or, when the page begins right after a manual line
+    /// break, before that break, which ends the line before the page and
+    /// would otherwise leave an empty line more on the page before the cut.
+    WordPosition cutStart(int page) const;
     /// Whether the page (from 2) begins inside a row of a table, which then
     /// goes whole with the page before it: the table's column count, or 0.
     int beginsInsideRow(int page) const;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/style/LineSpacing.hpp>
+#include <com/sun/star/style/LineSpacingMode.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/style/BreakType.hpp>
@@ -197,6 +199,12 @@ void makeInconspicuous(const Reference<css::text::XTextRange> &place)
     props->setPropertyValue("ParaBottomMargin", css::uno::Any(sal_Int32(0)));
     props->setPropertyValue("CharHeight", css::uno::Any(1.0f));
     props->setPropertyValue("CharHidden", css::uno::Any(true));
+    // An empty paragraph of a .docx takes the size of its paragraph mark
+    // from its style again when read back: a fixed line height holds.
+    css::style::LineSpacing least;
+    least.Mode = css::style::LineSpacingMode::FIX;
+    least.Height = 10;
+    props->setPropertyValue("ParaLineSpacing", css::uno::Any(least));
 }
 
 } // namespace

@@ -217,6 +217,14 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
         if (readMovedCuts(model, part, &moved))
             m_movedCuts.insert(part.number, moved);
     }
+    // The office builds the layout of a document it has just opened bit by
+    // bit; laid out again at once, as its PDF export of a file may lay it
+    // out, some documents break into another number of pages. Their page
+    // numbers name no pages a part could keep to: every part fails.
+    m_unsteady.clear();
+    const qint32 afresh = worker.pageCountAfresh();
+    if (afresh >= 1 && afresh != m_pages)
+        m_unsteady = QStringLiteral("办公软件每次排版此文档得到的页数不同（%1页或%2页），无法确定各页的内容").arg(m_pages).arg(afresh);
     worker.closeDocument();
     return true;
 }
@@ -248,6 +256,10 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
         fail(QStringLiteral("分割文件失败。%1").arg(withReason(name, QStringLiteral("没有保存目录"))));
         return;
     }
+    if (!m_unsteady.isEmpty()) {
+        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, m_unsteady)));
+        return;
+    }
     // The part is cut and checked as a copy in a private folder beside its
     // name; only a checked part takes the name, and never over a file that
     // is there. A killed job leaves the folder, which the next job clears.
@@ -276,6 +288,25 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
         return;
     }
     report(QStringLiteral("分割文件成功。%1").arg(out));
+}
+
+QString WordSplitTask::pageCountCause(const WordPageModel &model, qint32 pages, qint32 planned)
+{
+    if (pages < planned || model.isNull())
+        return QString();
+    // Pages the cut added at the end: notes that ran on from the last page
+    // (no body text at all), or paragraphs that show nothing.
+    bool noBody = true;
+    bool blank = true;
+    for (qint32 p = planned + 1; p <= pages; ++p) {
+        bool ok = false;
+        const WordPage page = model.page(p, &ok);
+        noBody = noBody && !ok;
+        blank = blank && (!ok || WordPage::comparable(page.body + page.shapes).isEmpty());
+    }
+    if (noBody)
+        return QStringLiteral("：多出的页没有正文，只有脚注或尾注的续文");
+    return blank ? QStringLiteral("：多出的页是空白页") : QString();
 }
 
 QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const PagePart &part)
@@ -313,6 +344,8 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             return WordPage::comparable(page.body + page.notes + page.shapes + page.header + page.footer).isEmpty();
         });
         reason = allBlank ? QStringLiteral("所含的页都是空白页") : QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
+        if (!allBlank)
+            reason += pageCountCause(model, pages, part.pages.size());
     } else {
         // Every page, not only the first and the last: a cut can change a
         // page in between (a page style lost, text flowing on).

@@ -68,6 +68,9 @@ private:
     void makePart(WordWorker &worker, const PagePart &part);
     /// Why the saved part at path is not what the plan says; empty when it is.
     QString checkPart(WordWorker &worker, const QString &path, const PagePart &part);
+    /// Why a part came out with more pages than planned, as the end of the
+    /// reason; empty when it is not known.
+    QString pageCountCause(const WordPageModel &model, qint32 pages, qint32 planned);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);
@@ -76,6 +79,7 @@ private:
     QString m_path;       // the document being split
     qint32 m_pages = 0;   // its page count
     qint32 m_width = 1;   // digits of the page count
+    QString m_unsteady;   // why its pages cannot be told apart; empty: they can
     QString m_rowFailure; // the first failure of the current row
     /// What a part whose cut moved to the end of a table row must hold.
     struct MovedCuts

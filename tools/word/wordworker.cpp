@@ -217,6 +217,14 @@ qint32 WordWorker::reopen(const QString &path, const QString &password, bool rea
     return 0;
 }
 
+qint32 WordWorker::pageCountAfresh()
+{
+    WordPageModel model = pageModel();
+    if (model.isNull() || !model.layOutAfresh())
+        return -1;
+    return pageCount();
+}
+
 void WordWorker::closeDocument()
 {
     if (!document.isNull()) {
@@ -320,7 +328,7 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     };
     QList<Cut> cuts;
     for (const WordPageGap &gap : droppedPages(n, pages)) {
-        Cut cut{model.cutPlace(gap.first), gap.last < n ? model.cutPlace(gap.last + 1) : WordPosition()};
+        Cut cut{model.cutStart(gap.first), gap.last < n ? model.cutPlace(gap.last + 1) : WordPosition()};
         if (cut.from.isNull() || (gap.last < n && cut.to.isNull()))
             return failed(QStringLiteral("找不到第%1页的开头").arg(cut.from.isNull() ? gap.first : gap.last + 1));
         cuts << cut;

@@ -74,6 +74,10 @@ public:
     void closeDocument();
     /// Page count of the open document; -1 when the office gives no selection.
     qint32 pageCount();
+    /// Page count of the open document laid out anew as a whole, as the
+    /// office's PDF export of a file may lay it out; -1 when the office
+    /// failed. What the document's pages show is read before, not after.
+    qint32 pageCountAfresh();
     /// What page (from 1) of the open document shows, as one text.
     QString pageText(qint32 page, bool *ok);
     /// The page model of the open document; null when none is open.

@@ -2,7 +2,8 @@
 // table rows across cuts, pages beginning inside paragraphs, changing page
 // styles, headers and footers per page style, first-page headers, numbered
 // lists, notes, frames and pictures, a picture across a page boundary, word
-// art, a blank last page, tracked changes, columns, a template): every part
+// art, a blank last page, tracked changes, columns, a template, manual line
+// breaks across pages, a table that fills its page): every part
 // it reports written holds, page for page, what the office's own PDF export
 // shows on the source's pages it names (the header a page's own position
 // calls for; rows moved across a cut run on as one text over the parts),
@@ -114,6 +115,10 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("numbered, bulleted and roman lists, page by page, word 97") << "numbered" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page") << "blankEnd" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("manual line breaks across pages") << "lineBreaks" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("manual line breaks across pages, word 97") << "lineBreaks" << "doc" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("a table that fills its page") << "tableFillsPage" << "docx" << int(List) << 1 << QStringLiteral("1") << -1 << true;
+    QTest::newRow("a table that fills its page, word 97") << "tableFillsPage" << "doc" << int(List) << 1 << QStringLiteral("1") << -1 << true;
     QTest::newRow("word art") << "wordArt" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("a Word template") << "headers" << "dotx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("a table under its caption on every page") << "captions" << "docx" << int(Runs) << 1 << QString() << -1 << true;

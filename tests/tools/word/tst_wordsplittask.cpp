@@ -75,6 +75,23 @@ private:
     JobDriver m_jobs;
 };
 
+namespace {
+
+// A table of 120 rows inside the one cell of another, over several pages.
+QString nestedLongTable()
+{
+    QString rows;
+    for (int i = 1; i <= 120; ++i)
+        rows += QStringLiteral("<table:table-row><table:table-cell><text:p>ROW%1</text:p></table:table-cell></table:table-row>").arg(i);
+    return flatOdt(QString(), QString(),
+                   QStringLiteral("<text:p>FIRST</text:p><table:table table:name=\"Outer\"><table:table-column/><table:table-row>"
+                                  "<table:table-cell><table:table table:name=\"T\"><table:table-column/>%1</table:table><text:p/>"
+                                  "</table:table-cell></table:table-row></table:table><text:p>LAST</text:p>")
+                       .arg(rows));
+}
+
+} // namespace
+
 void TstWordSplitTask::initTestCase()
 {
     registerTaskMetaTypes();
@@ -90,7 +107,7 @@ void TstWordSplitTask::initTestCase()
                  {src(QStringLiteral("seven%1.docx")), pageMarkers(7), QString(), QString()},
                  {src(QStringLiteral("five.doc")), pageMarkers(5), QString(), QString()},
                  {src(QStringLiteral("locked.odt")), pageMarkers(3), QStringLiteral("pw 3"), QString()},
-                 {src(QStringLiteral("table.docx")), {}, QString(), flatDocumentWithLongTable(120)},
+                 {src(QStringLiteral("table.docx")), {}, QString(), nestedLongTable()},
                  {src(QStringLiteral("d1/data.docx")), pageMarkers(2, QStringLiteral("ONE")), QString(), QString()},
                  {src(QStringLiteral("d2/data.docx")), pageMarkers(2, QStringLiteral("TWO")), QString(), QString()},
              },
@@ -279,8 +296,9 @@ void TstWordSplitTask::unreadableSourceFailsItsRow()
 
 void TstWordSplitTask::failedDeletionRemovesThePart()
 {
-    // Page 2 starts inside the long table: the office cannot cut there. The
-    // part is not kept half-cut, and the next document is still split.
+    // Page 2 starts inside a long table within a table: the office cannot
+    // cut there. The part is not kept half-cut, and the next document is
+    // still split.
     const QString table = src(QStringLiteral("table.docx"));
     const QString five = src(QStringLiteral("five.doc"));
     const StepRecorder *rec = run(splitOptions(out(), List, 1, QStringLiteral("2")), {table, five});

@@ -350,6 +350,25 @@ QString flatHardCase(const QString &name)
                         .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
                         .arg(i)
                         .arg(filler(i));
+    } else if (name == QLatin1String("lineBreaks")) {
+        // One paragraph of short lines ended by manual line breaks, over
+        // pages: each page after the first begins right after a break.
+        QString lines;
+        for (int i = 1; i <= 110; ++i)
+            lines += QStringLiteral("%1LINE%2").arg(i > 1 ? QStringLiteral("<text:line-break/>") : QString()).arg(i);
+        body = QStringLiteral("<text:p>%1</text:p><text:p>%2</text:p><text:p>%3</text:p>").arg(filler(1), lines, filler(2));
+    } else if (name == QLatin1String("tableFillsPage")) {
+        // A table of rows of fixed height that fills its page all but less
+        // than a line: the paragraph after it begins the next page.
+        styles = QStringLiteral("<style:style style:name=\"Tall\" style:family=\"table-row\">"
+                                "<style:table-row-properties style:row-height=\"5.08cm\"/></style:style>");
+        QString rows;
+        for (int i = 1; i <= 5; ++i)
+            rows += QStringLiteral("<table:table-row table:style-name=\"Tall\"><table:table-cell><text:p>CELL%1</text:p>"
+                                   "</table:table-cell></table:table-row>").arg(i);
+        body = QStringLiteral("<table:table table:name=\"T\"><table:table-column/>%1</table:table>").arg(rows);
+        for (int i = 1; i <= 9; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
     } else if (name == QLatin1String("columns")) {
         styles = QStringLiteral("<style:style style:name=\"Two\" style:family=\"section\"><style:section-properties>"
                                 "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>"

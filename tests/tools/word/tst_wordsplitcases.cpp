@@ -1,14 +1,15 @@
 // The Word split on documents that are hard to cut (tables across pages,
-// table rows across cuts, pages beginning inside paragraphs, changing page
-// styles, headers and footers per page style, first-page headers, numbered
-// lists, notes, frames and pictures, a picture across a page boundary, word
-// art, a blank last page, tracked changes, columns, a template, manual line
-// breaks across pages, a table that fills its page): every part
-// it reports written holds, page for page, what the office's own PDF export
-// shows on the source's pages it names (the header a page's own position
-// calls for; rows moved across a cut run on as one text over the parts),
-// nothing of the other pages even hidden, and every part it cannot make
-// right fails with its reason and leaves nothing.
+// pages below a table's repeated heading, table rows across cuts, pages
+// beginning inside paragraphs, changing page styles, headers and footers
+// per page style, first-page headers, numbered lists, notes, frames and
+// pictures, a picture across a page boundary, word art, a blank last page,
+// tracked changes, columns, a template, manual line breaks across pages, a
+// table that fills its page): every part it reports written holds, page for
+// page, what the office's own PDF export shows on the source's pages it
+// names (the header a page's own position calls for; rows moved across a
+// cut run on as one text over the parts), nothing of the other pages even
+// hidden, and every part it cannot make right fails with its reason and
+// leaves nothing.
 
 #include "wordtestsupport.h"
 
@@ -88,6 +89,12 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("table across pages, runs") << "table" << "docx" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("table across pages, page list") << "table" << "odt" << int(List) << 1 << QStringLiteral("1,3-4") << -1 << true;
     QTest::newRow("table across pages, every 2nd page") << "table" << "docx" << int(Interleaved) << 2 << QString() << -1 << false;
+    // Pages that begin below a table's repeated heading row: a part that
+    // ends there is written; one that would begin there fails with its
+    // reason (the heading rows would be the office's to lay out anew).
+    QTest::newRow("pages below a repeated heading, runs") << "headingRows" << "docx" << int(Runs) << 2 << QString() << -1 << false;
+    QTest::newRow("pages below a repeated heading, every 2nd page, odt") << "headingRows" << "odt" << int(Interleaved) << 2 << QString() << -1 << false;
+    QTest::newRow("pages below a repeated heading, word 97") << "headingRows" << "doc" << int(List) << 1 << QStringLiteral("1-3") << -1 << true;
     QTest::newRow("table rows across cuts") << "tallRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, odt") << "tallRows" << "odt" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, word 97") << "tallRows" << "doc" << int(Runs) << 1 << QString() << -1 << true;

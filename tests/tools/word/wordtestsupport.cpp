@@ -369,6 +369,20 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<table:table table:name=\"T\"><table:table-column/>%1</table:table>").arg(rows);
         for (int i = 1; i <= 9; ++i)
             body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+    } else if (name == QLatin1String("headingRows")) {
+        // A table over several pages that repeats its heading row at the
+        // top of each, so pages begin below a repeated heading.
+        QString rows;
+        for (int i = 1; i <= 200; ++i)
+            rows += QStringLiteral("<table:table-row><table:table-cell><text:p>ROW%1</text:p></table:table-cell>"
+                                   "<table:table-cell><text:p>CELL%1</text:p></table:table-cell></table:table-row>")
+                        .arg(i);
+        body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
+                              "table:number-columns-repeated=\"2\"/><table:table-header-rows><table:table-row>"
+                              "<table:table-cell><text:p>HEADA</text:p></table:table-cell><table:table-cell><text:p>HEADB"
+                              "</text:p></table:table-cell></table:table-row></table:table-header-rows>%1</table:table>"
+                              "<text:p>AFTER</text:p>")
+                   .arg(rows);
     } else if (name == QLatin1String("columns")) {
         styles = QStringLiteral("<style:style style:name=\"Two\" style:family=\"section\"><style:section-properties>"
                                 "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>"

@@ -231,21 +231,14 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
             return rowsText(from, from.row, lastRow);
         css::uno::Reference<css::text::XTextRange> bodyFrom = start;
         css::uno::Reference<css::text::XTextRange> bodyTo = end;
-        // The body text beside a table is read from the paragraph next to
-        // it: the table's own anchor lies in its first cell, where a cursor
-        // of the body cannot go, and the text before the table (its caption)
-        // would be lost.
         if (from.table.is()) {
             out.append(rowsText(from, from.row, SAL_MAX_INT32));
-            bodyFrom = besideTable(body, from.table, true);
-            if (!bodyFrom.is() && !betweenCuts)
-                bodyFrom = css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
+            bodyFrom = betweenCuts ? besideTable(body, from.table, true)
+                                   : css::uno::Reference<css::text::XTextContent>(from.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getEnd();
         }
-        if (to.table.is()) {
-            bodyTo = besideTable(body, to.table, false);
-            if (!bodyTo.is() && !betweenCuts)
-                bodyTo = css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
-        }
+        if (to.table.is())
+            bodyTo = betweenCuts ? besideTable(body, to.table, false)
+                                 : css::uno::Reference<css::text::XTextContent>(to.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getStart();
         try {
             if (!bodyFrom.is() || !bodyTo.is())
                 throw css::uno::RuntimeException("two tables meet");

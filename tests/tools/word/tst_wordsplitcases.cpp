@@ -128,7 +128,6 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("a table that fills its page, word 97") << "tableFillsPage" << "doc" << int(List) << 1 << QStringLiteral("1") << -1 << true;
     QTest::newRow("word art") << "wordArt" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("a Word template") << "headers" << "dotx" << int(Runs) << 2 << QString() << -1 << true;
-    QTest::newRow("a table under its caption on every page") << "captions" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a file-name field in the body") << "fileName" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << false;
 }

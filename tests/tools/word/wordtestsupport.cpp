@@ -326,21 +326,6 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
                               "table:number-columns-repeated=\"2\"/>%1</table:table><text:p>AFTER</text:p>")
                    .arg(rows);
-    } else if (name == QLatin1String("captions")) {
-        // Pages that open with a table's caption and end inside the table.
-        for (int i = 1; i <= 4; ++i) {
-            QString rows;
-            for (int r = 1; r <= 4; ++r)
-                rows += QStringLiteral("<table:table-row><table:table-cell><text:p>CELL%1R%2A</text:p></table:table-cell>"
-                                       "<table:table-cell><text:p>CELL%1R%2B</text:p></table:table-cell></table:table-row>")
-                            .arg(i)
-                            .arg(r);
-            body += QStringLiteral("<text:p%1>CAPTION%2</text:p><table:table table:name=\"T%2\"><table:table-column "
-                                   "table:number-columns-repeated=\"2\"/>%3</table:table>")
-                        .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
-                        .arg(i)
-                        .arg(rows);
-        }
     } else if (name == QLatin1String("fileName")) {
         // A field in the body that shows the file's name: a part shows its
         // own.

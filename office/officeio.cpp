@@ -3,6 +3,7 @@
 #include "util/fileerror.h"
 #include "util/sourcefile.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,7 +140,10 @@ css::uno::Reference<css::lang::XComponent> admitDocument(OfficeSession &session,
     session.call([&] { right = isKind(doc, kind); });
     if (!right) {
         OfficeSession::closeDocument(doc);
-        session.setLastError(QStringLiteral("not a document of this kind: ") + what);
+        // In the user's words: the row shows this as the reason.
+        session.setLastError(kind == OfficeKind::Writer ? QStringLiteral("办公软件不把此文件读作Word文档")
+                                                        : QStringLiteral("办公软件不把此文件读作Excel工作簿"));
+        qInfo().noquote() << QStringLiteral("not a document of this kind:") << what;
         return {};
     }
     session.addDocument(doc, kind);

@@ -57,6 +57,7 @@ private slots:
     void pageListKeepsExactlyItsPages();
     void unreadableSourceFailsItsRow_data();
     void unreadableSourceFailsItsRow();
+    void sourceOfAnotherKindSaysSo();
     void failedDeletionRemovesThePart();
     void emptyPageListFailsItsRow();
     void encryptedSourceGivesEncryptedParts();
@@ -116,6 +117,16 @@ void TstWordSplitTask::initTestCase()
     // A document cut short, as an interrupted download leaves it.
     const QByteArray whole = fileBytes(src(QStringLiteral("20/report.docx")));
     QVERIFY(writeBytes(src(QStringLiteral("bad.docx")), whole.left(whole.size() / 2)));
+    // A spreadsheet under a Word name: the office opens it, as a workbook.
+    QVERIFY(writeBytes(src(QStringLiteral("sheet.docx")),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\" "
+                       "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"><office:body>"
+                       "<office:spreadsheet><table:table table:name=\"S\"><table:table-row><table:table-cell>"
+                       "<text:p>A1</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet>"
+                       "</office:body></office:document>\n"));
 }
 
 void TstWordSplitTask::cleanupTestCase()
@@ -291,6 +302,15 @@ void TstWordSplitTask::unreadableSourceFailsItsRow()
     QCOMPARE(withoutReasons(stepMessages(rec)), QStringList{QStringLiteral("打开文件失败。") + src(name)});
     QCOMPARE(rec->rowEnds().at(0).result, -1);
     QCOMPARE(withoutReason(rec->rowEnds().at(0).message), QStringLiteral("打开文件失败。") + src(name));
+    QVERIFY(outFiles().isEmpty());
+}
+
+void TstWordSplitTask::sourceOfAnotherKindSaysSo()
+{
+    const QString source = src(QStringLiteral("sheet.docx"));
+    const StepRecorder *rec = run(splitOptions(out(), Runs, 1), {source});
+    QCOMPARE(rec->rowEnds().at(0).result, -1);
+    QCOMPARE(rec->rowEnds().at(0).message, QStringLiteral("打开文件失败。") + source + QStringLiteral("（办公软件不把此文件读作Word文档）"));
     QVERIFY(outFiles().isEmpty());
 }
 

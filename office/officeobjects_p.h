@@ -100,6 +100,9 @@ sal_Int32 repeatedWordRows(const css::uno::Reference<css::text::XTextTable> &tab
 /// Whether a text is the body text of a Writer document (not a cell, a
 /// frame, a header or a note).
 bool isWordBodyText(const css::uno::Reference<css::text::XText> &text);
+/// The kind of label (css::style::NumberingType) a list paragraph shows at
+/// its level; NUMBER_NONE for a paragraph that is no list item.
+sal_Int16 wordListLabelType(const css::uno::Reference<css::uno::XInterface> &paragraph);
 /// The list label a paragraph shows ("1.", "a)"); empty for none.
 rtl::OUString wordListLabel(const css::uno::Reference<css::uno::XInterface> &paragraph);
 

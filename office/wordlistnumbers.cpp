@@ -107,28 +107,7 @@ sal_Int16 shownNumber(const css::uno::Reference<css::beans::XPropertySet> &parag
 // number, or a bullet or picture, whose label string is empty.
 bool showsLabel(const css::uno::Reference<css::beans::XPropertySet> &paragraph)
 {
-    bool isNumber = false;
-    sal_Int16 level = 0;
-    css::uno::Reference<css::container::XIndexAccess> rules;
-    try {
-        paragraph->getPropertyValue("NumberingIsNumber") >>= isNumber;
-        paragraph->getPropertyValue("NumberingLevel") >>= level;
-        paragraph->getPropertyValue("NumberingRules") >>= rules;
-    } catch (const css::uno::RuntimeException &) {
-        throw;
-    } catch (const css::uno::Exception &) {
-        return false; // not a paragraph of a list
-    }
-    if (!isNumber || !rules.is() || level < 0 || level >= rules->getCount())
-        return false;
-    css::uno::Sequence<css::beans::PropertyValue> format;
-    rules->getByIndex(level) >>= format;
-    for (const auto &value : std::as_const(format)) {
-        sal_Int16 type = css::style::NumberingType::NUMBER_NONE;
-        if (value.Name == "NumberingType" && (value.Value >>= type))
-            return type != css::style::NumberingType::NUMBER_NONE;
-    }
-    return false;
+    return wordListLabelType(paragraph) != css::style::NumberingType::NUMBER_NONE;
 }
 
 // The numbered paragraphs of a text in order, those of its tables

@@ -55,6 +55,35 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
+sal_Int16 wordListLabelType(const css::uno::Reference<css::uno::XInterface> &element)
+{
+    try {
+        css::uno::Reference<css::beans::XPropertySet> paragraph(element, css::uno::UNO_QUERY);
+        if (!paragraph.is())
+            return css::style::NumberingType::NUMBER_NONE;
+        bool isNumber = false;
+        paragraph->getPropertyValue("NumberingIsNumber") >>= isNumber;
+        sal_Int16 level = 0;
+        css::uno::Reference<css::container::XIndexAccess> rules;
+        paragraph->getPropertyValue("NumberingLevel") >>= level;
+        paragraph->getPropertyValue("NumberingRules") >>= rules;
+        if (!isNumber || !rules.is() || level < 0 || level >= rules->getCount())
+            return css::style::NumberingType::NUMBER_NONE;
+        css::uno::Sequence<css::beans::PropertyValue> format;
+        rules->getByIndex(level) >>= format;
+        for (const auto &value : std::as_const(format)) {
+            sal_Int16 type = css::style::NumberingType::NUMBER_NONE;
+            if (value.Name == "NumberingType" && (value.Value >>= type))
+                return type;
+        }
+    } catch (const css::uno::RuntimeException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        // not a paragraph of a list
+    }
+    return css::style::NumberingType::NUMBER_NONE;
+}
+
 bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
 {
     // Not by identity: the office hands out more than one object for the
@@ -413,31 +442,8 @@ rtl::OUString headOrFoot(const css::uno::Reference<css::beans::XPropertySet> &st
 // Whether a paragraph is a list item whose level shows a bullet or picture.
 bool showsBullet(const css::uno::Reference<css::uno::XInterface> &element)
 {
-    try {
-        css::uno::Reference<css::beans::XPropertySet> paragraph(element, css::uno::UNO_QUERY);
-        if (!paragraph.is())
-            return false;
-        bool isNumber = false;
-        paragraph->getPropertyValue("NumberingIsNumber") >>= isNumber;
-        sal_Int16 level = 0;
-        css::uno::Reference<css::container::XIndexAccess> rules;
-        paragraph->getPropertyValue("NumberingLevel") >>= level;
-        paragraph->getPropertyValue("NumberingRules") >>= rules;
-        if (!isNumber || !rules.is() || level < 0 || level >= rules->getCount())
-            return false;
-        css::uno::Sequence<css::beans::PropertyValue> format;
-        rules->getByIndex(level) >>= format;
-        for (const auto &value : std::as_const(format)) {
-            sal_Int16 type = css::style::NumberingType::NUMBER_NONE;
-            if (value.Name == "NumberingType" && (value.Value >>= type))
-                return type == css::style::NumberingType::CHAR_SPECIAL || type == css::style::NumberingType::BITMAP;
-        }
-    } catch (const css::uno::RuntimeException &) {
-        throw;
-    } catch (const css::uno::Exception &) {
-        // no list, no bullet
-    }
-    return false;
+    const sal_Int16 type = wordListLabelType(element);
+    return type == css::style::NumberingType::CHAR_SPECIAL || type == css::style::NumberingType::BITMAP;
 }
 
 // The list labels of the body paragraphs that begin on the page, which the

@@ -170,3 +170,6 @@ FileTask *FileJoinForm::createTask()
     task->setJoinedFile(m_set->dir, m_set->name);
     return task;
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_filejoinform.cpp"

@@ -265,3 +265,6 @@ void FileJoinTask::appendPart(const FilePartInfo &part, int out, qint64 *outOffs
     if (status != ByteCopier::Done || ::pread(in.handle(), &probe, 1, noted) != 0)
         fail(-6, QStringLiteral("数据没有全部写入到合并文件中"));
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_filejointask.cpp"

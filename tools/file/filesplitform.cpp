@@ -115,3 +115,6 @@ FileTask *FileSplitForm::createTask()
     task->cfg = section();
     return task;
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_filesplitform.cpp"

@@ -147,3 +147,6 @@ QString FileSplitTask::writePart(const FilePartInfo &part, int sourceFd)
         return out.why();
     return QString();
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_filesplittask.cpp"

@@ -107,3 +107,6 @@ void TextJoinForm::on_btAddFile_clicked()
     ui->twFiles->clear();
     ui->twFiles->addFiles(files);
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_textjoinform.cpp"

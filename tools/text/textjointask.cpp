@@ -94,3 +94,6 @@ bool TextJoinTask::joinFile(const QString &path)
     io.closeInput();
     return ok || endWith(io.errorString());
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_textjointask.cpp"

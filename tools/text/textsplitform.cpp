@@ -183,3 +183,6 @@ void TextSplitForm::on_btSelPath_clicked()
     ui->lePath->setText(folder);
     section().Path = folder;
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_textsplitform.cpp"

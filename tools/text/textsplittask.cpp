@@ -48,3 +48,6 @@ void TextSplitTask::doWork()
         message = splitter.errorString();
     }
 }
+
+// Meta-object compiled here, not in one shared object: the jobs then link without the forms.
+#include "moc_textsplittask.cpp"

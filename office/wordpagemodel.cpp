@@ -17,6 +17,7 @@
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
@@ -448,6 +449,36 @@ bool showsBullet(const css::uno::Reference<css::uno::XInterface> &element)
     return type == css::style::NumberingType::CHAR_SPECIAL || type == css::style::NumberingType::BITMAP;
 }
 
+// The label a paragraph shows, "*" for a bullet (one in a symbol font may
+// read as no label at all), empty for none: both properties asked at once,
+// since a page's paragraphs are read one by one.
+rtl::OUString shownLabel(const css::uno::Reference<css::uno::XInterface> &element)
+{
+    css::uno::Reference<css::beans::XMultiPropertySet> paragraph(element, css::uno::UNO_QUERY);
+    if (!paragraph.is())
+        return rtl::OUString(); // a table
+    css::uno::Sequence<css::uno::Any> values;
+    try {
+        const rtl::OUString asked[] = {"ListLabelString", "NumberingIsNumber"};
+        const css::uno::Sequence<rtl::OUString> names(asked, 2);
+        values = paragraph->getPropertyValues(names);
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        const rtl::OUString label = wordListLabel(element);
+        return label.isEmpty() && showsBullet(element) ? rtl::OUString("*") : label;
+    }
+    rtl::OUString label;
+    bool isNumber = false;
+    if (values.getLength() == 2) {
+        values[0] >>= label;
+        values[1] >>= isNumber;
+    }
+    if (label.isEmpty() && isNumber && showsBullet(element))
+        return "*";
+    return label;
+}
+
 // The list labels of the body paragraphs that begin on the page, which the
 // page's text leaves out: a cut can restart or lose a numbering.
 rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &start,
@@ -468,13 +499,10 @@ rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &st
     while (elements->hasMoreElements()) {
         const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
         if (!(first && midParagraph)) {
-            const rtl::OUString label = wordListLabel(element);
+            const rtl::OUString label = shownLabel(element);
             if (!label.isEmpty()) {
                 out.append(label);
                 out.append("|");
-            } else if (showsBullet(element)) {
-                // a bullet in a symbol font may read as no label at all
-                out.append("*|");
             }
         }
         first = false;

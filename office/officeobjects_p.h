@@ -4,6 +4,7 @@
 
 #include "office/officesession.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,6 +76,21 @@ struct WordPageModelData : WordSelectionData
     std::vector<Placed> objects;
     std::vector<std::pair<int, QString>> notes; // page of its citation, text
     QStringList ownFieldTexts; // what fields of the file's name or the moment show
+    // What every page read of the same layout shares, read once: the
+    // document does not change while its pages are read.
+    struct StyleFrame
+    {
+        bool exists = false;
+        QString look;
+        QStringList furniture;
+        QString headers[4]; // by (first of its run, even page)
+        QString footers[4];
+        bool read[4] = {false, false, false, false};
+    };
+    bool settled = false;
+    int lastBodyPage = 0;
+    std::map<int, QString> pageStyles;
+    std::map<QString, StyleFrame> styleFrames;
 };
 
 struct WordPositionData

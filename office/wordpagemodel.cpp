@@ -17,6 +17,7 @@
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/awt/XWindowPeer.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
@@ -63,6 +64,8 @@ sal_Int16 wordListLabelType(const css::uno::Reference<css::uno::XInterface> &ele
             return css::style::NumberingType::NUMBER_NONE;
         bool isNumber = false;
         paragraph->getPropertyValue("NumberingIsNumber") >>= isNumber;
+        if (!isNumber)
+            return css::style::NumberingType::NUMBER_NONE;
         sal_Int16 level = 0;
         css::uno::Reference<css::container::XIndexAccess> rules;
         paragraph->getPropertyValue("NumberingLevel") >>= level;
@@ -446,6 +449,36 @@ bool showsBullet(const css::uno::Reference<css::uno::XInterface> &element)
     return type == css::style::NumberingType::CHAR_SPECIAL || type == css::style::NumberingType::BITMAP;
 }
 
+// The label a paragraph shows, "*" for a bullet (one in a symbol font may
+// read as no label at all), empty for none: both properties asked at once,
+// since a page's paragraphs are read one by one.
+rtl::OUString shownLabel(const css::uno::Reference<css::uno::XInterface> &element)
+{
+    css::uno::Reference<css::beans::XMultiPropertySet> paragraph(element, css::uno::UNO_QUERY);
+    if (!paragraph.is())
+        return rtl::OUString(); // a table
+    css::uno::Sequence<css::uno::Any> values;
+    try {
+        const rtl::OUString asked[] = {"ListLabelString", "NumberingIsNumber"};
+        const css::uno::Sequence<rtl::OUString> names(asked, 2);
+        values = paragraph->getPropertyValues(names);
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        const rtl::OUString label = wordListLabel(element);
+        return label.isEmpty() && showsBullet(element) ? rtl::OUString("*") : label;
+    }
+    rtl::OUString label;
+    bool isNumber = false;
+    if (values.getLength() == 2) {
+        values[0] >>= label;
+        values[1] >>= isNumber;
+    }
+    if (label.isEmpty() && isNumber && showsBullet(element))
+        return "*";
+    return label;
+}
+
 // The list labels of the body paragraphs that begin on the page, which the
 // page's text leaves out: a cut can restart or lose a numbering.
 rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &start,
@@ -466,13 +499,10 @@ rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &st
     while (elements->hasMoreElements()) {
         const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
         if (!(first && midParagraph)) {
-            const rtl::OUString label = wordListLabel(element);
+            const rtl::OUString label = shownLabel(element);
             if (!label.isEmpty()) {
                 out.append(label);
                 out.append("|");
-            } else if (showsBullet(element)) {
-                // a bullet in a symbol font may read as no label at all
-                out.append("*|");
             }
         }
         first = false;
@@ -864,6 +894,49 @@ WordPageModel WordPageModel::of(const WordSelection &selection)
     return OfficeObjects::make<WordPageModel>(data);
 }
 
+namespace {
+
+// What a page style shows around a page (size and margins, headers and
+// footers), read once for each style and variant of page.
+const WordPageModelData::StyleFrame &styleFrameOf(WordPageModelData &d, const rtl::OUString &style, bool firstOfRun, bool even)
+{
+    const QString name = fromOU(style);
+    auto found = d.styleFrames.find(name);
+    if (found == d.styleFrames.end()) {
+        WordPageModelData::StyleFrame frame;
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d.doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        if (pageStyles->hasByName(style)) {
+            css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+            frame.exists = true;
+            frame.furniture = furnitureOf(styleProps);
+            // A page style counts by what it shows (size and margins), not
+            // by its name, which a format's export and import may change.
+            for (const char *property : {"Width", "Height", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin"}) {
+                sal_Int32 value = 0;
+                styleProps->getPropertyValue(rtl::OUString::createFromAscii(property)) >>= value;
+                // hundredths of a millimetre, to the half millimetre: formats
+                // store them in their own units
+                frame.look += QString::number((value + 25) / 50) + QLatin1Char('x');
+            }
+        }
+        found = d.styleFrames.emplace(name, frame).first;
+    }
+    WordPageModelData::StyleFrame &frame = found->second;
+    const int variant = (firstOfRun ? 2 : 0) + (even ? 1 : 0);
+    if (frame.exists && !frame.read[variant]) {
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d.doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+        frame.headers[variant] = fromOU(headOrFoot(styleProps, "Header", firstOfRun, even));
+        frame.footers[variant] = fromOU(headOrFoot(styleProps, "Footer", firstOfRun, even));
+        frame.read[variant] = true;
+    }
+    return frame;
+}
+
+} // namespace
+
 WordPage WordPageModel::page(int page, bool *ok) const
 {
     *ok = false;
@@ -871,11 +944,17 @@ WordPage WordPageModel::page(int page, bool *ok) const
     if (!d || page < 1)
         return result;
     d->session->call([&] {
-        settleWordLayout(d->doc);
+        if (!d->settled) {
+            settleWordLayout(d->doc);
+            d->settled = true;
+        }
         indexObjects(*d);
         css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
-        pager->jumpToLastPage();
-        const int lastBodyPage = pager->getPage();
+        if (d->lastBodyPage == 0) {
+            pager->jumpToLastPage();
+            d->lastBodyPage = pager->getPage();
+        }
+        const int lastBodyPage = d->lastBodyPage;
         if (!jumpToWordPage(d->cursor, page)) {
             // A page the layout puts in so that a section opens on a right
             // (or left) page holds no text, and the view cannot go there:
@@ -891,6 +970,7 @@ WordPage WordPageModel::page(int page, bool *ok) const
         css::uno::Reference<css::beans::XPropertySet> cursorProps(d->cursor, css::uno::UNO_QUERY_THROW);
         rtl::OUString style;
         cursorProps->getPropertyValue("PageStyleName") >>= style;
+        d->pageStyles[page] = fromOU(style);
         // Hidden text before the first page or after the last one is on no
         // page, but it is in the file: a cut must not leave any behind.
         const auto bodyText = d->doc->getText();
@@ -902,27 +982,26 @@ WordPage WordPageModel::page(int page, bool *ok) const
         // run of one page style can have its own, even pages the left ones.
         bool firstOfRun = page == 1;
         if (!firstOfRun) {
-            rtl::OUString previous;
-            if (jumpToWordPage(d->cursor, page - 1))
-                cursorProps->getPropertyValue("PageStyleName") >>= previous;
-            firstOfRun = previous != style;
-        }
-        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
-        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
-        if (pageStyles->hasByName(style)) {
-            css::uno::Reference<css::beans::XPropertySet> styleProps(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
-            result.header = fromOU(headOrFoot(styleProps, "Header", firstOfRun, page % 2 == 0));
-            result.footer = fromOU(headOrFoot(styleProps, "Footer", firstOfRun, page % 2 == 0));
-            result.furniture = furnitureOf(styleProps);
-            // A page style counts by what it shows (size and margins), not
-            // by its name, which a format's export and import may change.
-            for (const char *name : {"Width", "Height", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin"}) {
-                sal_Int32 value = 0;
-                styleProps->getPropertyValue(rtl::OUString::createFromAscii(name)) >>= value;
-                // hundredths of a millimetre, to the half millimetre: formats
-                // store them in their own units
-                result.look += QString::number((value + 25) / 50) + QLatin1Char('x');
+            const auto known = d->pageStyles.find(page - 1);
+            QString previous;
+            if (known != d->pageStyles.end()) {
+                previous = known->second;
+            } else {
+                rtl::OUString read;
+                if (jumpToWordPage(d->cursor, page - 1))
+                    cursorProps->getPropertyValue("PageStyleName") >>= read;
+                previous = fromOU(read);
+                d->pageStyles[page - 1] = previous;
             }
+            firstOfRun = previous != fromOU(style);
+        }
+        const WordPageModelData::StyleFrame &frame = styleFrameOf(*d, style, firstOfRun, page % 2 == 0);
+        if (frame.exists) {
+            const int variant = (firstOfRun ? 2 : 0) + (page % 2 == 0 ? 1 : 0);
+            result.header = frame.headers[variant];
+            result.footer = frame.footers[variant];
+            result.furniture = frame.furniture;
+            result.look = frame.look;
         }
         result.body = fromOU(body);
         for (const QString &own : std::as_const(d->ownFieldTexts))
@@ -966,6 +1045,9 @@ bool WordPageModel::layOutAfresh()
         settleWordLayout(d->doc);
         settings->setPropertyValue("PrinterIndependentLayout", css::uno::Any(metrics));
         settleWordLayout(d->doc);
+        // pages read before may break otherwise now
+        d->lastBodyPage = 0;
+        d->pageStyles.clear();
         if (modifiable.is() && !modified)
             modifiable->setModified(false);
     });

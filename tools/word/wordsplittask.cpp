@@ -212,6 +212,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
                 m_sourcePages.insert(index, page);
         }
     }
+    qInfo().noquote() << QStringLiteral("读取源文档各页。") << m_sourcePages.size();
     for (const PagePart &part : *parts) {
         MovedCuts moved;
         if (readMovedCuts(model, part, &moved))
@@ -222,6 +223,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     // out, some documents break into another number of pages. Their page
     // numbers name no pages a part could keep to: every part fails.
     m_unsteady.clear();
+    qInfo().noquote() << QStringLiteral("重新排版。");
     const qint32 afresh = worker.pageCountAfresh();
     if (afresh >= 1 && afresh != m_pages)
         m_unsteady = QStringLiteral("办公软件每次排版此文档得到的页数不同（%1页或%2页），无法确定各页的内容").arg(m_pages).arg(afresh);

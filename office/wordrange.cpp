@@ -20,7 +20,9 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextColumns.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextSection.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -269,6 +271,27 @@ void dropBlankTail(const Reference<css::text::XText> &body)
     }
 }
 
+// A section of columns that runs on over a cut filled its columns on the
+// last kept page, one after the other; ending there after the cut, the
+// office would balance them and carry the rest over to a page of its own.
+void keepColumnsFilled(const Reference<css::text::XText> &body, const Reference<css::text::XTextRange> &cut)
+{
+    const auto at = body->createTextCursorByRange(cut);
+    Reference<css::text::XTextSection> section;
+    Reference<css::beans::XPropertySet>(at, UNO_QUERY_THROW)->getPropertyValue("TextSection") >>= section;
+    if (!section.is())
+        return;
+    // Only a section the kept text ends in: the cut is not its start.
+    Reference<css::text::XTextRangeCompare> compare(body, UNO_QUERY_THROW);
+    if (compare->compareRegionStarts(section->getAnchor(), cut) == 0)
+        return;
+    Reference<css::beans::XPropertySet> props(section, UNO_QUERY_THROW);
+    Reference<css::text::XTextColumns> columns;
+    props->getPropertyValue("TextColumns") >>= columns;
+    if (columns.is() && columns->getColumnCount() > 1)
+        props->setPropertyValue("DontBalanceTextColumns", css::uno::Any(true));
+}
+
 } // namespace
 
 bool WordRange::deleteText()
@@ -280,6 +303,7 @@ bool WordRange::deleteText()
         const BodyPlace from = placeOf(body, d->start);
         const BodyPlace to = placeOf(body, d->end);
         if (!from.table.is() && !to.table.is()) {
+            keepColumnsFilled(body, d->start);
             const auto span = body->createTextCursorByRange(d->start);
             span->gotoRange(d->end, true);
             span->setString(rtl::OUString());

@@ -111,6 +111,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("tracked changes hidden, odt") << "tracked" << "odt" << int(Interleaved) << 2 << QString() << 0 << true;
     QTest::newRow("tracked changes shown, word 97") << "tracked" << "doc" << int(Runs) << 2 << QString() << 1 << true;
     QTest::newRow("columns") << "columns" << "docx" << int(Runs) << 2 << QString() << -1 << false;
+    QTest::newRow("columns cut on every page") << "columns" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("headers and footers per page style, runs of 2") << "headers" << "docx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("headers and footers, runs of 3 (left pages become right)") << "headers" << "odt" << int(Runs) << 3 << QString() << -1 << true;
     QTest::newRow("headers and footers, page list, word 97") << "headers" << "doc" << int(List) << 1 << QStringLiteral("2,4-5") << -1 << true;

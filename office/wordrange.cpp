@@ -339,23 +339,37 @@ bool WordRange::deleteText()
         Reference<css::text::XTextRange> bodyTo = d->end;
         size_t fromIndex = 0;
         size_t toIndex = 0;
+        // Tables that follow the first one, or come right before the last,
+        // with no paragraph between go whole: they stand on the pages
+        // deleted.
+        std::vector<Reference<css::text::XTextContent>> between;
         if (from.table.is()) {
             fromIndex = indexOf(elements, from.tableName);
-            bodyFrom = paragraphBeside(elements, fromIndex, 1);
+            size_t next = fromIndex + 1;
+            while (next < elements.size() && !elements[next].table.isEmpty()
+                   && !(to.table.is() && elements[next].table == to.tableName))
+                between.push_back(elements[next++].content);
+            bodyFrom = paragraphBeside(elements, next - 1, 1);
         }
         if (to.table.is()) {
             toIndex = indexOf(elements, to.tableName);
-            bodyTo = paragraphBeside(elements, toIndex, -1);
+            const size_t firstFree = from.table.is() ? fromIndex + between.size() + 1 : 0;
+            size_t before = toIndex;
+            while (before > firstFree && !elements[before - 1].table.isEmpty())
+                between.push_back(elements[--before].content);
+            bodyTo = paragraphBeside(elements, before, -1);
             if (bodyTo.is())
                 bodyTo = bodyTo->getEnd();
         }
         if (from.table.is() && to.table.is() && toIndex < fromIndex)
             throw css::uno::RuntimeException(toOU(QStringLiteral("要删除的页在文档中的次序与页序不同")));
-        const bool adjacentTables = from.table.is() && to.table.is() && toIndex == fromIndex + 1;
+        const bool adjacentTables = from.table.is() && to.table.is() && toIndex == fromIndex + 1 + between.size();
         if (!adjacentTables && (!bodyFrom.is() || !bodyTo.is()))
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处前后的两个表格之间没有段落，无法在此分割")));
         if (to.table.is())
             removeRows(body, to.table, keptHeading, to.row - keptHeading);
+        for (const auto &table : between)
+            body->removeTextContent(table);
         Reference<css::text::XTextCursor> span;
         if (!adjacentTables) {
             span = body->createTextCursorByRange(bodyFrom);

@@ -1245,10 +1245,9 @@ bool WordPageModel::startPage(const WordPosition &place, const QString &pageStyl
                 props->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
             return;
         }
-        // A table's first row, or the first below the heading rows it kept:
-        // the table opens the page.
+        // A table's first row: the table opens the page.
         const TableRow row = tableRowOf(d->doc->getText(), at->anchor);
-        if (row.table.is() && (row.row == 0 || row.row == repeatedWordRows(row.table)))
+        if (row.table.is() && row.row == 0)
             css::uno::Reference<css::beans::XPropertySet>(row.table, css::uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
     });
 }

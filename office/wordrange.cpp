@@ -322,13 +322,13 @@ bool WordRange::deleteText()
             }
             return;
         }
-        // The page after the cut shows the heading rows that the table
-        // repeats on every page it runs on to: they stay as the table's own
-        // first rows, above the rows of the page.
+        // The pages after the cut show the heading rows that the table
+        // repeats on every page it runs on to; kept as the table's own first
+        // rows, the office may lay them out otherwise once saved (a word of a
+        // narrow cell wrapped), which no check of the text sees.
         const sal_Int32 heading = to.table.is() ? repeatedWordRows(to.table) : 0;
         const bool sameTable = from.table.is() && to.table.is() && from.tableName == to.tableName;
-        const sal_Int32 keptHeading = heading > 0 && to.row >= heading ? heading : 0;
-        if (keptHeading > 0 && sameTable && from.row < heading)
+        if (heading > 0 && to.row >= heading && !(sameTable && from.row >= heading))
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在每页重复标题行的表格之中，无法在此分割")));
         if (sameTable) {
             removeRows(body, from.table, from.row, to.row - from.row);
@@ -367,7 +367,7 @@ bool WordRange::deleteText()
         if (!adjacentTables && (!bodyFrom.is() || !bodyTo.is()))
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处前后的两个表格之间没有段落，无法在此分割")));
         if (to.table.is())
-            removeRows(body, to.table, keptHeading, to.row - keptHeading);
+            removeRows(body, to.table, 0, to.row);
         for (const auto &table : between)
             body->removeTextContent(table);
         Reference<css::text::XTextCursor> span;

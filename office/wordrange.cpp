@@ -13,12 +13,16 @@
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XContentEnumerationAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextColumns.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextSection.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -207,6 +211,87 @@ void makeInconspicuous(const Reference<css::text::XTextRange> &place)
     props->setPropertyValue("ParaLineSpacing", css::uno::Any(least));
 }
 
+// Whether a paragraph of the body shows nothing and holds nothing: no
+// text, label, border, shading, break, field, mark or anchored object.
+bool showsNothing(const Reference<css::text::XTextContent> &content)
+{
+    const Reference<css::text::XTextRange> range(content, UNO_QUERY);
+    const Reference<css::beans::XPropertySet> props(content, UNO_QUERY);
+    if (!range.is() || !props.is() || !range->getString().isEmpty())
+        return false;
+    rtl::OUString text;
+    props->getPropertyValue("ListLabelString") >>= text;
+    if (!text.isEmpty())
+        return false;
+    props->getPropertyValue("PageDescName") >>= text;
+    css::style::BreakType breakType = css::style::BreakType_NONE;
+    props->getPropertyValue("BreakType") >>= breakType;
+    if (!text.isEmpty() || breakType != css::style::BreakType_NONE)
+        return false;
+    for (const char *side : {"TopBorder", "BottomBorder", "LeftBorder", "RightBorder"}) {
+        css::table::BorderLine2 line;
+        if ((props->getPropertyValue(rtl::OUString::createFromAscii(side)) >>= line)
+            && (line.OuterLineWidth > 0 || line.InnerLineWidth > 0 || line.LineWidth > 0))
+            return false;
+    }
+    sal_Int32 back = -1;
+    props->getPropertyValue("ParaBackColor") >>= back;
+    if (back != -1)
+        return false;
+    const Reference<css::container::XContentEnumerationAccess> anchored(content, UNO_QUERY);
+    if (anchored.is() && anchored->createContentEnumeration("com.sun.star.text.TextContent")->hasMoreElements())
+        return false;
+    const Reference<css::container::XEnumerationAccess> portions(content, UNO_QUERY);
+    if (!portions.is())
+        return false;
+    const auto all = portions->createEnumeration();
+    while (all->hasMoreElements()) {
+        Reference<css::beans::XPropertySet> portion(all->nextElement(), UNO_QUERY);
+        rtl::OUString type;
+        if (!portion.is() || !(portion->getPropertyValue("TextPortionType") >>= type)
+            || (type != "Text" && type != "SoftPageBreak"))
+            return false;
+    }
+    return true;
+}
+
+// The empty paragraphs that ended the last kept page show nothing, but once
+// saved the office may lay the page out a little longer (a format's own
+// rounding) and push them on to a page of their own: a blank page the
+// source never had. Only the paragraph closing the text stays.
+void dropBlankTail(const Reference<css::text::XText> &body)
+{
+    auto elements = bodyElements(body);
+    while (elements.size() >= 2) {
+        const BodyElement &before = elements[elements.size() - 2];
+        if (!before.table.isEmpty() || !showsNothing(before.content))
+            return;
+        Reference<css::lang::XComponent>(before.content, UNO_QUERY_THROW)->dispose();
+        elements.erase(elements.end() - 2);
+    }
+}
+
+// A section of columns that runs on over a cut filled its columns on the
+// last kept page, one after the other; ending there after the cut, the
+// office would balance them and carry the rest over to a page of its own.
+void keepColumnsFilled(const Reference<css::text::XText> &body, const Reference<css::text::XTextRange> &cut)
+{
+    const auto at = body->createTextCursorByRange(cut);
+    Reference<css::text::XTextSection> section;
+    Reference<css::beans::XPropertySet>(at, UNO_QUERY_THROW)->getPropertyValue("TextSection") >>= section;
+    if (!section.is())
+        return;
+    // Only a section the kept text ends in: the cut is not its start.
+    Reference<css::text::XTextRangeCompare> compare(body, UNO_QUERY_THROW);
+    if (compare->compareRegionStarts(section->getAnchor(), cut) == 0)
+        return;
+    Reference<css::beans::XPropertySet> props(section, UNO_QUERY_THROW);
+    Reference<css::text::XTextColumns> columns;
+    props->getPropertyValue("TextColumns") >>= columns;
+    if (columns.is() && columns->getColumnCount() > 1)
+        props->setPropertyValue("DontBalanceTextColumns", css::uno::Any(true));
+}
+
 } // namespace
 
 bool WordRange::deleteText()
@@ -218,9 +303,14 @@ bool WordRange::deleteText()
         const BodyPlace from = placeOf(body, d->start);
         const BodyPlace to = placeOf(body, d->end);
         if (!from.table.is() && !to.table.is()) {
+            keepColumnsFilled(body, d->start);
             const auto span = body->createTextCursorByRange(d->start);
             span->gotoRange(d->end, true);
             span->setString(rtl::OUString());
+            if (compare(body, span->getStart(), body->getEnd())) {
+                dropBlankTail(body);
+                span->gotoEnd(false);
+            }
             d->cursor->gotoRange(span->getStart(), false);
             // What is left of pages deleted to the end after a table is the
             // paragraph that must follow it: it must not make a page.
@@ -249,23 +339,37 @@ bool WordRange::deleteText()
         Reference<css::text::XTextRange> bodyTo = d->end;
         size_t fromIndex = 0;
         size_t toIndex = 0;
+        // Tables that follow the first one, or come right before the last,
+        // with no paragraph between go whole: they stand on the pages
+        // deleted.
+        std::vector<Reference<css::text::XTextContent>> between;
         if (from.table.is()) {
             fromIndex = indexOf(elements, from.tableName);
-            bodyFrom = paragraphBeside(elements, fromIndex, 1);
+            size_t next = fromIndex + 1;
+            while (next < elements.size() && !elements[next].table.isEmpty()
+                   && !(to.table.is() && elements[next].table == to.tableName))
+                between.push_back(elements[next++].content);
+            bodyFrom = paragraphBeside(elements, next - 1, 1);
         }
         if (to.table.is()) {
             toIndex = indexOf(elements, to.tableName);
-            bodyTo = paragraphBeside(elements, toIndex, -1);
+            const size_t firstFree = from.table.is() ? fromIndex + between.size() + 1 : 0;
+            size_t before = toIndex;
+            while (before > firstFree && !elements[before - 1].table.isEmpty())
+                between.push_back(elements[--before].content);
+            bodyTo = paragraphBeside(elements, before, -1);
             if (bodyTo.is())
                 bodyTo = bodyTo->getEnd();
         }
         if (from.table.is() && to.table.is() && toIndex < fromIndex)
             throw css::uno::RuntimeException(toOU(QStringLiteral("要删除的页在文档中的次序与页序不同")));
-        const bool adjacentTables = from.table.is() && to.table.is() && toIndex == fromIndex + 1;
+        const bool adjacentTables = from.table.is() && to.table.is() && toIndex == fromIndex + 1 + between.size();
         if (!adjacentTables && (!bodyFrom.is() || !bodyTo.is()))
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处前后的两个表格之间没有段落，无法在此分割")));
         if (to.table.is())
             removeRows(body, to.table, 0, to.row);
+        for (const auto &table : between)
+            body->removeTextContent(table);
         Reference<css::text::XTextCursor> span;
         if (!adjacentTables) {
             span = body->createTextCursorByRange(bodyFrom);

@@ -1,6 +1,7 @@
 // The Word split on documents that are hard to cut (tables across pages,
-// pages below a table's repeated heading, table rows across cuts, pages
-// beginning inside paragraphs, changing page styles, headers and footers
+// pages below a table's repeated heading, tables with no paragraph
+// between, table rows across cuts, pages beginning inside paragraphs,
+// changing page styles, headers and footers
 // per page style, first-page headers, numbered lists, notes, frames and
 // pictures, a picture across a page boundary, word art, a blank last page,
 // tracked changes, columns, a template, manual line breaks across pages, a
@@ -95,6 +96,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("pages below a repeated heading, runs") << "headingRows" << "docx" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("pages below a repeated heading, every 2nd page, odt") << "headingRows" << "odt" << int(Interleaved) << 2 << QString() << -1 << false;
     QTest::newRow("pages below a repeated heading, word 97") << "headingRows" << "doc" << int(List) << 1 << QStringLiteral("1-3") << -1 << true;
+    QTest::newRow("tables with no paragraph between, odt") << "touchingTables" << "odt" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("table rows across cuts") << "tallRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, odt") << "tallRows" << "odt" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, word 97") << "tallRows" << "doc" << int(Runs) << 1 << QString() << -1 << true;
@@ -111,6 +113,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("tracked changes hidden, odt") << "tracked" << "odt" << int(Interleaved) << 2 << QString() << 0 << true;
     QTest::newRow("tracked changes shown, word 97") << "tracked" << "doc" << int(Runs) << 2 << QString() << 1 << true;
     QTest::newRow("columns") << "columns" << "docx" << int(Runs) << 2 << QString() << -1 << false;
+    QTest::newRow("columns cut on every page") << "columns" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("headers and footers per page style, runs of 2") << "headers" << "docx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("headers and footers, runs of 3 (left pages become right)") << "headers" << "odt" << int(Runs) << 3 << QString() << -1 << true;
     QTest::newRow("headers and footers, page list, word 97") << "headers" << "doc" << int(List) << 1 << QStringLiteral("2,4-5") << -1 << true;

@@ -368,6 +368,26 @@ QString flatHardCase(const QString &name)
                               "</text:p></table:table-cell></table:table-row></table:table-header-rows>%1</table:table>"
                               "<text:p>AFTER</text:p>")
                    .arg(rows);
+    } else if (name == QLatin1String("touchingTables")) {
+        // Tables that follow one another with no paragraph between, both
+        // where a long table runs on to a short one and where a short one
+        // runs on to a long one, so that pages begin and end inside them.
+        const auto table = [](const QString &tableName, const QString &mark, int rows, int columns) {
+            QString cells;
+            for (int c = 0; c < columns; ++c)
+                cells += QStringLiteral("<table:table-cell><text:p>%1%2C%3</text:p></table:table-cell>").arg(mark).arg(QStringLiteral("%1")).arg(c);
+            QString all;
+            for (int r = 1; r <= rows; ++r)
+                all += QStringLiteral("<table:table-row>%1</table:table-row>").arg(cells.arg(r));
+            return QStringLiteral("<table:table table:name=\"%1\"><table:table-column table:number-columns-repeated=\"%2\"/>%3"
+                                  "</table:table>").arg(tableName).arg(columns).arg(all);
+        };
+        body = QStringLiteral("<text:p>BEFORE</text:p>") + table(QStringLiteral("A"), QStringLiteral("LONGA"), 80, 1)
+               + table(QStringLiteral("B"), QStringLiteral("SHORTB"), 1, 2);
+        for (int i = 1; i <= 9; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+        body += table(QStringLiteral("C"), QStringLiteral("SHORTC"), 4, 1) + table(QStringLiteral("D"), QStringLiteral("LONGD"), 80, 3)
+                + QStringLiteral("<text:p>AFTER</text:p>");
     } else if (name == QLatin1String("columns")) {
         styles = QStringLiteral("<style:style style:name=\"Two\" style:family=\"section\"><style:section-properties>"
                                 "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>"

@@ -56,7 +56,8 @@ QString flatDocumentWithLongTable(int rows);
 /// "pictureAcross" (a picture anchored to a paragraph that runs over two
 /// page boundaries), "tracked" (tracked insertions and deletions on every
 /// page, changes being recorded), "tallRows" (a table whose rows of half a
-/// page run over page boundaries).
+/// page run over page boundaries), "touchingTables" (tables that follow
+/// one another with no paragraph between, over several pages).
 QString flatHardCase(const QString &name);
 
 /// A flat ODT text of the given automatic styles, master pages (besides

@@ -39,6 +39,8 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
+#include <rtl/textenc.h>
 #include <com/sun/star/text/XReferenceMarksSupplier.hpp>
 #include <com/sun/star/text/ReferenceFieldSource.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
@@ -1060,7 +1062,14 @@ WordPage WordPageModel::page(int page, bool *ok) const
         // The view reads a span that runs into a table of the body as one
         // side of it only (the text before the table, or the table's rows).
         rtl::OUString span;
-        if (!spanAcrossTables(*d, bodyText, from, to, &span))
+        bool read = false;
+        try {
+            read = spanAcrossTables(*d, bodyText, from, to, &span);
+        } catch (const css::uno::RuntimeException &) {
+            // a span the rows do not read: the view's reading stands
+            read = false;
+        }
+        if (!read)
             span = textBetween(d->cursor, bodyText, from, to);
         const rtl::OUString body = repeatedHeading(bodyText, start) + span;
         const rtl::OUString labels = labelsBetween(start, end);
@@ -1526,4 +1535,29 @@ bool WordPageModel::shareFirstPageHeaders(const QString &pageStyle)
         css::uno::Reference<css::beans::XPropertySet> props(pageStyles->getByName(toOU(pageStyle)), css::uno::UNO_QUERY_THROW);
         props->setPropertyValue("FirstIsShared", css::uno::Any(true));
     });
+}
+
+int WordPageModel::unshownSymbols() const
+{
+    int count = -1;
+    if (!d)
+        return count;
+    d->session->call([&] {
+        css::uno::Reference<css::util::XSearchable> searchable(d->doc, css::uno::UNO_QUERY_THROW);
+        const auto descriptor = searchable->createSearchDescriptor();
+        descriptor->setSearchString("[\\uF020-\\uF0FF]");
+        css::uno::Reference<css::beans::XPropertySet>(descriptor, css::uno::UNO_QUERY_THROW)->setPropertyValue("SearchRegularExpression", css::uno::Any(true));
+        const auto found = searchable->findAll(descriptor);
+        int unshown = 0;
+        for (sal_Int32 i = 0; found.is() && i < found->getCount(); ++i) {
+            css::uno::Reference<css::beans::XPropertySet> props(found->getByIndex(i), css::uno::UNO_QUERY);
+            sal_Int16 charSet = 0;
+            if (props.is())
+                props->getPropertyValue("CharFontCharSet") >>= charSet;
+            if (charSet != RTL_TEXTENCODING_SYMBOL)
+                ++unshown;
+        }
+        count = unshown;
+    });
+    return count;
 }

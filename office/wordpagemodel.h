@@ -112,6 +112,10 @@ public:
     /// Makes the page style show its usual headers and footers on the first
     /// page of a run too. False when the office failed.
     bool shareFirstPageHeaders(const QString &pageStyle);
+    /// How many characters of a symbol font's own range (a Wingdings or
+    /// Symbol sign) the document holds in a font that does not read them
+    /// as such signs, and so shows none; -1 when the office failed.
+    int unshownSymbols() const;
     /// Notes what each field that shows a bookmark's or a reference mark's
     /// text shows now, before a cut: one whose target goes with the cut
     /// would show an error. False when the office failed.

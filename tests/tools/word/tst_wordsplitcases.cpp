@@ -136,6 +136,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("a cross-reference to a page cut away, word 97") << "crossReference" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << true;
     QTest::newRow("a taller first-page header, parts begin inside the run") << "tallFirstHeader" << "docx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("a taller first-page header, word 97") << "tallFirstHeader" << "doc" << int(List) << 1 << QStringLiteral("3-4") << -1 << true;
+    QTest::newRow("signs of a symbol font") << "symbolSigns" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << false;
 }
 

@@ -251,6 +251,17 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<text:p text:style-name=\"ToPlain\">START</text:p>");
         for (int i = 1; i <= 20; ++i)
             body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+    } else if (name == QLatin1String("symbolSigns")) {
+        // Signs of a symbol font on every page: a part must show them, or
+        // fail.
+        styles = QStringLiteral("<style:style style:name=\"Sym\" style:family=\"text\"><style:text-properties "
+                                "fo:font-family=\"Symbol\" style:font-charset=\"x-symbol\"/></style:style>");
+        for (int i = 1; i <= 3; ++i)
+            body += QStringLiteral("<text:p%1>PAGE%2 SIGNS <text:span text:style-name=\"Sym\">&#xF0B7;&#xF0A7;</text:span> END</text:p>"
+                                   "<text:p>%3</text:p>")
+                        .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
+                        .arg(i)
+                        .arg(filler(i));
     } else if (name == QLatin1String("numbered")) {
         // A numbered list whose items run over many pages, a bulleted one
         // and one numbered in roman numerals.

@@ -18,6 +18,7 @@
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -91,6 +92,17 @@ struct WordPageModelData : WordSelectionData
     int lastBodyPage = 0;
     std::map<int, QString> pageStyles;
     std::map<QString, StyleFrame> styleFrames;
+    QStringList referenceTexts; // what cross-reference fields show
+    struct BodyElement
+    {
+        css::uno::Reference<css::uno::XInterface> element;
+        bool table = false;
+        rtl::OUString name; // a table's
+    };
+    std::vector<BodyElement> bodyElements; // the body's paragraphs and tables
+    // Fields that show a bookmark's or a reference mark's text, with what
+    // they showed before a cut.
+    std::vector<std::pair<css::uno::Reference<css::text::XTextField>, rtl::OUString>> references;
 };
 
 struct WordPositionData

@@ -39,6 +39,11 @@
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
+#include <rtl/textenc.h>
+#include <com/sun/star/text/XReferenceMarksSupplier.hpp>
+#include <com/sun/star/text/ReferenceFieldSource.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -180,6 +185,19 @@ TableRow tableRowOf(const css::uno::Reference<css::text::XText> &body, const css
         return TableRow();
     }
     return found;
+}
+
+// Whether a place lies in a cell of a table that stands in the body itself.
+bool inBodyTable(const css::uno::Reference<css::text::XTextRange> &place)
+{
+    const TableRow row = tableRowOf(nullptr, place);
+    if (!row.table.is())
+        return false;
+    // The office hands out another object for the body text around a table:
+    // a table not inside a cell is a table of the body.
+    css::uno::Reference<css::beans::XPropertySet> outer(
+        css::uno::Reference<css::text::XTextContent>(row.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getText(), css::uno::UNO_QUERY);
+    return !outer.is() || !outer->getPropertySetInfo()->hasPropertyByName("CellName");
 }
 
 // The text of the rows first to last (from 0) of a table, cell by cell.
@@ -644,6 +662,29 @@ QStringList ownFieldTexts(const css::uno::Reference<css::text::XTextDocument> &d
     return texts;
 }
 
+// What the cross-reference fields show, longest first: a field read before
+// its first layout holds the text it was stored with, after it the one the
+// office finds (an error text for a target that is not there).
+QStringList referenceFieldTexts(const css::uno::Reference<css::text::XTextDocument> &doc)
+{
+    QStringList texts;
+    css::uno::Reference<css::text::XTextFieldsSupplier> supplier(doc, css::uno::UNO_QUERY);
+    if (!supplier.is())
+        return texts;
+    const auto fields = supplier->getTextFields()->createEnumeration();
+    while (fields->hasMoreElements()) {
+        css::uno::Reference<css::text::XTextField> field(fields->nextElement(), css::uno::UNO_QUERY);
+        css::uno::Reference<css::lang::XServiceInfo> info(field, css::uno::UNO_QUERY);
+        if (!info.is() || !info->supportsService("com.sun.star.text.textfield.GetReference"))
+            continue;
+        const QString shown = fromOU(field->getPresentation(false)).trimmed();
+        if (!shown.isEmpty() && !texts.contains(shown))
+            texts << shown;
+    }
+    std::sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return texts;
+}
+
 // Where every drawn object and every note stands, read once for the pages
 // that follow: an object stands on the page of its anchor (a paragraph's
 // first page, which a cut can leave behind) or on the page it is pinned to,
@@ -697,6 +738,7 @@ void indexObjects(WordPageModelData &d)
     if (endnotes.is())
         appendNoteTexts(endnotes->getEndnotes(), d.cursor, d.notes);
     d.ownFieldTexts = ownFieldTexts(d.doc);
+    d.referenceTexts = referenceFieldTexts(d.doc);
     d.indexed = true;
 }
 
@@ -802,6 +844,98 @@ rtl::OUString repeatedHeading(const css::uno::Reference<css::text::XText> &body,
     return rowsText(table, 0, heading - 1);
 }
 
+// The body's paragraphs and tables in order, read once per layout.
+const std::vector<WordPageModelData::BodyElement> &bodyElements(WordPageModelData &d, const css::uno::Reference<css::text::XText> &body)
+{
+    if (!d.bodyElements.empty())
+        return d.bodyElements;
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    while (elements->hasMoreElements()) {
+        WordPageModelData::BodyElement element;
+        element.element.set(elements->nextElement(), css::uno::UNO_QUERY);
+        css::uno::Reference<css::container::XNamed> table(element.element, css::uno::UNO_QUERY);
+        element.table = css::uno::Reference<css::text::XTextTable>(element.element, css::uno::UNO_QUERY).is() && table.is();
+        if (element.table)
+            element.name = table->getName();
+        d.bodyElements.push_back(element);
+    }
+    return d.bodyElements;
+}
+
+// A span of the body whose start or end (or both) lies in a row of a table
+// of the body: that table's rows from the start's on, or up to the end's;
+// the body text between, which reads the tables inside it; and the tables
+// that stand right beside those two with no paragraph between, whose text
+// no span of the body text reaches.
+// False, with nothing read, where neither lies in such a table (but in one
+// of a frame, say).
+bool spanAcrossTables(WordPageModelData &d, const css::uno::Reference<css::text::XText> &body,
+                      const css::uno::Reference<css::text::XTextRange> &start,
+                      const css::uno::Reference<css::text::XTextRange> &end, rtl::OUString *text)
+{
+    const auto &elements = bodyElements(d, body);
+    // By name: the office hands out another object for the same table.
+    const auto indexOf = [&](const rtl::OUString &name) {
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (elements[i].table && elements[i].name == name)
+                return static_cast<long>(i);
+        }
+        return -1L;
+    };
+    const auto wholeTable = [&](long i) {
+        TableRow whole;
+        whole.table.set(elements[size_t(i)].element, css::uno::UNO_QUERY_THROW);
+        return rowsText(whole, 0, SAL_MAX_INT32);
+    };
+    const TableRow from = inBodyTable(start) ? tableRowOf(body, start) : TableRow();
+    const TableRow to = inBodyTable(end) ? tableRowOf(body, end) : TableRow();
+    const long count = static_cast<long>(elements.size());
+    const long first = from.table.is() ? indexOf(from.name) : -1;
+    const long last = to.table.is() ? indexOf(to.name) : count;
+    if ((!from.table.is() && !to.table.is()) || (from.table.is() && first < 0) || (to.table.is() && last < 0))
+        return false;
+    if (from.table.is() && to.table.is() && first == last) {
+        *text = rowsText(from, from.row, to.row);
+        return true;
+    }
+    rtl::OUStringBuffer out;
+    if (from.table.is())
+        out.append(rowsText(from, from.row, SAL_MAX_INT32));
+    // The first paragraph after the start's table, and the last one before
+    // the end's, past the tables that stand right beside them.
+    long afterFrom = first + 1;
+    if (from.table.is()) {
+        while (afterFrom < last && afterFrom < count && elements[size_t(afterFrom)].table)
+            out.append(wholeTable(afterFrom++));
+    }
+    long beforeTo = last - 1;
+    rtl::OUStringBuffer tail;
+    if (to.table.is()) {
+        while (beforeTo >= afterFrom && beforeTo > first && elements[size_t(beforeTo)].table)
+            --beforeTo;
+        for (long i = beforeTo + 1; i < last; ++i)
+            tail.append(wholeTable(i));
+    }
+    const bool middle = (!from.table.is() || afterFrom < count) && (!to.table.is() || beforeTo >= 0)
+        && (!from.table.is() || !to.table.is() || afterFrom <= beforeTo);
+    if (middle) {
+        const auto bodyFrom = from.table.is()
+            ? css::uno::Reference<css::text::XTextRange>(elements[size_t(afterFrom)].element, css::uno::UNO_QUERY_THROW)->getStart()
+            : start;
+        const auto bodyTo = to.table.is()
+            ? css::uno::Reference<css::text::XTextRange>(elements[size_t(beforeTo)].element, css::uno::UNO_QUERY_THROW)->getEnd()
+            : end;
+        const auto span = body->createTextCursorByRange(bodyFrom);
+        span->gotoRange(bodyTo, true);
+        out.append(span->getString());
+    }
+    out.append(tail.makeStringAndClear());
+    if (to.table.is())
+        out.append(rowsText(to, 0, to.row));
+    *text = out.makeStringAndClear();
+    return true;
+}
+
 // The start of the page (from 1) as the view finds it; null for no such page.
 css::uno::Reference<css::text::XTextRange> pageStart(const WordPageModelData &d, int page)
 {
@@ -847,6 +981,28 @@ QString WordPage::comparable(const QString &text)
     return out;
 }
 
+namespace {
+
+// A body with what another document's own fields show marked as its own
+// are: a page number in letters (or a file's name) is a text of the body
+// too, marked on one side only.
+QString markedBody(QString body, const QStringList &fieldTexts)
+{
+    for (const QString &text : fieldTexts)
+        body.replace(text, QStringLiteral("#"));
+    return body;
+}
+
+// A body with each of the texts taken out.
+QString withoutTexts(QString body, const QStringList &texts)
+{
+    for (const QString &text : texts)
+        body.remove(text);
+    return body;
+}
+
+} // namespace
+
 QString WordPage::differenceFrom(const WordPage &other) const
 {
     const auto same = [](const QString &a, const QString &b) { return comparable(a) == comparable(b); };
@@ -860,8 +1016,15 @@ QString WordPage::differenceFrom(const WordPage &other) const
     };
     if (!same(look, other.look))
         return QStringLiteral("页面大小或边距不同");
-    if (!sameAsideDigits(body, other.body))
-        return QStringLiteral("正文不同");
+    if (!sameAsideDigits(body, other.body)) {
+        const QString mine = markedBody(body, other.fieldTexts);
+        const QString theirs = markedBody(other.body, fieldTexts);
+        // What cross-references show aside, on both sides.
+        QStringList references = referenceTexts + other.referenceTexts;
+        std::sort(references.begin(), references.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        if (!sameAsideDigits(mine, theirs) && (references.isEmpty() || !sameAsideDigits(withoutTexts(mine, references), withoutTexts(theirs, references))))
+            return QStringLiteral("正文不同");
+    }
     if (!same(labels, other.labels))
         return QStringLiteral("列表编号不同");
     if (!sameAsideDigits(notes, other.notes))
@@ -976,7 +1139,19 @@ WordPage WordPageModel::page(int page, bool *ok) const
         const auto bodyText = d->doc->getText();
         const auto from = page == 1 && isWordBodyText(start->getText()) ? bodyText->getStart() : start;
         const auto to = page == lastBodyPage && isWordBodyText(end->getText()) ? bodyText->getEnd() : end;
-        const rtl::OUString body = repeatedHeading(bodyText, start) + textBetween(d->cursor, bodyText, from, to);
+        // The view reads a span that runs into a table of the body as one
+        // side of it only (the text before the table, or the table's rows).
+        rtl::OUString span;
+        bool read = false;
+        try {
+            read = spanAcrossTables(*d, bodyText, from, to, &span);
+        } catch (const css::uno::RuntimeException &) {
+            // a span the rows do not read: the view's reading stands
+            read = false;
+        }
+        if (!read)
+            span = textBetween(d->cursor, bodyText, from, to);
+        const rtl::OUString body = repeatedHeading(bodyText, start) + span;
         const rtl::OUString labels = labelsBetween(start, end);
         // Headers and footers as the page shows them: the first page of a
         // run of one page style can have its own, even pages the left ones.
@@ -1004,6 +1179,8 @@ WordPage WordPageModel::page(int page, bool *ok) const
             result.look = frame.look;
         }
         result.body = fromOU(body);
+        result.fieldTexts = d->ownFieldTexts;
+        result.referenceTexts = d->referenceTexts;
         for (const QString &own : std::as_const(d->ownFieldTexts))
             result.body.replace(own, QStringLiteral("#"));
         result.labels = fromOU(labels);
@@ -1269,6 +1446,7 @@ bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
         settleWordLayout(d->doc);
         indexObjects(*d);
         d->indexed = false;
+        d->bodyElements.clear();
         for (const auto &object : d->objects) {
             if (object.page == 0)
                 continue;
@@ -1332,4 +1510,136 @@ bool WordPageModel::startPage(const WordPosition &place, const QString &pageStyl
         if (row.table.is() && row.row == 0)
             css::uno::Reference<css::beans::XPropertySet>(row.table, css::uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
     });
+}
+
+namespace {
+
+// Whether the bookmark or reference mark a reference field shows is in the
+// document; true for a field that shows any other target.
+bool hasReferenceTarget(const css::uno::Reference<css::text::XTextDocument> &doc, const css::uno::Reference<css::text::XTextField> &field)
+{
+    css::uno::Reference<css::beans::XPropertySet> props(field, css::uno::UNO_QUERY_THROW);
+    sal_Int16 source = -1;
+    rtl::OUString name;
+    props->getPropertyValue("ReferenceFieldSource") >>= source;
+    props->getPropertyValue("SourceName") >>= name;
+    if (source == css::text::ReferenceFieldSource::BOOKMARK)
+        return css::uno::Reference<css::text::XBookmarksSupplier>(doc, css::uno::UNO_QUERY_THROW)->getBookmarks()->hasByName(name);
+    if (source == css::text::ReferenceFieldSource::REFERENCE_MARK)
+        return css::uno::Reference<css::text::XReferenceMarksSupplier>(doc, css::uno::UNO_QUERY_THROW)->getReferenceMarks()->hasByName(name);
+    return true;
+}
+
+} // namespace
+
+bool WordPageModel::noteReferenceTexts()
+{
+    if (!d)
+        return false;
+    return d->session->call([&] {
+        d->references.clear();
+        css::uno::Reference<css::text::XTextFieldsSupplier> supplier(d->doc, css::uno::UNO_QUERY_THROW);
+        const auto fields = supplier->getTextFields()->createEnumeration();
+        while (fields->hasMoreElements()) {
+            css::uno::Reference<css::text::XTextField> field(fields->nextElement(), css::uno::UNO_QUERY);
+            css::uno::Reference<css::lang::XServiceInfo> info(field, css::uno::UNO_QUERY);
+            // One that shows an error already stays as it is.
+            if (info.is() && info->supportsService("com.sun.star.text.textfield.GetReference") && hasReferenceTarget(d->doc, field))
+                d->references.emplace_back(field, field->getPresentation(false));
+        }
+    });
+}
+
+bool WordPageModel::keepReferenceTexts()
+{
+    if (!d)
+        return false;
+    return d->session->call([&] {
+        for (const auto &[field, shown] : d->references) {
+            css::uno::Reference<css::text::XTextRange> anchor;
+            try {
+                anchor = field->getAnchor();
+            } catch (const css::uno::RuntimeException &) {
+                continue; // it went with the cut
+            }
+            // The text it showed, as plain text in its place.
+            if (anchor.is() && !hasReferenceTarget(d->doc, field))
+                anchor->getText()->insertString(anchor, shown, true);
+        }
+        d->references.clear();
+    });
+}
+
+bool WordPageModel::goesOnWithFirstPageHeaders(int page) const
+{
+    bool goesOn = false;
+    if (!d || page < 2)
+        return false;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        css::uno::Reference<css::beans::XPropertySet> cursorProps(d->cursor, css::uno::UNO_QUERY_THROW);
+        rtl::OUString style, previous;
+        if (!pageStart(*d, page).is())
+            return;
+        cursorProps->getPropertyValue("PageStyleName") >>= style;
+        if (!pageStart(*d, page - 1).is())
+            return;
+        cursorProps->getPropertyValue("PageStyleName") >>= previous;
+        if (style != previous)
+            return;
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        if (!pageStyles->hasByName(style))
+            return;
+        css::uno::Reference<css::beans::XPropertySet> props(pageStyles->getByName(style), css::uno::UNO_QUERY_THROW);
+        bool firstShared = true;
+        bool header = false;
+        bool footer = false;
+        try {
+            props->getPropertyValue("FirstIsShared") >>= firstShared;
+        } catch (const css::beans::UnknownPropertyException &) {
+            return; // an office without first-page headers
+        }
+        props->getPropertyValue("HeaderIsOn") >>= header;
+        props->getPropertyValue("FooterIsOn") >>= footer;
+        goesOn = !firstShared && (header || footer);
+    });
+    return goesOn;
+}
+
+bool WordPageModel::shareFirstPageHeaders(const QString &pageStyle)
+{
+    if (!d || pageStyle.isEmpty())
+        return false;
+    return d->session->call([&] {
+        css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> props(pageStyles->getByName(toOU(pageStyle)), css::uno::UNO_QUERY_THROW);
+        props->setPropertyValue("FirstIsShared", css::uno::Any(true));
+    });
+}
+
+int WordPageModel::unshownSymbols() const
+{
+    int count = -1;
+    if (!d)
+        return count;
+    d->session->call([&] {
+        css::uno::Reference<css::util::XSearchable> searchable(d->doc, css::uno::UNO_QUERY_THROW);
+        const auto descriptor = searchable->createSearchDescriptor();
+        descriptor->setSearchString("[\\uF020-\\uF0FF]");
+        css::uno::Reference<css::beans::XPropertySet>(descriptor, css::uno::UNO_QUERY_THROW)->setPropertyValue("SearchRegularExpression", css::uno::Any(true));
+        const auto found = searchable->findAll(descriptor);
+        int unshown = 0;
+        for (sal_Int32 i = 0; found.is() && i < found->getCount(); ++i) {
+            css::uno::Reference<css::beans::XPropertySet> props(found->getByIndex(i), css::uno::UNO_QUERY);
+            sal_Int16 charSet = 0;
+            if (props.is())
+                props->getPropertyValue("CharFontCharSet") >>= charSet;
+            if (charSet != RTL_TEXTENCODING_SYMBOL)
+                ++unshown;
+        }
+        count = unshown;
+    });
+    return count;
 }

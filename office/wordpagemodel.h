@@ -23,6 +23,13 @@ struct WordPage
     /// right), whichever the page shows.
     QStringList furniture;
     QString shapes; // drawn objects standing on it, by kind and text
+    /// What its document's page-number, file-name and date fields show
+    /// (marked in the body): a letter or a name another document shows
+    /// otherwise.
+    QStringList fieldTexts;
+    /// What its document's cross-reference fields show: the office may
+    /// hold one's text only once it has laid it out.
+    QStringList referenceTexts;
 
     /// All of it as one text, each piece under its own heading.
     QString text() const;
@@ -97,6 +104,25 @@ public:
     /// a table begins, or in the text's first paragraph. False when the
     /// office failed.
     bool startPage(const WordPosition &place, const QString &pageStyle);
+    /// Whether the page (from 2) goes on with a run of its page style that
+    /// has a header or footer of its own for the run's first page: the page
+    /// shows the usual ones, where a part that begins with it would show
+    /// the first page's (of another height, which moves the text).
+    bool goesOnWithFirstPageHeaders(int page) const;
+    /// Makes the page style show its usual headers and footers on the first
+    /// page of a run too. False when the office failed.
+    bool shareFirstPageHeaders(const QString &pageStyle);
+    /// How many characters of a symbol font's own range (a Wingdings or
+    /// Symbol sign) the document holds in a font that does not read them
+    /// as such signs, and so shows none; -1 when the office failed.
+    int unshownSymbols() const;
+    /// Notes what each field that shows a bookmark's or a reference mark's
+    /// text shows now, before a cut: one whose target goes with the cut
+    /// would show an error. False when the office failed.
+    bool noteReferenceTexts();
+    /// After the cut, puts what such a field showed in its place where its
+    /// target is gone. False when the office failed.
+    bool keepReferenceTexts();
     /// For a cut down to the kept pages (from 1, ascending), before the
     /// text of the others goes: removes the drawn objects that stand on the
     /// other pages (the anchor of one can be a paragraph that runs on into a

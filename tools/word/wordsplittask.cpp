@@ -202,6 +202,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     m_width = pageNumberWidth(m_pages);
     *parts = planPageParts(way, m_pages, count, cfg.SpecialStr);
     WordPageModel model = worker.pageModel();
+    m_sourceSymbols = model.unshownSymbols();
     for (const PagePart &part : *parts) {
         for (const qint32 index : part.pages) {
             if (m_sourcePages.contains(index))
@@ -363,6 +364,10 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             }
         }
     }
+    // A sign of a symbol font that the saved part holds in an ordinary
+    // font shows nothing, though its text reads the same.
+    if (reason.isEmpty() && !model.isNull() && m_sourceSymbols == 0 && model.unshownSymbols() > 0)
+        reason = QStringLiteral("保存后有符号字体（如 Symbol、Wingdings）的字符显示不出");
     worker.closeDocument();
     return reason;
 }

@@ -94,5 +94,6 @@ private:
     bool readMovedCuts(WordPageModel &model, const PagePart &part, MovedCuts *moved);
 
     QHash<qint32, WordPage> m_sourcePages;  // the source's pages by index
+    int m_sourceSymbols = -1; // signs of symbol fonts it shows none of
     QHash<qint32, MovedCuts> m_movedCuts;   // by part number
 };

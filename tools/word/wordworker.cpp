@@ -351,11 +351,22 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         const int runStart = droppedPages(n, pages).value(runStyles.size()).last + 1;
         runStyles << (cut.to.isNull() ? QString() : model.pageStyleOf(runStart));
     }
+    // A run that begins inside a run of a page style with headers of its
+    // own for a first page showed the usual ones: as a part's first page it
+    // would show the first page's, and its text would move.
+    QStringList sharedFirst;
+    for (int i = 0; i < cuts.size(); ++i) {
+        const int runStart = droppedPages(n, pages).value(i).last + 1;
+        if (!cuts[i].to.isNull() && !runStyles.at(i).isEmpty() && model.goesOnWithFirstPageHeaders(runStart))
+            sharedFirst << runStyles.at(i);
+    }
     QList<int> kept;
     for (const qint32 index : pages)
         kept << index + 1;
     if (!model.keepObjectsOf(kept))
         return failed(QStringLiteral("无法删除其他页的图形"));
+    if (!model.noteReferenceTexts())
+        return failed(QStringLiteral("无法读取交叉引用"));
     // With changes tracked, what a cut deletes would stay in the part as
     // deleted text: the cut is no change of the document's.
     const bool tracked = document.trackRevisions();
@@ -373,6 +384,12 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (!cuts[i].to.isNull() && !runStyles.at(i).isEmpty() && !model.startPage(cuts[i].to, runStyles.at(i)))
             return failed(QStringLiteral("无法恢复页面样式"));
     }
+    for (const QString &style : std::as_const(sharedFirst)) {
+        if (!model.shareFirstPageHeaders(style))
+            return failed(QStringLiteral("无法恢复页眉页脚"));
+    }
+    if (!model.keepReferenceTexts())
+        return failed(QStringLiteral("无法保留交叉引用的文字"));
     if (!numbers.isEmpty() && !numbers.restore(selection))
         return failed(QStringLiteral("无法恢复列表编号"));
     if (tracked && !document.setTrackRevisions(true))

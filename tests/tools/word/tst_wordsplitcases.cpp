@@ -132,6 +132,14 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("word art") << "wordArt" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("a Word template") << "headers" << "dotx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("a file-name field in the body") << "fileName" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("pages from a caption into tables") << "captionedTables" << "docx" << int(Runs) << 2 << QString() << -1 << true;
+    QTest::newRow("pages from a caption into tables, word 97") << "captionedTables" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << true;
+    QTest::newRow("page numbers in letters in the body") << "letterPageNumbers" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("a cross-reference to a page cut away") << "crossReference" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("a cross-reference to a page cut away, word 97") << "crossReference" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << true;
+    QTest::newRow("a taller first-page header, parts begin inside the run") << "tallFirstHeader" << "docx" << int(Runs) << 2 << QString() << -1 << true;
+    QTest::newRow("a taller first-page header, word 97") << "tallFirstHeader" << "doc" << int(List) << 1 << QStringLiteral("3-4") << -1 << true;
+    QTest::newRow("signs of a symbol font") << "symbolSigns" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << false;
 }
 
@@ -206,6 +214,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     const auto numbersOff = [](QStringList pages) {
         for (QString &page : pages) {
             page.replace(QRegularExpression(QStringLiteral("PGNO\\d+ENDPG")), QStringLiteral("PGNO#ENDPG"));
+            page.replace(QRegularExpression(QStringLiteral("PAGE(\\d+)[a-z]abc")), QStringLiteral("PAGE\\1#abc"));
             page.replace(QRegularExpression(QStringLiteral("FNAME.*?ENDFN")), QStringLiteral("FNAME#ENDFN"));
         }
         return pages;

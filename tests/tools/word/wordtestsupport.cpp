@@ -236,6 +236,32 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<text:p text:style-name=\"ToPlain\">START</text:p>");
         for (int i = 1; i <= 5; ++i)
             body += QStringLiteral("<text:p text:style-name=\"PB\">PAGE%1</text:p><text:p>%2</text:p>").arg(i).arg(filler(i));
+    } else if (name == QLatin1String("tallFirstHeader")) {
+        // Text flowing over a run of pages of a style whose first page has
+        // a taller header of its own: a part that begins later in the run
+        // must keep the lines of its first page.
+        styles = QStringLiteral("<style:style style:name=\"ToPlain\" style:family=\"paragraph\" style:master-page-name=\"Plain\"/>");
+        QString tall;
+        for (int i = 0; i < 6; ++i)
+            tall += QStringLiteral("<text:p>FIRSTHEAD</text:p>");
+        masters = QStringLiteral("<style:master-page style:name=\"Plain\" style:page-layout-name=\"PL1\">"
+                                 "<style:header><text:p>RUNHEAD</text:p></style:header>"
+                                 "<style:header-first>%1</style:header-first></style:master-page>")
+                      .arg(tall);
+        body = QStringLiteral("<text:p text:style-name=\"ToPlain\">START</text:p>");
+        for (int i = 1; i <= 20; ++i)
+            body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+    } else if (name == QLatin1String("symbolSigns")) {
+        // Signs of a symbol font on every page: a part must show them, or
+        // fail.
+        styles = QStringLiteral("<style:style style:name=\"Sym\" style:family=\"text\"><style:text-properties "
+                                "fo:font-family=\"Symbol\" style:font-charset=\"x-symbol\"/></style:style>");
+        for (int i = 1; i <= 3; ++i)
+            body += QStringLiteral("<text:p%1>PAGE%2 SIGNS <text:span text:style-name=\"Sym\">&#xF0B7;&#xF0A7;</text:span> END</text:p>"
+                                   "<text:p>%3</text:p>")
+                        .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
+                        .arg(i)
+                        .arg(filler(i));
     } else if (name == QLatin1String("numbered")) {
         // A numbered list whose items run over many pages, a bulleted one
         // and one numbered in roman numerals.
@@ -388,6 +414,48 @@ QString flatHardCase(const QString &name)
             body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
         body += table(QStringLiteral("C"), QStringLiteral("SHORTC"), 4, 1) + table(QStringLiteral("D"), QStringLiteral("LONGD"), 80, 3)
                 + QStringLiteral("<text:p>AFTER</text:p>");
+    } else if (name == QLatin1String("captionedTables")) {
+        // Pages that each open with a caption over tables that run to the
+        // page's end, the second right after the first: a page's text runs
+        // from the body into a table, and from one table into the next.
+        for (int i = 1; i <= 5; ++i) {
+            QString first, second;
+            for (int r = 1; r <= 3; ++r) {
+                first += QStringLiteral("<table:table-row><table:table-cell><text:p>A%1R%2 %3</text:p></table:table-cell>"
+                                        "<table:table-cell><text:p>%4</text:p></table:table-cell></table:table-row>")
+                             .arg(i)
+                             .arg(r)
+                             .arg(filler(10 * i + r).left(120), filler(50 + 10 * i + r).left(120));
+                second += QStringLiteral("<table:table-row><table:table-cell><text:p>B%1R%2 %3</text:p></table:table-cell>"
+                                         "</table:table-row>")
+                              .arg(i)
+                              .arg(r)
+                              .arg(filler(100 + 10 * i + r).left(160));
+            }
+            body += QStringLiteral("<text:p text:style-name=\"PB\">CAPTION%1</text:p><table:table table:name=\"A%1\">"
+                                   "<table:table-column table:number-columns-repeated=\"2\"/>%2</table:table>"
+                                   "<table:table table:name=\"B%1\"><table:table-column/>%3</table:table>")
+                        .arg(i)
+                        .arg(first, second);
+        }
+    } else if (name == QLatin1String("letterPageNumbers")) {
+        // Page numbers shown as letters in the body, among words that hold
+        // those letters: a part's pages show other letters there.
+        for (int i = 1; i <= 4; ++i)
+            body += QStringLiteral("<text:p%1>PAGE%2 <text:page-number text:select-page=\"current\" style:num-format=\"a\">a"
+                                   "</text:page-number> abc bad cab dab</text:p><text:p>%3</text:p>")
+                        .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
+                        .arg(i)
+                        .arg(filler(i));
+    } else if (name == QLatin1String("crossReference")) {
+        // A field on a later page that shows a bookmark's text on the first:
+        // a part without the first page must show that text still.
+        body = QStringLiteral("<text:p>PAGE1 <text:bookmark-start text:name=\"Target\"/>REFTARGET<text:bookmark-end "
+                              "text:name=\"Target\"/></text:p><text:p>%1</text:p><text:p text:style-name=\"PB\">PAGE2 SEE "
+                              "<text:bookmark-ref text:reference-format=\"text\" text:ref-name=\"Target\">REFTARGET"
+                              "</text:bookmark-ref></text:p><text:p>%2</text:p><text:p text:style-name=\"PB\">PAGE3</text:p>"
+                              "<text:p>%3</text:p>")
+                   .arg(filler(1), filler(2), filler(3));
     } else if (name == QLatin1String("columns")) {
         styles = QStringLiteral("<style:style style:name=\"Two\" style:family=\"section\"><style:section-properties>"
                                 "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>"

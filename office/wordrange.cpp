@@ -13,9 +13,7 @@
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/container/XContentEnumerationAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
-#include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -211,66 +209,6 @@ void makeInconspicuous(const Reference<css::text::XTextRange> &place)
     props->setPropertyValue("ParaLineSpacing", css::uno::Any(least));
 }
 
-// Whether a paragraph of the body shows nothing and holds nothing: no
-// text, label, border, shading, break, field, mark or anchored object.
-bool showsNothing(const Reference<css::text::XTextContent> &content)
-{
-    const Reference<css::text::XTextRange> range(content, UNO_QUERY);
-    const Reference<css::beans::XPropertySet> props(content, UNO_QUERY);
-    if (!range.is() || !props.is() || !range->getString().isEmpty())
-        return false;
-    rtl::OUString text;
-    props->getPropertyValue("ListLabelString") >>= text;
-    if (!text.isEmpty())
-        return false;
-    props->getPropertyValue("PageDescName") >>= text;
-    css::style::BreakType breakType = css::style::BreakType_NONE;
-    props->getPropertyValue("BreakType") >>= breakType;
-    if (!text.isEmpty() || breakType != css::style::BreakType_NONE)
-        return false;
-    for (const char *side : {"TopBorder", "BottomBorder", "LeftBorder", "RightBorder"}) {
-        css::table::BorderLine2 line;
-        if ((props->getPropertyValue(rtl::OUString::createFromAscii(side)) >>= line)
-            && (line.OuterLineWidth > 0 || line.InnerLineWidth > 0 || line.LineWidth > 0))
-            return false;
-    }
-    sal_Int32 back = -1;
-    props->getPropertyValue("ParaBackColor") >>= back;
-    if (back != -1)
-        return false;
-    const Reference<css::container::XContentEnumerationAccess> anchored(content, UNO_QUERY);
-    if (anchored.is() && anchored->createContentEnumeration("com.sun.star.text.TextContent")->hasMoreElements())
-        return false;
-    const Reference<css::container::XEnumerationAccess> portions(content, UNO_QUERY);
-    if (!portions.is())
-        return false;
-    const auto all = portions->createEnumeration();
-    while (all->hasMoreElements()) {
-        Reference<css::beans::XPropertySet> portion(all->nextElement(), UNO_QUERY);
-        rtl::OUString type;
-        if (!portion.is() || !(portion->getPropertyValue("TextPortionType") >>= type)
-            || (type != "Text" && type != "SoftPageBreak"))
-            return false;
-    }
-    return true;
-}
-
-// The empty paragraphs that ended the last kept page show nothing, but once
-// saved the office may lay the page out a little longer (a format's own
-// rounding) and push them on to a page of their own: a blank page the
-// source never had. Only the paragraph closing the text stays.
-void dropBlankTail(const Reference<css::text::XText> &body)
-{
-    auto elements = bodyElements(body);
-    while (elements.size() >= 2) {
-        const BodyElement &before = elements[elements.size() - 2];
-        if (!before.table.isEmpty() || !showsNothing(before.content))
-            return;
-        Reference<css::lang::XComponent>(before.content, UNO_QUERY_THROW)->dispose();
-        elements.erase(elements.end() - 2);
-    }
-}
-
 // A section of columns that runs on over a cut filled its columns on the
 // last kept page, one after the other; ending there after the cut, the
 // office would balance them and carry the rest over to a page of its own.
@@ -308,7 +246,6 @@ bool WordRange::deleteText()
             span->gotoRange(d->end, true);
             span->setString(rtl::OUString());
             if (compare(body, span->getStart(), body->getEnd())) {
-                dropBlankTail(body);
                 span->gotoEnd(false);
             }
             d->cursor->gotoRange(span->getStart(), false);

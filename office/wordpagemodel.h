@@ -107,4 +107,10 @@ public:
     /// the end, of the text), tables by whole rows; what a part whose cut
     /// moved to a row's end must hold. ok is false when the office failed.
     QString textBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const;
+    /// The notes (in order) and drawn objects (sorted) that the kept pages
+    /// (from 1) hold when every row of a table of the body goes whole with
+    /// the page where it begins, as the cut takes it: a note cited, or an
+    /// object anchored, in such a row goes with the row. Only the notes and
+    /// shapes of the page are filled; ok is false when the office failed.
+    WordPage heldByRows(const QList<int> &keptPages, bool *ok) const;
 };

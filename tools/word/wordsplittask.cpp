@@ -135,13 +135,11 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
             runs.append({index + 1, index + 1});
     }
     bool anyMoved = false;
-    int columns = 0;
     QList<qint32> nearby;
     for (const auto &run : runs) {
         const int startMoves = run.first > 1 ? model.beginsInsideRow(run.first) : 0;
         const int endMoves = run.second < m_pages ? model.beginsInsideRow(run.second + 1) : 0;
         anyMoved = anyMoved || startMoves || endMoves;
-        columns = std::max({columns, startMoves, endMoves});
         for (qint32 p = run.first; p <= run.second; ++p)
             nearby << p;
         if (endMoves)
@@ -156,23 +154,19 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         if (!ok)
             moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
     }
-    // The text of a wide table's rows is read across its columns as the
-    // rows lie on the page; moved rows lie otherwise, so only narrow tables
-    // are checked as a run of text.
-    if (columns > 2)
-        moved->refusal = QStringLiteral("表格的一行跨过分割处，此表格有%1列，无法核对").arg(columns);
     if (WordPage::comparable(moved->body).isEmpty())
         moved->refusal = QStringLiteral("要保留的页都在一个跨页的表格行之内，此行归入前一部分");
-    // Text that flows on after a moved cut is checked as one run; what the
-    // pages show besides it (notes, drawn objects) would have to be placed
-    // page by page.
+    // Notes and drawn objects go with the row they stand in, wherever the
+    // layout of the part puts them.
+    QList<int> kept;
+    for (const qint32 index : part.pages)
+        kept << index + 1;
+    bool ok = false;
+    moved->held = model.heldByRows(kept, &ok);
+    if (!ok && moved->refusal.isEmpty())
+        moved->refusal = QStringLiteral("无法读取表格跨页处的脚注或图形");
     for (const qint32 p : nearby) {
-        bool ok = false;
         const WordPage page = m_sourcePages.contains(p - 1) ? m_sourcePages.value(p - 1) : model.page(p, &ok);
-        if (!page.notes.isEmpty() || !page.shapes.isEmpty()) {
-            if (moved->refusal.isEmpty())
-                moved->refusal = QStringLiteral("表格的一行跨过分割处，附近的页有脚注或图形，无法核对");
-        }
         moved->pages << pageFrame(page);
     }
     for (const qint32 index : part.pages)
@@ -336,6 +330,16 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
         }
         if (reason.isEmpty() && WordPage::comparable(labels) != WordPage::comparable(moved.labels))
             reason = QStringLiteral("表格的一行跨过分割处，列表编号与源文档不同");
+        if (reason.isEmpty()) {
+            QList<int> all;
+            for (int p = 1; p <= pages; ++p)
+                all << p;
+            const WordPage held = model.heldByRows(all, &ok);
+            if (!ok || digitsAside(held.notes) != digitsAside(moved.held.notes))
+                reason = QStringLiteral("表格的一行跨过分割处，脚注或尾注与源文档不同");
+            else if (WordPage::comparable(held.shapes) != WordPage::comparable(moved.held.shapes))
+                reason = QStringLiteral("表格的一行跨过分割处，图形或文本框与源文档不同");
+        }
     } else if (pages != part.pages.size()) {
         // A page the layout counts but that shows nothing (a blank page at
         // the end) may not come out of a cut as a page of its own.

@@ -87,6 +87,7 @@ private:
         QString body;         // the source's body text between the cuts
         QStringList pages;    // the looks and headers of the source's pages
         QString labels;       // the list labels its pages show
+        WordPage held;        // the notes and drawn objects it must hold
         QString refusal;      // why such a part cannot be checked; empty: it can
     };
     /// Reads, in the open source, what the part must hold when one of its

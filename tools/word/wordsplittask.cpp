@@ -154,8 +154,21 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         if (!ok)
             moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
     }
-    if (WordPage::comparable(moved->body).isEmpty())
-        moved->refusal = QStringLiteral("要保留的页都在一个跨页的表格行之内，此行归入前一部分");
+    if (WordPage::comparable(moved->body).isEmpty()) {
+        // The row begins on the last page before whose cut the text is not
+        // this same empty span.
+        const qint32 first = runs.first().first;
+        moved->rowStart = first - 1;
+        const WordPosition end = model.cutPlace(first);
+        while (moved->rowStart > 1) {
+            bool ok = false;
+            const QString between = model.textBetweenCuts(model.cutPlace(moved->rowStart), end, &ok);
+            if (!ok || !WordPage::comparable(between).isEmpty())
+                break;
+            --moved->rowStart;
+        }
+        moved->refusal = insideRowReason(moved->rowStart);
+    }
     // Notes and drawn objects go with the row they stand in, wherever the
     // layout of the part puts them.
     QList<int> kept;
@@ -174,10 +187,25 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
     return true;
 }
 
+QString WordSplitTask::insideRowReason(qint32 rowStart) const
+{
+    const QString inside = QStringLiteral("所含的页都在从第%1页开始的一个表格行之内，").arg(rowStart);
+    for (const PagePart &other : m_parts) {
+        if (!other.pages.contains(rowStart - 1))
+            continue;
+        if (m_written.contains(other.number))
+            return inside + QStringLiteral("此行已整行写入%1").arg(m_written.value(other.number));
+        return inside + QStringLiteral("此行整行归入含第%1页的部分").arg(rowStart);
+    }
+    return inside + QStringLiteral("此行整行归入第%1页，请把第%1页一并提取").arg(rowStart);
+}
+
 bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QList<PagePart> *parts)
 {
     m_sourcePages.clear();
     m_movedCuts.clear();
+    m_parts.clear();
+    m_written.clear();
     // The office opens by path: a pipe or a device would hold it.
     const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
     if (!notAFile.isEmpty()) {
@@ -195,6 +223,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     }
     m_width = pageNumberWidth(m_pages);
     *parts = planPageParts(way, m_pages, count, cfg.SpecialStr);
+    m_parts = *parts;
     WordPageModel model = worker.pageModel();
     for (const PagePart &part : *parts) {
         for (const qint32 index : part.pages) {
@@ -254,6 +283,13 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
         fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, m_unsteady)));
         return;
     }
+    // Its pages went whole with a row into the part where the row begins:
+    // nothing is left to cut.
+    const qint32 rowStart = m_movedCuts.value(part.number).rowStart;
+    if (rowStart > 0) {
+        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, insideRowReason(rowStart))));
+        return;
+    }
     // The part is cut and checked as a copy in a private folder beside its
     // name; only a checked part takes the name, and never over a file that
     // is there. A killed job leaves the folder, which the next job clears.
@@ -281,6 +317,7 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
         fail(QStringLiteral("分割文件失败。%1").arg(staged.errorText()));
         return;
     }
+    m_written.insert(part.number, out);
     report(QStringLiteral("分割文件成功。%1").arg(out));
 }
 

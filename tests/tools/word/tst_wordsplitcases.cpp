@@ -313,10 +313,19 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         for (const QString &page : sourcePages)
             allSource += bodyOf(page);
         // A note shows at the foot of its citation's page, wherever its row
-        // puts that: once, in the part that holds the row.
-        const QString note = QStringLiteral("WIDENOTE");
-        QCOMPARE(allParts.count(note), allSource.count(note));
-        QCOMPARE(allParts.remove(note), allSource.remove(note));
+        // puts that: once, in the part that holds the row. The short cells
+        // beside a tall one read in the order of the lines they stand in.
+        const QRegularExpression aside(QStringLiteral("1WIDENOTE|[BCD]CELL\\d+"));
+        const auto asideOf = [&aside](QString &text) {
+            QStringList found;
+            auto it = aside.globalMatch(text);
+            while (it.hasNext())
+                found << it.next().captured(0);
+            found.sort();
+            text.remove(aside);
+            return found;
+        };
+        QCOMPARE(asideOf(allParts), asideOf(allSource));
         int sourcePictures = 0, partPictures = 0;
         for (const int n : sourceImages.value(0))
             sourcePictures += n;
@@ -325,6 +334,10 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
                 partPictures += n;
         }
         QCOMPARE(partPictures, sourcePictures);
+        int same = 0;
+        while (same < allParts.size() && same < allSource.size() && allParts.at(same) == allSource.at(same))
+            ++same;
+        QVERIFY2(allParts == allSource, qPrintable(QStringLiteral("from %1: %2 / %3").arg(same).arg(allParts.mid(same, 160), allSource.mid(same, 160))));
     }
     qInfo("%s: %d of %d parts written right", qPrintable(kind), int(written.size()), int(msgs.size()));
 }

@@ -328,22 +328,22 @@ QString flatHardCase(const QString &name)
                    .arg(rows);
     } else if (name == QLatin1String("wideRows")) {
         // Rows of four columns that run over pages, one tall cell each; a
-        // note cited, and a picture anchored, late in a row, on the page the
-        // row runs on to: both go with their row.
+        // note cited, and pictures anchored, late in rows, on the pages the
+        // rows run on to: they go with their rows.
         const QString picture = smallPicture();
         QString rows;
         for (int i = 1; i <= 8; ++i) {
-            const QString extra = i == 2 ? QStringLiteral("<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
-                                                          "</text:note-citation><text:note-body><text:p>WIDENOTE</text:p></text:note-body></text:note>")
-                : i == 5 ? QStringLiteral("<draw:frame draw:name=\"I1\" text:anchor-type=\"paragraph\" svg:width=\"1cm\" svg:height=\"1cm\">"
-                                          "<draw:image><office:binary-data>%1</office:binary-data></draw:image></draw:frame>").arg(picture)
-                         : QString();
+            QString extra = QStringLiteral("<draw:frame draw:name=\"I%1\" text:anchor-type=\"paragraph\" svg:width=\"1cm\" svg:height=\"1cm\">"
+                                           "<draw:image><office:binary-data>%2</office:binary-data></draw:image></draw:frame>").arg(i).arg(picture);
+            if (i == 2)
+                extra += QStringLiteral("<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
+                                        "</text:note-citation><text:note-body><text:p>WIDENOTE</text:p></text:note-body></text:note>");
             rows += QStringLiteral("<table:table-row><table:table-cell><text:p>ROW%1 %2</text:p><text:p>%3</text:p><text:p>%4END%1</text:p>"
-                                   "</table:table-cell><table:table-cell><text:p>B%1</text:p></table:table-cell><table:table-cell>"
-                                   "<text:p>C%1</text:p></table:table-cell><table:table-cell><text:p>D%1</text:p></table:table-cell>"
+                                   "</table:table-cell><table:table-cell><text:p>BCELL%1</text:p></table:table-cell><table:table-cell>"
+                                   "<text:p>CCELL%1</text:p></table:table-cell><table:table-cell><text:p>DCELL%1</text:p></table:table-cell>"
                                    "</table:table-row>")
                         .arg(i)
-                        .arg(filler(i), filler(20 + i), extra);
+                        .arg(filler(i).left(240), filler(20 + i).left(240), extra);
         }
         body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
                               "table:number-columns-repeated=\"4\"/>%1</table:table><text:p>AFTER</text:p>")

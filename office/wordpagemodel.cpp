@@ -1134,6 +1134,59 @@ QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosit
     return text;
 }
 
+QString WordPageModel::labelsBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const
+{
+    *ok = false;
+    QString labels;
+    if (!d)
+        return labels;
+    const auto start = OfficeObjects::data(from);
+    const auto end = OfficeObjects::data(to);
+    *ok = d->session->call([&] {
+        const auto body = d->doc->getText();
+        css::uno::Reference<css::text::XTextRangeCompare> compare(body, css::uno::UNO_QUERY_THROW);
+        // A cut place in a row of a table: the body's paragraphs after that
+        // table (before it, for the end); the rows' own paragraphs are
+        // cells', which no page's labels count either.
+        const auto a = start && start->anchor.is() ? start->anchor : nullptr;
+        const auto b = end && end->anchor.is() ? end->anchor : nullptr;
+        const BodyRow fromRow = a.is() ? bodyRowOf(body, a) : BodyRow();
+        const BodyRow toRow = b.is() ? bodyRowOf(body, b) : BodyRow();
+        const css::uno::Reference<css::uno::XInterface> fromTable(fromRow.table, css::uno::UNO_QUERY);
+        const css::uno::Reference<css::uno::XInterface> toTable(toRow.table, css::uno::UNO_QUERY);
+        bool begun = !a.is();
+        rtl::OUStringBuffer out;
+        const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+        while (elements->hasMoreElements()) {
+            const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+            if (toTable.is() && element == toTable)
+                break;
+            if (fromTable.is() && element == fromTable) {
+                begun = true;
+                continue;
+            }
+            if (css::uno::Reference<css::text::XTextTable>(element, css::uno::UNO_QUERY).is())
+                continue;
+            const css::uno::Reference<css::text::XTextRange> paragraph(element, css::uno::UNO_QUERY_THROW);
+            if (b.is() && !toTable.is() && compare->compareRegionStarts(paragraph, b) <= 0)
+                break;
+            if (!begun && !fromTable.is())
+                begun = compare->compareRegionStarts(paragraph, a) <= 0;
+            if (!begun)
+                continue;
+            const rtl::OUString label = wordListLabel(element);
+            if (!label.isEmpty()) {
+                out.append(label);
+                out.append("|");
+            } else if (showsBullet(element)) {
+                out.append("*|");
+            }
+        }
+        labels = fromOU(out.makeStringAndClear());
+    });
+    return labels;
+}
+
 WordPage WordPageModel::heldByRows(const QList<int> &keptPages, bool *ok) const
 {
     *ok = false;

@@ -113,4 +113,8 @@ public:
     /// object anchored, in such a row goes with the row. Only the notes and
     /// shapes of the page are filled; ok is false when the office failed.
     WordPage heldByRows(const QList<int> &keptPages, bool *ok) const;
+    /// The list labels of the body's paragraphs that begin between two cut
+    /// places (null: the start, or the end, of the text), as textBetweenCuts
+    /// reads the text; ok is false when the office failed.
+    QString labelsBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const;
 };

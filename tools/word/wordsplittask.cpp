@@ -149,9 +149,14 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         return false;
     for (const auto &run : runs) {
         bool ok = false;
-        moved->body += model.textBetweenCuts(model.cutPlace(run.first),
-                                             run.second < m_pages ? model.cutPlace(run.second + 1) : WordPosition(), &ok);
-        if (!ok)
+        bool labelsOk = false;
+        const WordPosition from = model.cutPlace(run.first);
+        const WordPosition to = run.second < m_pages ? model.cutPlace(run.second + 1) : WordPosition();
+        moved->body += model.textBetweenCuts(from, to, &ok);
+        // A page that begins inside a row has no labels of its own to add
+        // up: the paragraphs between the cuts are read instead.
+        moved->labels += model.labelsBetweenCuts(from, to, &labelsOk);
+        if (!ok || !labelsOk)
             moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
     }
     if (WordPage::comparable(moved->body).isEmpty()) {
@@ -182,8 +187,6 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         const WordPage page = m_sourcePages.contains(p - 1) ? m_sourcePages.value(p - 1) : model.page(p, &ok);
         moved->pages << pageFrame(page);
     }
-    for (const qint32 index : part.pages)
-        moved->labels += m_sourcePages.value(index).labels;
     return true;
 }
 
@@ -358,14 +361,13 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             reason = moved.refusal;
         else if (!ok || digitsAside(body) != digitsAside(moved.body))
             reason = QStringLiteral("表格的一行跨过分割处，正文与源文档不同");
-        QString labels;
         for (qint32 i = 0; reason.isEmpty() && i < pages; ++i) {
             const WordPage page = model.page(i + 1, &ok);
-            labels += page.labels;
             if (!ok || !moved.pages.contains(pageFrame(page)))
                 reason = QStringLiteral("第%1页的页面或页眉页脚与源文档不同").arg(i + 1);
         }
-        if (reason.isEmpty() && WordPage::comparable(labels) != WordPage::comparable(moved.labels))
+        const QString labels = reason.isEmpty() ? model.labelsBetweenCuts(WordPosition(), WordPosition(), &ok) : QString();
+        if (reason.isEmpty() && (!ok || WordPage::comparable(labels) != WordPage::comparable(moved.labels)))
             reason = QStringLiteral("表格的一行跨过分割处，列表编号与源文档不同");
         if (reason.isEmpty()) {
             QList<int> all;

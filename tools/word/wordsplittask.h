@@ -86,7 +86,7 @@ private:
     {
         QString body;         // the source's body text between the cuts
         QStringList pages;    // the looks and headers of the source's pages
-        QString labels;       // the list labels its pages show
+        QString labels;       // the list labels of its paragraphs
         WordPage held;        // the notes and drawn objects it must hold
         QString refusal;      // why such a part cannot be checked; empty: it can
         qint32 rowStart = 0;  // all of it inside a row begun before it: the

@@ -961,6 +961,35 @@ bool isBlankBetween(const WordPageModelData &d, int before, int after)
     return WordPage::comparable(fromOU(between->getString())).isEmpty();
 }
 
+// The page a place of the body stands on when a row of a table goes whole
+// with the page where it begins: for a place in a row of a table of the
+// body (nested tables too), that row's first page; 0 as for pageOfPlace.
+int pageByRow(const WordPageModelData &d, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    if (!place.is())
+        return 0;
+    const BodyRow row = bodyRowOf(d.doc->getText(), place);
+    if (row.table.is()) {
+        for (const auto &name : row.table->getCellNames()) {
+            if (rowOfCell(name, nullptr) == row.row)
+                return pageOfPlace(d.cursor, css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getStart());
+        }
+    }
+    return pageOfPlace(d.cursor, place);
+}
+
+void appendNotesByRow(const WordPageModelData &d, const css::uno::Reference<css::container::XIndexAccess> &notes,
+                      const QList<int> &keptPages, QStringList &out)
+{
+    const sal_Int32 count = notes.is() ? notes->getCount() : 0;
+    for (sal_Int32 i = 0; i < count; ++i) {
+        css::uno::Reference<css::text::XTextContent> note(notes->getByIndex(i), css::uno::UNO_QUERY);
+        css::uno::Reference<css::text::XText> text(note, css::uno::UNO_QUERY);
+        if (note.is() && text.is() && keptPages.contains(pageByRow(d, note->getAnchor())))
+            out << fromOU(text->getString());
+    }
+}
+
 } // namespace
 
 QString WordPage::text() const
@@ -1364,6 +1393,92 @@ QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosit
     return text;
 }
 
+QString WordPageModel::labelsBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const
+{
+    *ok = false;
+    QString labels;
+    if (!d)
+        return labels;
+    const auto start = OfficeObjects::data(from);
+    const auto end = OfficeObjects::data(to);
+    *ok = d->session->call([&] {
+        const auto body = d->doc->getText();
+        css::uno::Reference<css::text::XTextRangeCompare> compare(body, css::uno::UNO_QUERY_THROW);
+        // A cut place in a row of a table: the body's paragraphs after that
+        // table (before it, for the end); the rows' own paragraphs are
+        // cells', which no page's labels count either.
+        const auto a = start && start->anchor.is() ? start->anchor : nullptr;
+        const auto b = end && end->anchor.is() ? end->anchor : nullptr;
+        const BodyRow fromRow = a.is() ? bodyRowOf(body, a) : BodyRow();
+        const BodyRow toRow = b.is() ? bodyRowOf(body, b) : BodyRow();
+        const css::uno::Reference<css::uno::XInterface> fromTable(fromRow.table, css::uno::UNO_QUERY);
+        const css::uno::Reference<css::uno::XInterface> toTable(toRow.table, css::uno::UNO_QUERY);
+        bool begun = !a.is();
+        rtl::OUStringBuffer out;
+        const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+        while (elements->hasMoreElements()) {
+            const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+            if (toTable.is() && element == toTable)
+                break;
+            if (fromTable.is() && element == fromTable) {
+                begun = true;
+                continue;
+            }
+            if (css::uno::Reference<css::text::XTextTable>(element, css::uno::UNO_QUERY).is())
+                continue;
+            const css::uno::Reference<css::text::XTextRange> paragraph(element, css::uno::UNO_QUERY_THROW);
+            if (b.is() && !toTable.is() && compare->compareRegionStarts(paragraph, b) <= 0)
+                break;
+            if (!begun && !fromTable.is())
+                begun = compare->compareRegionStarts(paragraph, a) <= 0;
+            if (!begun)
+                continue;
+            const rtl::OUString label = wordListLabel(element);
+            if (!label.isEmpty()) {
+                out.append(label);
+                out.append("|");
+            } else if (showsBullet(element)) {
+                out.append("*|");
+            }
+        }
+        labels = fromOU(out.makeStringAndClear());
+    });
+    return labels;
+}
+
+WordPage WordPageModel::heldByRows(const QList<int> &keptPages, bool *ok) const
+{
+    *ok = false;
+    WordPage held;
+    if (!d)
+        return held;
+    *ok = d->session->call([&] {
+        settleWordLayout(d->doc);
+        indexObjects(*d);
+        const auto start = d->cursor->getStart();
+        QStringList notes, shapes;
+        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
+        if (footnotes.is())
+            appendNotesByRow(*d, footnotes->getFootnotes(), keptPages, notes);
+        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
+        if (endnotes.is())
+            appendNotesByRow(*d, endnotes->getEndnotes(), keptPages, notes);
+        for (const auto &object : d->objects) {
+            // Pinned to a page, or in a header or footer: where it stands.
+            int page = object.page;
+            if (page != 0 && !object.pinned)
+                page = pageByRow(*d, css::uno::Reference<css::text::XTextContent>(object.object, css::uno::UNO_QUERY_THROW)->getAnchor());
+            if (page != 0 && keptPages.contains(page))
+                shapes << object.shown;
+        }
+        shapes.sort();
+        held.notes = notes.join(QLatin1Char('|'));
+        held.shapes = shapes.join(QLatin1Char('|'));
+        d->cursor->gotoRange(start, false);
+    });
+    return held;
+}
+
 namespace {
 
 // Each paragraph of a text as shown, a table cell by cell, in order.
@@ -1447,10 +1562,19 @@ bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
         indexObjects(*d);
         d->indexed = false;
         d->bodyElements.clear();
+        // One anchored in a row of a table goes with the row, which the cut
+        // keeps whole with the page where it begins; read before any goes.
+        std::vector<int> pages;
         for (const auto &object : d->objects) {
+            pages.push_back(object.page == 0 || object.pinned
+                                ? object.page
+                                : pageByRow(*d, css::uno::Reference<css::text::XTextContent>(object.object, css::uno::UNO_QUERY_THROW)->getAnchor()));
+        }
+        for (std::size_t i = 0; i < d->objects.size(); ++i) {
+            const auto &object = d->objects[i];
             if (object.page == 0)
                 continue;
-            const int kept = keptPages.indexOf(object.page);
+            const int kept = keptPages.indexOf(pages[i]);
             if (kept >= 0) {
                 if (object.pinned && kept + 1 != object.page)
                     object.object->setPropertyValue("AnchorPageNo", css::uno::Any(static_cast<sal_Int16>(kept + 1)));

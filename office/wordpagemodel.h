@@ -133,4 +133,14 @@ public:
     /// the end, of the text), tables by whole rows; what a part whose cut
     /// moved to a row's end must hold. ok is false when the office failed.
     QString textBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const;
+    /// The notes (in order) and drawn objects (sorted) that the kept pages
+    /// (from 1) hold when every row of a table of the body goes whole with
+    /// the page where it begins, as the cut takes it: a note cited, or an
+    /// object anchored, in such a row goes with the row. Only the notes and
+    /// shapes of the page are filled; ok is false when the office failed.
+    WordPage heldByRows(const QList<int> &keptPages, bool *ok) const;
+    /// The list labels of the body's paragraphs that begin between two cut
+    /// places (null: the start, or the end, of the text), as textBetweenCuts
+    /// reads the text; ok is false when the office failed.
+    QString labelsBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const;
 };

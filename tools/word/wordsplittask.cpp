@@ -135,13 +135,11 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
             runs.append({index + 1, index + 1});
     }
     bool anyMoved = false;
-    int columns = 0;
     QList<qint32> nearby;
     for (const auto &run : runs) {
         const int startMoves = run.first > 1 ? model.beginsInsideRow(run.first) : 0;
         const int endMoves = run.second < m_pages ? model.beginsInsideRow(run.second + 1) : 0;
         anyMoved = anyMoved || startMoves || endMoves;
-        columns = std::max({columns, startMoves, endMoves});
         for (qint32 p = run.first; p <= run.second; ++p)
             nearby << p;
         if (endMoves)
@@ -151,39 +149,66 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         return false;
     for (const auto &run : runs) {
         bool ok = false;
-        moved->body += model.textBetweenCuts(model.cutPlace(run.first),
-                                             run.second < m_pages ? model.cutPlace(run.second + 1) : WordPosition(), &ok);
-        if (!ok)
+        bool labelsOk = false;
+        const WordPosition from = model.cutPlace(run.first);
+        const WordPosition to = run.second < m_pages ? model.cutPlace(run.second + 1) : WordPosition();
+        moved->body += model.textBetweenCuts(from, to, &ok);
+        // A page that begins inside a row has no labels of its own to add
+        // up: the paragraphs between the cuts are read instead.
+        moved->labels += model.labelsBetweenCuts(from, to, &labelsOk);
+        if (!ok || !labelsOk)
             moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
     }
-    // The text of a wide table's rows is read across its columns as the
-    // rows lie on the page; moved rows lie otherwise, so only narrow tables
-    // are checked as a run of text.
-    if (columns > 2)
-        moved->refusal = QStringLiteral("表格的一行跨过分割处，此表格有%1列，无法核对").arg(columns);
-    if (WordPage::comparable(moved->body).isEmpty())
-        moved->refusal = QStringLiteral("要保留的页都在一个跨页的表格行之内，此行归入前一部分");
-    // Text that flows on after a moved cut is checked as one run; what the
-    // pages show besides it (notes, drawn objects) would have to be placed
-    // page by page.
-    for (const qint32 p : nearby) {
-        bool ok = false;
-        const WordPage page = m_sourcePages.contains(p - 1) ? m_sourcePages.value(p - 1) : model.page(p, &ok);
-        if (!page.notes.isEmpty() || !page.shapes.isEmpty()) {
-            if (moved->refusal.isEmpty())
-                moved->refusal = QStringLiteral("表格的一行跨过分割处，附近的页有脚注或图形，无法核对");
+    if (WordPage::comparable(moved->body).isEmpty()) {
+        // The row begins on the last page before whose cut the text is not
+        // this same empty span.
+        const qint32 first = runs.first().first;
+        moved->rowStart = first - 1;
+        const WordPosition end = model.cutPlace(first);
+        while (moved->rowStart > 1) {
+            bool ok = false;
+            const QString between = model.textBetweenCuts(model.cutPlace(moved->rowStart), end, &ok);
+            if (!ok || !WordPage::comparable(between).isEmpty())
+                break;
+            --moved->rowStart;
         }
+        moved->refusal = insideRowReason(moved->rowStart);
+    }
+    // Notes and drawn objects go with the row they stand in, wherever the
+    // layout of the part puts them.
+    QList<int> kept;
+    for (const qint32 index : part.pages)
+        kept << index + 1;
+    bool ok = false;
+    moved->held = model.heldByRows(kept, &ok);
+    if (!ok && moved->refusal.isEmpty())
+        moved->refusal = QStringLiteral("无法读取表格跨页处的脚注或图形");
+    for (const qint32 p : nearby) {
+        const WordPage page = m_sourcePages.contains(p - 1) ? m_sourcePages.value(p - 1) : model.page(p, &ok);
         moved->pages << pageFrame(page);
     }
-    for (const qint32 index : part.pages)
-        moved->labels += m_sourcePages.value(index).labels;
     return true;
+}
+
+QString WordSplitTask::insideRowReason(qint32 rowStart) const
+{
+    const QString inside = QStringLiteral("所含的页都在从第%1页开始的一个表格行之内，").arg(rowStart);
+    for (const PagePart &other : m_parts) {
+        if (!other.pages.contains(rowStart - 1))
+            continue;
+        if (m_written.contains(other.number))
+            return inside + QStringLiteral("此行已整行写入%1").arg(m_written.value(other.number));
+        return inside + QStringLiteral("此行整行归入含第%1页的部分").arg(rowStart);
+    }
+    return inside + QStringLiteral("此行整行归入第%1页，请把第%1页一并提取").arg(rowStart);
 }
 
 bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QList<PagePart> *parts)
 {
     m_sourcePages.clear();
     m_movedCuts.clear();
+    m_parts.clear();
+    m_written.clear();
     // The office opens by path: a pipe or a device would hold it.
     const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
     if (!notAFile.isEmpty()) {
@@ -201,6 +226,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     }
     m_width = pageNumberWidth(m_pages);
     *parts = planPageParts(way, m_pages, count, cfg.SpecialStr);
+    m_parts = *parts;
     WordPageModel model = worker.pageModel();
     m_sourceSymbols = model.unshownSymbols();
     for (const PagePart &part : *parts) {
@@ -263,6 +289,13 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
         fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, m_unsteady)));
         return;
     }
+    // Its pages went whole with a row into the part where the row begins:
+    // nothing is left to cut.
+    const qint32 rowStart = m_movedCuts.value(part.number).rowStart;
+    if (rowStart > 0) {
+        fail(QStringLiteral("分割文件失败。%1").arg(withReason(out, insideRowReason(rowStart))));
+        return;
+    }
     // The part is cut and checked as a copy in a private folder beside its
     // name; only a checked part takes the name, and never over a file that
     // is there. A killed job leaves the folder, which the next job clears.
@@ -290,6 +323,7 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
         fail(QStringLiteral("分割文件失败。%1").arg(staged.errorText()));
         return;
     }
+    m_written.insert(part.number, out);
     report(QStringLiteral("分割文件成功。%1").arg(out));
 }
 
@@ -330,15 +364,24 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             reason = moved.refusal;
         else if (!ok || digitsAside(body) != digitsAside(moved.body))
             reason = QStringLiteral("表格的一行跨过分割处，正文与源文档不同");
-        QString labels;
         for (qint32 i = 0; reason.isEmpty() && i < pages; ++i) {
             const WordPage page = model.page(i + 1, &ok);
-            labels += page.labels;
             if (!ok || !moved.pages.contains(pageFrame(page)))
                 reason = QStringLiteral("第%1页的页面或页眉页脚与源文档不同").arg(i + 1);
         }
-        if (reason.isEmpty() && WordPage::comparable(labels) != WordPage::comparable(moved.labels))
+        const QString labels = reason.isEmpty() ? model.labelsBetweenCuts(WordPosition(), WordPosition(), &ok) : QString();
+        if (reason.isEmpty() && (!ok || WordPage::comparable(labels) != WordPage::comparable(moved.labels)))
             reason = QStringLiteral("表格的一行跨过分割处，列表编号与源文档不同");
+        if (reason.isEmpty()) {
+            QList<int> all;
+            for (int p = 1; p <= pages; ++p)
+                all << p;
+            const WordPage held = model.heldByRows(all, &ok);
+            if (!ok || digitsAside(held.notes) != digitsAside(moved.held.notes))
+                reason = QStringLiteral("表格的一行跨过分割处，脚注或尾注与源文档不同");
+            else if (WordPage::comparable(held.shapes) != WordPage::comparable(moved.held.shapes))
+                reason = QStringLiteral("表格的一行跨过分割处，图形或文本框与源文档不同");
+        }
     } else if (pages != part.pages.size()) {
         // A page the layout counts but that shows nothing (a blank page at
         // the end) may not come out of a cut as a page of its own.

@@ -86,8 +86,11 @@ private:
     {
         QString body;         // the source's body text between the cuts
         QStringList pages;    // the looks and headers of the source's pages
-        QString labels;       // the list labels its pages show
+        QString labels;       // the list labels of its paragraphs
+        WordPage held;        // the notes and drawn objects it must hold
         QString refusal;      // why such a part cannot be checked; empty: it can
+        qint32 rowStart = 0;  // all of it inside a row begun before it: the
+                              // page (from 1) where that row begins
     };
     /// Reads, in the open source, what the part must hold when one of its
     /// cuts moves to the end of a table row; false when none does.
@@ -96,4 +99,9 @@ private:
     QHash<qint32, WordPage> m_sourcePages;  // the source's pages by index
     int m_sourceSymbols = -1; // signs of symbol fonts it shows none of
     QHash<qint32, MovedCuts> m_movedCuts;   // by part number
+    QList<PagePart> m_parts;                // the current document's plan
+    QHash<qint32, QString> m_written;       // paths of its parts written, by number
+    /// Why a part whose pages all lie inside a row that begins on an
+    /// earlier page is not written, naming where that row went.
+    QString insideRowReason(qint32 rowStart) const;
 };

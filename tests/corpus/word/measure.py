@@ -8,7 +8,8 @@ fields show the part's name; headers and footers as the source shows them
 on some page: the first page's, a left or a right one as the part's own
 page position calls for), or, where a table row ran over a cut and went
 whole into the part where it begins, when its text runs on as the source's
-from where the part before it ended.
+from where the part before it ended (its letters, in the order the pages
+draw them: a table cell by cell).
 
     python3 tests/corpus/word/measure.py BUILD_DIR [CORPUS_DIR] [WORK_DIR]
 
@@ -22,7 +23,7 @@ reason.
 import collections, concurrent.futures, json, math, os, re, shutil, subprocess, sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pdfpages import pdf_name, to_pdf, page_sides, judge_part, without_numbers  # noqa: E402
+from pdfpages import pdf_name, to_pdf, page_sides, judge_part, letters  # noqa: E402
 
 build = sys.argv[1]
 corpus = sys.argv[2] if len(sys.argv) > 2 else '/work/corpus/word/src'
@@ -46,6 +47,9 @@ def reason_of(message):
 def measure(name, worker):
     src = os.path.join(corpus, name)
     srcpages = page_sides(pdf_name(src, os.path.join(work, 'srcpdf')))
+    srcdrawn = page_sides(pdf_name(src, os.path.join(work, 'srcpdf')), raw=True)
+    if srcdrawn is not None and len(srcdrawn) != len(srcpages):
+        srcdrawn = None
     if not srcpages or len(srcpages) < 2:
         return name, None, [f'{name}: the office exports no pages of several; skipped'], []
     n = len(srcpages)
@@ -62,7 +66,7 @@ def measure(name, worker):
     partpdfdir = os.path.join(work, 'partpdf', name)
     to_pdf([m[len('分割文件成功。'):] for m in msgs if m.startswith('分割文件成功。')], partpdfdir, profile(worker))
     spans = []  # (first, last, start, end) of each part written right, in text offsets
-    bodies = [b for b, _ in srcpages]
+    bodies = [b for b, _ in (srcdrawn or srcpages)]
     for m in msgs:
         if m.startswith('打开文件失败。'):
             counts['unopened'] += 1
@@ -79,7 +83,7 @@ def measure(name, worker):
                 reasons.append(reason_of(m))
         elif m.startswith('分割文件成功。'):
             path = m[len('分割文件成功。'):]
-            r = judge_part(path, name, srcpages, partpdfdir)
+            r = judge_part(path, name, srcpages, partpdfdir, source_drawn=srcdrawn)
             if r['same']:
                 counts['right'] += 1
                 if r['how'] == 'flow':
@@ -97,7 +101,7 @@ def measure(name, worker):
     # exactly one of them. (Offsets of page-for-page parts: their pages' own.)
     offsets = [0]
     for b in bodies:
-        offsets.append(offsets[-1] + len(without_numbers(b)))
+        offsets.append(offsets[-1] + len(letters(b)))
     placed = {}
     for path, r in spans:
         first, last = r['pages'][0], r['pages'][-1]

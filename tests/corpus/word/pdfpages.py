@@ -35,8 +35,11 @@ def to_pdf(files, outdir, profile):
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=1800)
 
 
-def _texts(pdf):
-    out = subprocess.run(['pdftotext', '-enc', 'UTF-8', pdf, '-'], capture_output=True).stdout.decode('utf-8', 'replace')
+def _texts(pdf, raw=False):
+    # raw: in the order the page draws its text (a table cell by cell, as
+    # the document holds them) rather than in lines across the page.
+    command = ['pdftotext', '-enc', 'UTF-8'] + (['-raw'] if raw else []) + [pdf, '-']
+    out = subprocess.run(command, capture_output=True).stdout.decode('utf-8', 'replace')
     pages = out.split('\f')
     if pages and pages[-1].strip() == '':
         pages = pages[:-1]
@@ -84,14 +87,15 @@ def _sides(qdf):
     return b'\n'.join(body), b'\n'.join(furniture)
 
 
-def page_sides(pdf):
-    """Each page as (body, furniture), blanks removed; None without a PDF."""
+def page_sides(pdf, raw=False):
+    """Each page as (body, furniture), blanks removed; None without a PDF.
+    raw: each page's text in drawing order (see _texts)."""
     if not os.path.exists(pdf):
         return None
     qdf = pdf + '.qdf'
     subprocess.run(['qpdf', '--qdf', '--object-streams=disable', pdf, qdf], capture_output=True)
     if not os.path.exists(qdf):
-        return [(p, '') for p in _texts(pdf)]
+        return [(p, '') for p in _texts(pdf, raw)]
     sides = []
     for name, data in zip(('body', 'furniture'), _sides(open(qdf, 'rb').read())):
         raw = pdf + '.' + name + '.qdf'
@@ -100,12 +104,12 @@ def page_sides(pdf):
             f.write(data)
         with open(fixed, 'wb') as f:
             subprocess.run(['fix-qdf', raw], stdout=f, stderr=subprocess.DEVNULL)
-        sides.append(_texts(fixed))
+        sides.append(_texts(fixed, raw))
         os.remove(raw)
         os.remove(fixed)
     os.remove(qdf)
     if len(sides[0]) != len(sides[1]):
-        return [(p, '') for p in _texts(pdf)]
+        return [(p, '') for p in _texts(pdf, raw)]
     return list(zip(sides[0], sides[1]))
 
 
@@ -113,6 +117,12 @@ def without_numbers(text):
     # Page-number fields count the part's own pages, and file-name fields
     # with the folder show the part's own path.
     return re.sub(r'\d+', '', re.sub(r'/(?:[\w.\-]+/)*[\w.\-]+\.(?:docx?|odt|DOCX?)', '#', text))
+
+
+def letters(text):
+    """A page's letters only, in order: what a row moved across a cut must
+    keep, whatever order the cells' numbers and signs are drawn in."""
+    return ''.join(c for c in without_numbers(text) if c.isalpha())
 
 
 def _own_names(text, part, source_name):
@@ -123,7 +133,7 @@ def _own_names(text, part, source_name):
     return re.sub(r'\.\d+-\d+-\d+(\.[A-Za-z]+)', r'\1', text)
 
 
-def judge_part(part, source_name, source_sides, partpdfdir, pages=None):
+def judge_part(part, source_name, source_sides, partpdfdir, pages=None, source_drawn=None):
     """How the PDF export of a part named "base.N-first-last.ext" holding the
     source's pages (from 1; by default first to last) compares with the
     source's export. A dict: "same", and "how": "pages" (page for page: the
@@ -132,7 +142,12 @@ def judge_part(part, source_name, source_sides, partpdfdir, pages=None):
     own position calls for) or "flow" (a table row that ran over a cut went
     whole into one part: the part's bodies run on as the source's from
     "start" to "end", offsets into the source's bodies run together, and
-    each page's furniture is one the source shows); "got" and "want"."""
+    each page's furniture is one the source shows); "got" and "want".
+    With source_drawn (the source's page_sides in drawing order), a run of
+    text is compared by its letters in drawing order: lines across a page
+    interleave a wide table's cells, and a row whole on one page reads in
+    another order than one broken over two; "start" and "end" are then
+    offsets into those letters."""
     first, last = map(int, re.search(r'\.\d+-(\d+)-(\d+)\.[^.]*$', part).groups())
     pages = pages or list(range(first, last + 1))
     got = page_sides(pdf_name(part, partpdfdir))
@@ -150,13 +165,22 @@ def judge_part(part, source_name, source_sides, partpdfdir, pages=None):
     # A run of pages only: the one that a row across a cut can shift.
     if pages != list(range(pages[0], pages[-1] + 1)) or last > len(source_sides):
         return result
-    bodies = [without_numbers(b) for b, _ in source_sides]
+    if not all(without_numbers(f) in furniture for _, f in got):
+        return result
+    if source_drawn is not None:
+        drawn = page_sides(pdf_name(part, partpdfdir), raw=True)
+        if drawn is None or len(drawn) != len(got):
+            return result
+        bodies = [letters(b) for b, _ in source_drawn]
+        text = ''.join(letters(_own_names(b, part, source_name)) for b, _ in drawn)
+    else:
+        bodies = [without_numbers(b) for b, _ in source_sides]
+        text = ''.join(without_numbers(b) for b, _ in got)
     offsets = [0]
     for b in bodies:
         offsets.append(offsets[-1] + len(b))
     whole = ''.join(bodies)
-    text = ''.join(without_numbers(b) for b, _ in got)
-    if not text or not all(without_numbers(f) in furniture for _, f in got):
+    if not text:
         return result
     # The part starts within its first page (after a row begun before it)
     # and ends within the page after its last (a row begun on its last page).

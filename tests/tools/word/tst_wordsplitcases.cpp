@@ -1,16 +1,16 @@
 // The Word split on documents that are hard to cut (tables across pages,
 // pages below a table's repeated heading, tables with no paragraph
-// between, table rows across cuts, pages beginning inside paragraphs,
-// changing page styles, headers and footers
-// per page style, first-page headers, numbered lists, notes, frames and
-// pictures, a picture across a page boundary, word art, a blank last page,
-// tracked changes, columns, a template, manual line breaks across pages, a
-// table that fills its page): every part it reports written holds, page for
-// page, what the office's own PDF export shows on the source's pages it
-// names (the header a page's own position calls for; rows moved across a
-// cut run on as one text over the parts), nothing of the other pages even
-// hidden, and every part it cannot make right fails with its reason and
-// leaves nothing.
+// between, table rows across cuts, wide ones
+// with a note and a picture too, pages beginning inside paragraphs, changing
+// page styles, headers and footers per page style, first-page headers,
+// numbered lists, notes, frames and pictures, a picture across a page
+// boundary, word art, a blank last page, tracked changes, columns, a
+// template, manual line breaks across pages, a table that fills its page):
+// every part it reports written holds, page for page, what the office's
+// own PDF export shows on the source's pages it names (the header a page's
+// own position calls for; rows moved across a cut run on as one text over
+// the parts), nothing of the other pages even hidden, and every part it
+// cannot make right fails with its reason and leaves nothing.
 
 #include "wordtestsupport.h"
 
@@ -100,6 +100,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("table rows across cuts") << "tallRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, odt") << "tallRows" << "odt" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, word 97") << "tallRows" << "doc" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("wide table rows with a note and a picture across cuts") << "wideRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("wide table rows across cuts, runs of 2, word 97") << "wideRows" << "doc" << int(Runs) << 2 << QString() << -1 << true;
+    QTest::newRow("pages all inside a row begun before them") << "longRow" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString() << -1 << false;
     QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString() << -1 << false;
     QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString() << -1 << false;
@@ -251,6 +254,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
             // A failed part says why and leaves nothing behind.
             QVERIFY2(!match.captured(6).isEmpty(), qPrintable(m));
             QVERIFY2(!QFile::exists(match.captured(2)), qPrintable(m));
+            // Pages that went whole with a row name the part that holds it.
+            if (kind == QLatin1String("longRow"))
+                QVERIFY2(first > 1 && m.contains(QStringLiteral("所含的页都在从第1页开始的一个表格行之内，此行已整行写入") + written.value(0)), qPrintable(m));
             continue;
         }
         QList<int> pages;
@@ -276,6 +282,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     names.sort();
     QCOMPARE(outFiles(), names);
 
+    // Rows that run over a cut go whole into the part where they begin.
+    const bool movesRows = kind == QLatin1String("tallRows") || kind == QLatin1String("wideRows") || kind == QLatin1String("longRow");
     QList<QList<int>> images;
     const QList<QStringList> parts = pdfPageTexts(written, &images);
     QString allParts, allSource;
@@ -292,7 +300,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         // ones the page's own position calls for.
         for (int p = 0; p < got.size(); ++p)
             QVERIFY2(sourceFurniture.contains(furnitureOf(got.at(p))), qPrintable(written.at(i) + QStringLiteral(": ") + got.at(p)));
-        if (kind == QLatin1String("tallRows")) {
+        if (movesRows) {
             // Rows that run over a cut go whole into one part: checked as
             // one text across the parts below.
             continue;
@@ -313,10 +321,35 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
                 QVERIFY2(!holds(stored, paragraph), qPrintable(written.at(i) + QStringLiteral(" holds ") + paragraph));
         }
     }
-    if (kind == QLatin1String("tallRows")) {
+    if (movesRows) {
         for (const QString &page : sourcePages)
             allSource += bodyOf(page);
-        QCOMPARE(allParts, allSource);
+        // A note shows at the foot of its citation's page, wherever its row
+        // puts that: once, in the part that holds the row. The short cells
+        // beside a tall one read in the order of the lines they stand in.
+        const QRegularExpression aside(QStringLiteral("1WIDENOTE|[BCD]CELL\\d+"));
+        const auto asideOf = [&aside](QString &text) {
+            QStringList found;
+            auto it = aside.globalMatch(text);
+            while (it.hasNext())
+                found << it.next().captured(0);
+            found.sort();
+            text.remove(aside);
+            return found;
+        };
+        QCOMPARE(asideOf(allParts), asideOf(allSource));
+        int sourcePictures = 0, partPictures = 0;
+        for (const int n : sourceImages.value(0))
+            sourcePictures += n;
+        for (const QList<int> &part : images) {
+            for (const int n : part)
+                partPictures += n;
+        }
+        QCOMPARE(partPictures, sourcePictures);
+        int same = 0;
+        while (same < allParts.size() && same < allSource.size() && allParts.at(same) == allSource.at(same))
+            ++same;
+        QVERIFY2(allParts == allSource, qPrintable(QStringLiteral("from %1: %2 / %3").arg(same).arg(allParts.mid(same, 160), allSource.mid(same, 160))));
     }
     qInfo("%s: %d of %d parts written right", qPrintable(kind), int(written.size()), int(msgs.size()));
 }

@@ -352,6 +352,39 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
                               "table:number-columns-repeated=\"2\"/>%1</table:table><text:p>AFTER</text:p>")
                    .arg(rows);
+    } else if (name == QLatin1String("wideRows")) {
+        // Rows of four columns that run over pages, one tall cell each; a
+        // note cited, and pictures anchored, late in rows, on the pages the
+        // rows run on to: they go with their rows.
+        const QString picture = smallPicture();
+        QString rows;
+        for (int i = 1; i <= 8; ++i) {
+            QString extra = QStringLiteral("<draw:frame draw:name=\"I%1\" text:anchor-type=\"paragraph\" svg:width=\"1cm\" svg:height=\"1cm\">"
+                                           "<draw:image><office:binary-data>%2</office:binary-data></draw:image></draw:frame>").arg(i).arg(picture);
+            if (i == 2)
+                extra += QStringLiteral("<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
+                                        "</text:note-citation><text:note-body><text:p>WIDENOTE</text:p></text:note-body></text:note>");
+            rows += QStringLiteral("<table:table-row><table:table-cell><text:p>ROW%1 %2</text:p><text:p>%3</text:p><text:p>%4END%1</text:p>"
+                                   "</table:table-cell><table:table-cell><text:p>BCELL%1</text:p></table:table-cell><table:table-cell>"
+                                   "<text:p>CCELL%1</text:p></table:table-cell><table:table-cell><text:p>DCELL%1</text:p></table:table-cell>"
+                                   "</table:table-row>")
+                        .arg(i)
+                        .arg(filler(i).left(240), filler(20 + i).left(240), extra);
+        }
+        body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
+                              "table:number-columns-repeated=\"4\"/>%1</table:table><text:p>AFTER</text:p>")
+                   .arg(rows);
+    } else if (name == QLatin1String("longRow")) {
+        // One row that runs over three pages: the pages after its first lie
+        // all inside it.
+        QString cell;
+        for (int i = 1; i <= 16; ++i)
+            cell += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+        body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
+                              "table:number-columns-repeated=\"2\"/><table:table-row><table:table-cell>%1</table:table-cell>"
+                              "<table:table-cell><text:p>SIDE</text:p></table:table-cell></table:table-row></table:table>"
+                              "<text:p>AFTER %2</text:p>")
+                   .arg(cell, filler(30));
     } else if (name == QLatin1String("fileName")) {
         // A field in the body that shows the file's name: a part shows its
         // own.

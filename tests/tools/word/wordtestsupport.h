@@ -56,8 +56,11 @@ QString flatDocumentWithLongTable(int rows);
 /// "pictureAcross" (a picture anchored to a paragraph that runs over two
 /// page boundaries), "tracked" (tracked insertions and deletions on every
 /// page, changes being recorded), "tallRows" (a table whose rows of half a
-/// page run over page boundaries), "touchingTables" (tables that follow
-/// one another with no paragraph between, over several pages).
+/// page run over page boundaries), "wideRows" (the same in four columns,
+/// with a note and a picture late in a row that runs over a boundary),
+/// "longRow" (a table row that runs over three pages), "touchingTables"
+/// (tables that follow one another with no paragraph between, over several
+/// pages).
 QString flatHardCase(const QString &name);
 
 /// A flat ODT text of the given automatic styles, master pages (besides

@@ -11,10 +11,13 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
+#include <vector>
 
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
@@ -262,6 +265,46 @@ bool storeDocumentInPlace(OfficeSession &session, const css::uno::Reference<css:
         explainFailedSave(session, path, QFileInfo(path).size());
     }
     return false;
+}
+
+bool storeReadOnlyInPlace(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc, bool *readOnly)
+{
+    *readOnly = false;
+    const QString path = documentFile(session, doc);
+    if (path.isEmpty())
+        return false;
+    css::uno::Sequence<css::beans::PropertyValue> args;
+    session.call([&] {
+        css::uno::Reference<css::frame::XStorable> storable(doc, css::uno::UNO_QUERY_THROW);
+        *readOnly = storable->isReadonly();
+        // The store writes what the load read: the same filter and, for an
+        // encrypted file, the same key.
+        std::vector<css::beans::PropertyValue> kept;
+        for (const auto &arg : css::uno::Reference<css::frame::XModel>(doc, css::uno::UNO_QUERY_THROW)->getArgs()) {
+            if (arg.Name == "FilterName" || arg.Name == "EncryptionData")
+                kept.push_back(arg);
+        }
+        kept.push_back(property("Overwrite", css::uno::Any(true)));
+        args = css::uno::Sequence<css::beans::PropertyValue>(kept.data(), static_cast<sal_Int32>(kept.size()));
+    });
+    if (!*readOnly)
+        return false;
+    // The office reads the loaded file on while it writes: the new file is
+    // written beside it and replaces it only once whole.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString written = QDir(folder).filePath(QStringLiteral(".saving-") + QFileInfo(path).fileName());
+    const QStringList tempsBefore = officeTempFiles(folder);
+    session.setFileFailure(QString());
+    const bool stored = session.call([&] {
+        css::uno::Reference<css::frame::XStorable>(doc, css::uno::UNO_QUERY_THROW)->storeToURL(fileUrl(written), args);
+    });
+    if (!stored || !QFileInfo(written).isFile() || ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(written);
+        removeNewOfficeTempFiles(folder, tempsBefore);
+        explainFailedSave(session, path, QFileInfo(path).size());
+        return false;
+    }
+    return true;
 }
 
 bool closeTrackedDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc)

@@ -177,6 +177,12 @@ bool storeDocument(OfficeSession &session, const css::uno::Reference<css::uno::X
 /// The output filter that the extension of path names; empty for none.
 QString storeFilterFor(const QString &path, OfficeKind kind);
 bool storeDocumentInPlace(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc);
+/// Writes a document the office holds read-only (a .docx protected against
+/// changes opens so whatever the load asked) back to its own file, in the
+/// filter and with the encryption it was loaded with. readOnly tells whether
+/// the office holds it so; false when it does not or the write fails (the
+/// file is then as it was).
+bool storeReadOnlyInPlace(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc, bool *readOnly);
 bool closeTrackedDocument(OfficeSession &session, const css::uno::Reference<css::uno::XInterface> &doc);
 
 /// Access to the UNO side of the public wrappers, which befriend it.

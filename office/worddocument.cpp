@@ -44,6 +44,15 @@ bool WordDocument::save()
         }
     });
     const QString wanted = path.isEmpty() ? QString() : storeFilterFor(path, OfficeKind::Writer);
+    // A .docx protected against changes loads read-only, and the office
+    // refuses to store it in place; written anew it keeps its protection.
+    bool readOnly = false;
+    if (storeReadOnlyInPlace(*d->session, d->doc, &readOnly))
+        return true;
+    if (readOnly) {
+        explainRefusedSave(*d->session, path);
+        return false;
+    }
     if (wanted.isEmpty() || wanted == loadedFilter) {
         if (storeDocumentInPlace(*d->session, d->doc))
             return true;

@@ -117,6 +117,29 @@ bool WordSelection::deleteText()
     });
 }
 
+namespace {
+
+// Removes the last paragraph of a text whole; false where the office
+// refuses.
+bool removeLastParagraph(const css::uno::Reference<css::text::XText> &text)
+{
+    const auto end = text->createTextCursorByRange(text->getEnd());
+    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(end, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    css::uno::Reference<css::lang::XComponent> last;
+    while (elements->hasMoreElements())
+        last.set(elements->nextElement(), css::uno::UNO_QUERY);
+    if (!last.is() || css::uno::Reference<css::text::XTextTable>(last, css::uno::UNO_QUERY).is())
+        return false;
+    try {
+        last->dispose();
+    } catch (const css::uno::RuntimeException &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool WordSelection::insertBreak(int type)
 {
     if (!d || type != wdSectionBreakContinuous)
@@ -139,6 +162,7 @@ bool WordSelection::insertBreak(int type)
             return;
         if (!at->goLeft(1, false))
             return;
+        const bool emptyBefore = paragraph->isStartOfParagraph();
         at->gotoEnd(true);
         // After a table the paragraph must stay (the text ends with one);
         // the step back then jumps over the table, which must not go.
@@ -146,6 +170,13 @@ bool WordSelection::insertBreak(int type)
         while (spanned->hasMoreElements()) {
             if (css::uno::Reference<css::text::XTextTable>(spanned->nextElement(), css::uno::UNO_QUERY).is())
                 return;
+        }
+        // Joined into an empty paragraph before it, the office would remove
+        // that one and keep the last, with the places marked in the one
+        // removed (a cut still to make) and its page break: the last goes.
+        if (emptyBefore && removeLastParagraph(text)) {
+            d->cursor->gotoRange(text->getEnd(), false);
+            return;
         }
         at->setString(rtl::OUString());
         d->cursor->gotoRange(at->getStart(), false);

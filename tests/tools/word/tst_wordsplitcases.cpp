@@ -15,6 +15,7 @@
 #include "wordtestsupport.h"
 
 #include "office/officetestsupport.h"
+#include "office/ooxmlpackage.h"
 #include "support/jobdriver.h"
 
 #include "task/taskmetatypes.h"
@@ -127,6 +128,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString() << -1 << false;
     QTest::newRow("numbered, bulleted and roman lists, page by page, word 97") << "numbered" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page") << "blankEnd" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("two blank last pages") << "blankPages" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("manual line breaks across pages") << "lineBreaks" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("manual line breaks across pages, word 97") << "lineBreaks" << "doc" << int(Runs) << 1 << QString() << -1 << true;
@@ -144,6 +146,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("a taller first-page header, word 97") << "tallFirstHeader" << "doc" << int(List) << 1 << QStringLiteral("3-4") << -1 << true;
     QTest::newRow("signs of a symbol font") << "symbolSigns" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << false;
+    // Word's protection against changes makes the office hold the file
+    // read-only; each part keeps the protection.
+    QTest::newRow("a .docx protected against changes") << "readOnly:headers" << "docx" << int(Runs) << 2 << QString() << -1 << true;
 }
 
 namespace {
@@ -206,12 +211,25 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     QFETCH(QString, list);
     QFETCH(int, changes);
     QFETCH(bool, allWritten);
+    const bool readOnly = kind.startsWith(QLatin1String("readOnly:"));
+    if (readOnly)
+        kind = kind.mid(kind.indexOf(QLatin1Char(':')) + 1);
     const QString source = m_dir->filePath(kind + QStringLiteral(".") + suffix);
     QString error;
     const QString xml = kind == QLatin1String("table") ? flatDocumentWithLongTable(120) : flatHardCase(kind);
     WordFixture fixture{source, {}, QString(), xml};
     fixture.showChanges = changes;
     QVERIFY2(makeWordDocuments({fixture}, &error), qPrintable(error));
+    const QByteArray protection = "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"1\"/>";
+    if (readOnly) {
+        OoxmlPackage package;
+        QVERIFY2(package.read(source, &error), qPrintable(error));
+        QByteArray settings = package.part("word/settings.xml");
+        const int at = settings.indexOf("</w:settings>");
+        QVERIFY(at > 0);
+        package.replace("word/settings.xml", settings.insert(at, protection));
+        QVERIFY2(package.write(source, &error), qPrintable(error));
+    }
     // A page-number field counts the part's own pages, a file-name field
     // shows the part's own name.
     const auto numbersOff = [](QStringList pages) {
@@ -312,6 +330,10 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
                      qPrintable(QStringLiteral("%1 page %2: %3 / %4").arg(written.at(i)).arg(p + 1).arg(got.at(p), sourcePages.value(from - 1))));
             QVERIFY2(images.at(i).value(p) == sourceImages.value(0).value(from - 1),
                      qPrintable(QStringLiteral("%1 page %2: pictures").arg(written.at(i)).arg(p + 1)));
+        }
+        if (readOnly) {
+            const QByteArray settings = zipEntry(written.at(i), QStringLiteral("word/settings.xml"));
+            QVERIFY2(settings.contains("w:documentProtection w:edit=\"readOnly\" w:enforcement=\"1\""), settings.constData());
         }
         // Nothing of the pages a part does not keep stays in it, hidden or not.
         const QByteArray stored = storedText(written.at(i));

@@ -1182,6 +1182,7 @@ WordPage WordPageModel::page(int page, bool *ok) const
             span = textBetween(d->cursor, bodyText, from, to);
         const rtl::OUString body = repeatedHeading(bodyText, start) + span;
         const rtl::OUString labels = labelsBetween(start, end);
+        result.labelsWhole = isWordBodyText(start->getText()) && isWordBodyText(end->getText());
         // Headers and footers as the page shows them: the first page of a
         // run of one page style can have its own, even pages the left ones.
         bool firstOfRun = page == 1;

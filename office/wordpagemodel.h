@@ -16,6 +16,9 @@ struct WordPage
     QString look;   // its page style's size and margins
     QString body;   // body text, tables cell by cell, notes left out
     QString labels; // list labels of the paragraphs that begin on it
+    /// Whether the page begins and ends in the body text, so labels holds
+    /// every paragraph of the body on it (not only a table cell's).
+    bool labelsWhole = false;
     QString notes;  // footnotes and endnotes whose citation stands on it
     QString header; // the header and footer its style shows there, with a
     QString footer; // mark for each page-number, date and file-name field

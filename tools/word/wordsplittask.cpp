@@ -240,6 +240,12 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
         }
     }
     qInfo().noquote() << QStringLiteral("读取源文档各页。") << m_sourcePages.size();
+    QSet<qint32> withoutLabels;
+    for (auto it = m_sourcePages.cbegin(); it != m_sourcePages.cend(); ++it) {
+        if (it->labelsWhole && it->labels.isEmpty())
+            withoutLabels.insert(it.key() + 1);
+    }
+    worker.setPagesWithoutLabels(withoutLabels);
     for (const PagePart &part : *parts) {
         MovedCuts moved;
         if (readMovedCuts(model, part, &moved))

@@ -335,9 +335,22 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     }
     // A list whose first items go with a cut would count from 1 again: each
     // run of kept pages after a cut notes the numbers its lists show.
+    // Reading them goes paragraph by paragraph; a run whose pages, and the
+    // ones beside it (where a cut may move to a row's end, or an item begin
+    // that runs on into the run), show no label has none to note.
+    const QList<WordPageGap> gaps = droppedPages(n, pages);
+    const auto withoutLabels = [&](int i) {
+        const qint32 from = gaps.value(i).last;
+        const qint32 to = i + 1 < gaps.size() ? gaps.value(i + 1).first : n;
+        for (qint32 p = qMax(1, from); p <= qMin(n, to); ++p) {
+            if (!m_pagesWithoutLabels.contains(p))
+                return false;
+        }
+        return true;
+    };
     WordListNumbers numbers;
     for (int i = 0; i < cuts.size(); ++i) {
-        if (cuts[i].to.isNull())
+        if (cuts[i].to.isNull() || withoutLabels(i))
             continue;
         const WordPosition runEnd = i + 1 < cuts.size() ? cuts[i + 1].from : WordPosition();
         if (!numbers.note(selection, cuts[i].to, runEnd))

@@ -8,6 +8,7 @@
 #include "task/outputpath.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 /// The Word jobs' office instance and the three objects it holds, released
@@ -58,6 +59,10 @@ public:
     /// in the system's words (a full disk, no access, a read-only file);
     /// empty when none was given.
     QString saveFailure() const { return m_saveFailure; }
+    /// The pages (from 1) of the document in hand that show no list label
+    /// anywhere in their body: a run of kept pages among them, with the
+    /// pages beside it, has no numbers for keepPages to carry over a cut.
+    void setPagesWithoutLabels(const QSet<qint32> &pages) { m_pagesWithoutLabels = pages; }
     /// Why the last keepPages failed, in the user's words: the layer's
     /// reason, else the step of the cut that did not go through.
     QString cutFailure() const;
@@ -123,5 +128,6 @@ private:
     QString m_saveFailure;
     QString m_cutStep;
     QString m_cutReason; // a plain reason for the user, before the office's text
+    QSet<qint32> m_pagesWithoutLabels;
     bool m_ended = false;
 };

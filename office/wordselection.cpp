@@ -119,10 +119,12 @@ bool WordSelection::deleteText()
 
 namespace {
 
-// Removes the last paragraph of a text whole; false where the office
-// refuses.
-bool removeLastParagraph(const css::uno::Reference<css::text::XText> &text)
+// Removes the last paragraph of a text whole, the one before it ending at
+// before; false where the office refuses (it may do so without a word: the
+// last paragraph of a section stays).
+bool removeLastParagraph(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &before)
 {
+    const auto kept = text->createTextCursorByRange(before);
     const auto end = text->createTextCursorByRange(text->getEnd());
     const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(end, css::uno::UNO_QUERY_THROW)->createEnumeration();
     css::uno::Reference<css::lang::XComponent> last;
@@ -135,7 +137,8 @@ bool removeLastParagraph(const css::uno::Reference<css::text::XText> &text)
     } catch (const css::uno::RuntimeException &) {
         return false;
     }
-    return true;
+    css::uno::Reference<css::text::XTextRangeCompare> compare(text, css::uno::UNO_QUERY_THROW);
+    return compare->compareRegionEnds(css::uno::Reference<css::text::XTextRange>(kept.get()), text->getEnd()) == 0;
 }
 
 } // namespace
@@ -174,7 +177,7 @@ bool WordSelection::insertBreak(int type)
         // Joined into an empty paragraph before it, the office would remove
         // that one and keep the last, with the places marked in the one
         // removed (a cut still to make) and its page break: the last goes.
-        if (emptyBefore && removeLastParagraph(text)) {
+        if (emptyBefore && removeLastParagraph(text, at->getStart())) {
             d->cursor->gotoRange(text->getEnd(), false);
             return;
         }

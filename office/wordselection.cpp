@@ -134,11 +134,12 @@ bool removeLastParagraph(const css::uno::Reference<css::text::XText> &text, cons
         return false;
     try {
         last->dispose();
-    } catch (const css::uno::RuntimeException &) {
+        css::uno::Reference<css::text::XTextRangeCompare> compare(text, css::uno::UNO_QUERY_THROW);
+        return compare->compareRegionEnds(css::uno::Reference<css::text::XTextRange>(kept.get()), text->getEnd()) == 0;
+    } catch (const css::uno::Exception &) {
+        // refused, or the paragraph before went instead: the join decides
         return false;
     }
-    css::uno::Reference<css::text::XTextRangeCompare> compare(text, css::uno::UNO_QUERY_THROW);
-    return compare->compareRegionEnds(css::uno::Reference<css::text::XTextRange>(kept.get()), text->getEnd()) == 0;
 }
 
 } // namespace

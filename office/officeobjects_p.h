@@ -55,6 +55,7 @@ struct ExcelRangeData : ExcelWorksheetData
 
 struct WordDocumentData : OfficeDocumentData<css::text::XTextDocument>
 {
+    bool openedReadOnly = false; // the load asked for it: never written back
 };
 
 struct WordSelectionData : WordDocumentData

@@ -44,10 +44,11 @@ bool WordDocument::save()
         }
     });
     const QString wanted = path.isEmpty() ? QString() : storeFilterFor(path, OfficeKind::Writer);
-    // A .docx protected against changes loads read-only, and the office
-    // refuses to store it in place; written anew it keeps its protection.
+    // A .docx protected against changes loads read-only though asked
+    // otherwise, and the office refuses to store it in place; written anew
+    // it keeps its protection. One opened read-only is never written.
     bool readOnly = false;
-    if (storeReadOnlyInPlace(*d->session, d->doc, &readOnly))
+    if (!d->openedReadOnly && storeReadOnlyInPlace(*d->session, d->doc, &readOnly))
         return true;
     if (readOnly) {
         explainRefusedSave(*d->session, path);

@@ -28,7 +28,10 @@ WordDocument WordDocuments::open(const QString &fileName, const QString &passwor
     if (!d)
         return WordDocument();
     const auto doc = openDocumentFile(*d->session, fileName, password, OfficeKind::Writer, readOnly);
-    return OfficeObjects::document<WordDocument>(d->session, doc);
+    WordDocument opened = OfficeObjects::document<WordDocument>(d->session, doc);
+    if (const auto data = OfficeObjects::data(opened))
+        data->openedReadOnly = readOnly;
+    return opened;
 }
 
 bool WordDocuments::close()

@@ -198,6 +198,9 @@ QString WordSplitTask::insideRowReason(qint32 rowStart) const
             continue;
         if (m_written.contains(other.number))
             return inside + QStringLiteral("此行已整行写入%1").arg(m_written.value(other.number));
+        // That part failed: the row, and with it these pages, is in no file.
+        if (m_begun.contains(other.number))
+            return inside + QStringLiteral("此行整行归入含第%1页的部分，而那一部分未能写成").arg(rowStart);
         return inside + QStringLiteral("此行整行归入含第%1页的部分").arg(rowStart);
     }
     return inside + QStringLiteral("此行整行归入第%1页，请把第%1页一并提取").arg(rowStart);
@@ -209,6 +212,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     m_movedCuts.clear();
     m_parts.clear();
     m_written.clear();
+    m_begun.clear();
     // The office opens by path: a pipe or a device would hold it.
     const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
     if (!notAFile.isEmpty()) {
@@ -279,6 +283,7 @@ void WordSplitTask::splitWholePages(PageWay way, qint32 count)
 
 void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
 {
+    m_begun.insert(part.number);
     const QString name = pagePartName(m_path, m_width, part.number, part.firstPage(), part.lastPage());
     const QString out = pagePartPath(cfg.SavePath, name);
     if (out.isEmpty()) {

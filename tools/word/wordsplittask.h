@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 /// The Word split: each document of "splitFiles" gives parts in the output
@@ -101,6 +102,7 @@ private:
     QHash<qint32, MovedCuts> m_movedCuts;   // by part number
     QList<PagePart> m_parts;                // the current document's plan
     QHash<qint32, QString> m_written;       // paths of its parts written, by number
+    QSet<qint32> m_begun;                   // numbers of its parts begun, written or not
     /// Why a part whose pages all lie inside a row that begins on an
     /// earlier page is not written, naming where that row went.
     QString insideRowReason(qint32 rowStart) const;

@@ -1779,3 +1779,81 @@ int WordPageModel::unshownSymbols() const
     });
     return count;
 }
+
+QList<int> WordPageModel::pageEndHeights() const
+{
+    QList<int> heights;
+    if (!d)
+        return heights;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        const auto start = d->cursor->getStart();
+        pager->jumpToLastPage();
+        const int last = pager->getPage();
+        QList<int> read;
+        for (int page = 1; page <= last; ++page) {
+            // A page the layout puts in for a right or left start holds no
+            // text: the view cannot go there.
+            if (!jumpToWordPage(d->cursor, page)) {
+                read << -1;
+                continue;
+            }
+            pager->jumpToEndOfPage();
+            read << d->cursor->getPosition().Y;
+        }
+        d->cursor->gotoRange(start, false);
+        heights = read;
+    });
+    return heights;
+}
+
+namespace {
+
+// What an empty paragraph's own mark is drawn in, and so how high it is.
+const char *const markFormatting[] = {"CharHeight", "CharHeightAsian", "CharHeightComplex", "CharWeight", "CharWeightAsian",
+                                      "CharWeightComplex", "CharPosture", "CharPostureAsian", "CharPostureComplex", "CharFontName",
+                                      "CharFontNameAsian", "CharFontNameComplex", "CharEscapement", "CharEscapementHeight",
+                                      "CharHidden", "CharCaseMap", "CharUnderline", "CharStrikeout"};
+
+void ownMarkFormatting(const css::uno::Reference<css::text::XText> &text)
+{
+    const auto en = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    while (en->hasMoreElements()) {
+        const css::uno::Any element = en->nextElement();
+        css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
+        if (table.is()) {
+            for (const auto &name : table->getCellNames()) {
+                css::uno::Reference<css::text::XText> cell(table->getCellByName(name), css::uno::UNO_QUERY);
+                if (cell.is())
+                    ownMarkFormatting(cell);
+            }
+            continue;
+        }
+        css::uno::Reference<css::text::XTextRange> para(element, css::uno::UNO_QUERY);
+        // Only an empty one: set on a paragraph with text, the formatting
+        // would go over all its text.
+        css::uno::Reference<css::beans::XPropertySet> props(para, css::uno::UNO_QUERY);
+        if (!para.is() || !props.is() || !para->getString().isEmpty())
+            continue;
+        for (const char *name : markFormatting) {
+            const rtl::OUString key = rtl::OUString::createFromAscii(name);
+            try {
+                props->setPropertyValue(key, props->getPropertyValue(key));
+            } catch (const css::uno::RuntimeException &) {
+                throw;
+            } catch (const css::uno::Exception &) {
+                // a property this paragraph does not have
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool WordPageModel::keepEmptyParagraphsFormatting()
+{
+    if (!d)
+        return false;
+    return d->session->call([&] { ownMarkFormatting(d->doc->getText()); });
+}

@@ -72,6 +72,12 @@ private:
     /// Why a part came out with more pages than planned, as the end of the
     /// reason; empty when it is not known.
     QString pageCountCause(const WordPageModel &model, qint32 pages, qint32 planned);
+    /// Whether the office, saving the whole document in its own format with
+    /// nothing cut, already lays its pages out otherwise: then a part runs
+    /// over or short of its pages whatever the cut does. The end of a
+    /// reason naming the first page laid out otherwise, or empty; found
+    /// once per document, with a copy in a private folder beside path.
+    QString wholeSaveChange(WordWorker &worker, const QString &beside);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);
@@ -81,6 +87,8 @@ private:
     qint32 m_pages = 0;   // its page count
     qint32 m_width = 1;   // digits of the page count
     QString m_unsteady;   // why its pages cannot be told apart; empty: they can
+    bool m_wholeSaveKnown = false; // whether wholeSaveChange looked already
+    QString m_wholeSaveChange;     // what it found
     QString m_rowFailure; // the first failure of the current row
     /// What a part whose cut moved to the end of a table row must hold.
     struct MovedCuts

@@ -62,6 +62,17 @@ struct WordSelectionData : WordDocumentData
     css::uno::Reference<css::text::XTextViewCursor> cursor;
 };
 
+/// A paragraph or a table of a text; a table also by its name, since the
+/// office hands out another object for the same table.
+struct WordTextElement
+{
+    css::uno::Reference<css::uno::XInterface> element;
+    bool table = false;
+    rtl::OUString name; // a table's
+};
+/// The paragraphs and tables of a text, in order.
+std::vector<WordTextElement> wordTextElements(const css::uno::Reference<css::text::XText> &text);
+
 /// What the page model found where on the layout, read once per document:
 /// the drawn objects and the notes, each by the page it stands on.
 struct WordPageModelData : WordSelectionData
@@ -93,13 +104,7 @@ struct WordPageModelData : WordSelectionData
     std::map<int, QString> pageStyles;
     std::map<QString, StyleFrame> styleFrames;
     QStringList referenceTexts; // what cross-reference fields show
-    struct BodyElement
-    {
-        css::uno::Reference<css::uno::XInterface> element;
-        bool table = false;
-        rtl::OUString name; // a table's
-    };
-    std::vector<BodyElement> bodyElements; // the body's paragraphs and tables
+    std::vector<WordTextElement> bodyElements; // the body's paragraphs and tables
     // Fields that show a bookmark's or a reference mark's text, with what
     // they showed before a cut.
     std::vector<std::pair<css::uno::Reference<css::text::XTextField>, rtl::OUString>> references;

@@ -104,6 +104,22 @@ bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
     return info.is() && info->getImplementationName() == "SwXBodyText";
 }
 
+std::vector<WordTextElement> wordTextElements(const css::uno::Reference<css::text::XText> &text)
+{
+    std::vector<WordTextElement> elements;
+    const auto all = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    while (all->hasMoreElements()) {
+        WordTextElement element;
+        element.element.set(all->nextElement(), css::uno::UNO_QUERY);
+        css::uno::Reference<css::container::XNamed> table(element.element, css::uno::UNO_QUERY);
+        element.table = css::uno::Reference<css::text::XTextTable>(element.element, css::uno::UNO_QUERY).is() && table.is();
+        if (element.table)
+            element.name = table->getName();
+        elements.push_back(element);
+    }
+    return elements;
+}
+
 bool jumpToWordPage(const css::uno::Reference<css::text::XTextViewCursor> &view, int page)
 {
     css::uno::Reference<css::text::XPageCursor> pager(view, css::uno::UNO_QUERY_THROW);
@@ -232,21 +248,16 @@ rtl::OUString rowsText(const TableRow &place, sal_Int32 first, sal_Int32 last)
 css::uno::Reference<css::text::XTextRange> besideTable(const css::uno::Reference<css::text::XText> &body,
                                                        const css::uno::Reference<css::text::XTextTable> &table, bool after)
 {
-    const css::uno::Reference<css::uno::XInterface> wanted(table, css::uno::UNO_QUERY);
-    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
-    css::uno::Reference<css::uno::XInterface> previous;
-    while (elements->hasMoreElements()) {
-        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
-        if (element == wanted) {
-            const css::uno::Reference<css::uno::XInterface> beside = after && elements->hasMoreElements()
-                ? css::uno::Reference<css::uno::XInterface>(elements->nextElement(), css::uno::UNO_QUERY)
-                : (after ? nullptr : previous);
-            if (!beside.is() || css::uno::Reference<css::text::XTextTable>(beside, css::uno::UNO_QUERY).is())
-                return nullptr;
-            const css::uno::Reference<css::text::XTextRange> range(beside, css::uno::UNO_QUERY_THROW);
-            return after ? range->getStart() : range->getEnd();
-        }
-        previous = element;
+    const rtl::OUString wanted = css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName();
+    const auto elements = wordTextElements(body);
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (!elements[i].table || elements[i].name != wanted)
+            continue;
+        const size_t beside = after ? i + 1 : i - 1;
+        if ((after && beside >= elements.size()) || (!after && i == 0) || elements[beside].table)
+            return nullptr;
+        const css::uno::Reference<css::text::XTextRange> range(elements[beside].element, css::uno::UNO_QUERY_THROW);
+        return after ? range->getStart() : range->getEnd();
     }
     return nullptr;
 }
@@ -808,28 +819,26 @@ BodyRow bodyRowOf(const css::uno::Reference<css::text::XText> &body, const css::
 
 // Where the row after the given one begins: its first cell, or, after the
 // table's last row, what follows the table in the body.
-css::uno::Reference<css::text::XTextRange> startAfterRow(const css::uno::Reference<css::text::XText> &body, const BodyRow &row)
+css::uno::Reference<css::text::XTextRange> startAfterRow(const css::uno::Reference<css::text::XText> &body,
+                                                         const std::vector<WordTextElement> &elements, const BodyRow &row)
 {
     const auto names = row.table->getCellNames();
     for (const auto &name : names) {
         if (rowOfCell(name, nullptr) == row.row + 1)
             return css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getStart();
     }
-    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
-    bool after = false;
-    while (elements->hasMoreElements()) {
-        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
-        if (!after) {
-            after = element == css::uno::Reference<css::uno::XInterface>(row.table, css::uno::UNO_QUERY);
+    const rtl::OUString name = css::uno::Reference<css::container::XNamed>(row.table, css::uno::UNO_QUERY_THROW)->getName();
+    for (size_t i = 0; i + 1 < elements.size(); ++i) {
+        if (!elements[i].table || elements[i].name != name)
             continue;
-        }
-        css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
-        if (table.is()) {
+        const auto &next = elements[i + 1];
+        if (next.table) {
+            const css::uno::Reference<css::text::XTextTable> table(next.element, css::uno::UNO_QUERY_THROW);
             const auto cells = table->getCellNames();
             if (cells.hasElements())
                 return css::uno::Reference<css::text::XText>(table->getCellByName(cells[0]), css::uno::UNO_QUERY_THROW)->getStart();
         }
-        return css::uno::Reference<css::text::XTextRange>(element, css::uno::UNO_QUERY_THROW)->getStart();
+        return css::uno::Reference<css::text::XTextRange>(next.element, css::uno::UNO_QUERY_THROW)->getStart();
     }
     return body->getEnd();
 }
@@ -848,21 +857,23 @@ rtl::OUString repeatedHeading(const css::uno::Reference<css::text::XText> &body,
     return rowsText(table, 0, heading - 1);
 }
 
-// The body's paragraphs and tables in order, read once per layout.
-const std::vector<WordPageModelData::BodyElement> &bodyElements(WordPageModelData &d, const css::uno::Reference<css::text::XText> &body)
+// After the model's own edit: what it read of the document before is read
+// again when next asked.
+void forgetReads(WordPageModelData &d)
 {
-    if (!d.bodyElements.empty())
-        return d.bodyElements;
-    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
-    while (elements->hasMoreElements()) {
-        WordPageModelData::BodyElement element;
-        element.element.set(elements->nextElement(), css::uno::UNO_QUERY);
-        css::uno::Reference<css::container::XNamed> table(element.element, css::uno::UNO_QUERY);
-        element.table = css::uno::Reference<css::text::XTextTable>(element.element, css::uno::UNO_QUERY).is() && table.is();
-        if (element.table)
-            element.name = table->getName();
-        d.bodyElements.push_back(element);
-    }
+    d.settled = false;
+    d.indexed = false;
+    d.lastBodyPage = 0;
+    d.pageStyles.clear();
+    d.styleFrames.clear();
+    d.bodyElements.clear();
+}
+
+// The body's paragraphs and tables in order, read once per layout.
+const std::vector<WordTextElement> &bodyElements(WordPageModelData &d, const css::uno::Reference<css::text::XText> &body)
+{
+    if (d.bodyElements.empty())
+        d.bodyElements = wordTextElements(body);
     return d.bodyElements;
 }
 
@@ -1339,16 +1350,13 @@ WordPosition WordPageModel::cutPlace(int page) const
             return;
         const auto body = d->doc->getText();
         const BodyRow row = bodyRowOf(body, start);
-        place = row.table.is() && !row.opens ? startAfterRow(body, row) : start;
+        place = row.table.is() && !row.opens ? startAfterRow(body, bodyElements(*d, body), row) : start;
         // Before the first page: the text's own start, with any hidden
         // text before what the first page shows.
         if (page == 1 && isWordBodyText(start->getText())) {
-            const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
-            css::uno::Reference<css::text::XTextRange> first;
-            if (elements->hasMoreElements())
-                first.set(elements->nextElement(), css::uno::UNO_QUERY);
-            if (first.is() && !css::uno::Reference<css::text::XTextTable>(first, css::uno::UNO_QUERY).is())
-                place = first->getStart();
+            const auto &elements = bodyElements(*d, body);
+            if (!elements.empty() && !elements.front().table)
+                place = css::uno::Reference<css::text::XTextRange>(elements.front().element, css::uno::UNO_QUERY_THROW)->getStart();
         }
     });
     auto data = std::make_shared<WordPositionData>();
@@ -1410,15 +1418,13 @@ QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosit
             // The whole text, which may begin with a table (where the body
             // text's own start is not).
             rtl::OUStringBuffer all;
-            const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
-            while (elements->hasMoreElements()) {
-                const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+            for (const auto &element : bodyElements(*d, body)) {
                 TableRow whole;
-                whole.table.set(element, css::uno::UNO_QUERY);
+                whole.table.set(element.element, css::uno::UNO_QUERY);
                 if (whole.table.is())
                     all.append(rowsText(whole, 0, SAL_MAX_INT32));
                 else
-                    all.append(css::uno::Reference<css::text::XTextRange>(element, css::uno::UNO_QUERY_THROW)->getString());
+                    all.append(css::uno::Reference<css::text::XTextRange>(element.element, css::uno::UNO_QUERY_THROW)->getString());
             }
             text = fromOU(all.makeStringAndClear());
             return;
@@ -1448,25 +1454,28 @@ QString WordPageModel::labelsBetweenCuts(const WordPosition &from, const WordPos
         const auto b = end && end->anchor.is() ? end->anchor : nullptr;
         const BodyRow fromRow = a.is() ? bodyRowOf(body, a) : BodyRow();
         const BodyRow toRow = b.is() ? bodyRowOf(body, b) : BodyRow();
-        const css::uno::Reference<css::uno::XInterface> fromTable(fromRow.table, css::uno::UNO_QUERY);
-        const css::uno::Reference<css::uno::XInterface> toTable(toRow.table, css::uno::UNO_QUERY);
+        // By name: the office hands out another object for the same table.
+        const auto nameOf = [](const css::uno::Reference<css::text::XTextTable> &table) {
+            return table.is() ? css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName() : rtl::OUString();
+        };
+        const rtl::OUString fromTable = nameOf(fromRow.table);
+        const rtl::OUString toTable = nameOf(toRow.table);
         bool begun = !a.is();
         rtl::OUStringBuffer out;
-        const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
-        while (elements->hasMoreElements()) {
-            const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
-            if (toTable.is() && element == toTable)
+        for (const auto &each : bodyElements(*d, body)) {
+            if (each.table && !toTable.isEmpty() && each.name == toTable)
                 break;
-            if (fromTable.is() && element == fromTable) {
+            if (each.table && !fromTable.isEmpty() && each.name == fromTable) {
                 begun = true;
                 continue;
             }
-            if (css::uno::Reference<css::text::XTextTable>(element, css::uno::UNO_QUERY).is())
+            if (each.table)
                 continue;
+            const auto &element = each.element;
             const css::uno::Reference<css::text::XTextRange> paragraph(element, css::uno::UNO_QUERY_THROW);
-            if (b.is() && !toTable.is() && compare->compareRegionStarts(paragraph, b) <= 0)
+            if (b.is() && toTable.isEmpty() && compare->compareRegionStarts(paragraph, b) <= 0)
                 break;
-            if (!begun && !fromTable.is())
+            if (!begun && fromTable.isEmpty())
                 begun = compare->compareRegionStarts(paragraph, a) <= 0;
             if (!begun)
                 continue;
@@ -1597,8 +1606,7 @@ bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
     return d->session->call([&] {
         settleWordLayout(d->doc);
         indexObjects(*d);
-        d->indexed = false;
-        d->bodyElements.clear();
+        forgetReads(*d);
         // One anchored in a row of a table goes with the row, which the cut
         // keeps whole with the page where it begins; read before any goes.
         std::vector<int> pages;
@@ -1664,12 +1672,14 @@ bool WordPageModel::startPage(const WordPosition &place, const QString &pageStyl
             props->getPropertyValue("PageDescName") >>= current;
             if (fromOU(current) != pageStyle)
                 props->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
+            forgetReads(*d);
             return;
         }
         // A table's first row: the table opens the page.
         const TableRow row = tableRowOf(d->doc->getText(), at->anchor);
         if (row.table.is() && row.row == 0)
             css::uno::Reference<css::beans::XPropertySet>(row.table, css::uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
+        forgetReads(*d);
     });
 }
 
@@ -1795,6 +1805,7 @@ bool WordPageModel::keepReferenceTexts()
                 anchor->getText()->insertString(anchor, shown, true);
         }
         d->references.clear();
+        forgetReads(*d);
     });
 }
 
@@ -1844,6 +1855,7 @@ bool WordPageModel::shareFirstPageHeaders(const QString &pageStyle)
         css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
         css::uno::Reference<css::beans::XPropertySet> props(pageStyles->getByName(toOU(pageStyle)), css::uno::UNO_QUERY_THROW);
         props->setPropertyValue("FirstIsShared", css::uno::Any(true));
+        forgetReads(*d);
     });
 }
 

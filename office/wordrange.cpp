@@ -126,44 +126,22 @@ BodyPlace placeOf(const Reference<css::text::XText> &body, const Reference<css::
     return place;
 }
 
-// The paragraphs and tables of the body text, in order; a table by its name.
-struct BodyElement
-{
-    Reference<css::text::XTextContent> content;
-    rtl::OUString table;
-};
-
-std::vector<BodyElement> bodyElements(const Reference<css::text::XText> &body)
-{
-    std::vector<BodyElement> elements;
-    const auto all = Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
-    while (all->hasMoreElements()) {
-        BodyElement element;
-        all->nextElement() >>= element.content;
-        Reference<css::container::XNamed> table(element.content, UNO_QUERY);
-        if (Reference<css::text::XTextTable>(element.content, UNO_QUERY).is() && table.is())
-            element.table = table->getName();
-        elements.push_back(element);
-    }
-    return elements;
-}
-
-size_t indexOf(const std::vector<BodyElement> &elements, const rtl::OUString &table)
+size_t indexOf(const std::vector<WordTextElement> &elements, const rtl::OUString &table)
 {
     for (size_t i = 0; i < elements.size(); ++i) {
-        if (elements[i].table == table)
+        if (elements[i].table && elements[i].name == table)
             return i;
     }
     throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在表格内嵌的表格之中，无法在此分割")));
 }
 
 // The body paragraph next to a table, before or after it.
-Reference<css::text::XTextRange> paragraphBeside(const std::vector<BodyElement> &elements, size_t table, int step)
+Reference<css::text::XTextRange> paragraphBeside(const std::vector<WordTextElement> &elements, size_t table, int step)
 {
     const long at = long(table) + step;
-    if (at < 0 || at >= long(elements.size()) || !elements[size_t(at)].table.isEmpty())
+    if (at < 0 || at >= long(elements.size()) || elements[size_t(at)].table)
         return Reference<css::text::XTextRange>();
-    return Reference<css::text::XTextRange>(elements[size_t(at)].content, UNO_QUERY_THROW);
+    return Reference<css::text::XTextRange>(elements[size_t(at)].element, UNO_QUERY_THROW);
 }
 
 void removeRows(const Reference<css::text::XText> &body, const Reference<css::text::XTextTable> &table, sal_Int32 first,
@@ -253,8 +231,8 @@ bool WordRange::deleteText()
             // paragraph that must follow it: it must not make a page.
             Reference<css::text::XParagraphCursor> left(body->createTextCursorByRange(span->getStart()), UNO_QUERY_THROW);
             if (left->isStartOfParagraph() && left->isEndOfParagraph() && compare(body, span->getStart(), body->getEnd())) {
-                const auto elements = bodyElements(body);
-                if (elements.size() >= 2 && !elements[elements.size() - 2].table.isEmpty())
+                const auto elements = wordTextElements(body);
+                if (elements.size() >= 2 && elements[elements.size() - 2].table)
                     makeInconspicuous(span->getStart());
             }
             return;
@@ -271,7 +249,7 @@ bool WordRange::deleteText()
             removeRows(body, from.table, from.row, to.row - from.row);
             return;
         }
-        const auto elements = bodyElements(body);
+        const auto elements = wordTextElements(body);
         Reference<css::text::XTextRange> bodyFrom = d->start;
         Reference<css::text::XTextRange> bodyTo = d->end;
         size_t fromIndex = 0;
@@ -283,17 +261,17 @@ bool WordRange::deleteText()
         if (from.table.is()) {
             fromIndex = indexOf(elements, from.tableName);
             size_t next = fromIndex + 1;
-            while (next < elements.size() && !elements[next].table.isEmpty()
-                   && !(to.table.is() && elements[next].table == to.tableName))
-                between.push_back(elements[next++].content);
+            while (next < elements.size() && elements[next].table
+                   && !(to.table.is() && elements[next].name == to.tableName))
+                between.emplace_back(elements[next++].element, UNO_QUERY_THROW);
             bodyFrom = paragraphBeside(elements, next - 1, 1);
         }
         if (to.table.is()) {
             toIndex = indexOf(elements, to.tableName);
             const size_t firstFree = from.table.is() ? fromIndex + between.size() + 1 : 0;
             size_t before = toIndex;
-            while (before > firstFree && !elements[before - 1].table.isEmpty())
-                between.push_back(elements[--before].content);
+            while (before > firstFree && elements[before - 1].table)
+                between.emplace_back(elements[--before].element, UNO_QUERY_THROW);
             bodyTo = paragraphBeside(elements, before, -1);
             if (bodyTo.is())
                 bodyTo = bodyTo->getEnd();

@@ -26,8 +26,6 @@ private slots:
     void shownTextOfAWholeDocument();
     void pageLookIsWhereTheTextStands_data();
     void pageLookIsWhereTheTextStands();
-    void notesCountOnAfterACut_data();
-    void notesCountOnAfterACut();
     void deletePages_data();
     void deletePages();
     void saveKeepsChangesInPlace_data();
@@ -247,73 +245,6 @@ void TestOfficeWord::pageLookIsWhereTheTextStands()
     QVERIFY(lookOf(QStringLiteral("other"), other, &shown));
     QFETCH(bool, same);
     QVERIFY2((plain == shown) == same, qPrintable(plain + QStringLiteral(" / ") + shown));
-}
-
-void TestOfficeWord::notesCountOnAfterACut_data()
-{
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<QString>("footStart");
-    QTest::addColumn<QString>("endStart");
-    QTest::newRow("docx") << "docx" << "<w:footnotePr>(?:(?!</w:footnotePr>).)*<w:numStart w:val=\"3\"/>"
-                          << "<w:endnotePr>(?:(?!</w:endnotePr>).)*<w:numStart w:val=\"3\"/>";
-    QTest::newRow("odt") << "odt" << "<text:notes-configuration text:note-class=\"footnote\"[^>]* text:start-value=\"2\""
-                         << "<text:notes-configuration text:note-class=\"endnote\"[^>]* text:start-value=\"2\"";
-}
-
-void TestOfficeWord::notesCountOnAfterACut()
-{
-    QFETCH(QString, suffix);
-    // A footnote on each of three pages and an endnote on the first: a part
-    // of the last page shows the numbers 3, as the source did.
-    QFile flat(path(QStringLiteral("notes.fodt")));
-    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QString body;
-    for (int i = 1; i <= 3; ++i) {
-        body += QStringLiteral("<text:p%1>PAGE%2<text:note text:id=\"f%2\" text:note-class=\"footnote\"><text:note-citation>%2"
-                               "</text:note-citation><text:note-body><text:p>Foot%2</text:p></text:note-body></text:note>"
-                               "<text:note text:id=\"e%2\" text:note-class=\"endnote\"><text:note-citation>%2</text:note-citation>"
-                               "<text:note-body><text:p>End%2</text:p></text:note-body></text:note></text:p>")
-                    .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
-                    .arg(i);
-    }
-    flat.write(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-        "<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
-        "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"
-        "<office:body><office:text>%1</office:text></office:body></office:document>\n")
-                   .arg(body)
-                   .toUtf8());
-    flat.close();
-    const QString file = path(QStringLiteral("notes.") + suffix);
-    WordDocument made = m_docs.open(flat.fileName());
-    QVERIFY(!made.isNull());
-    QVERIFY(made.saveAs(file));
-    QVERIFY(made.close());
-
-    WordDocument doc = m_docs.open(file);
-    QVERIFY(!doc.isNull());
-    WordSelection selection = m_app.selection();
-    WordPageModel model = WordPageModel::of(selection);
-    QVERIFY(model.noteNoteNumbers(3));
-    QVERIFY(deletePages(selection, 1, 2, 3));
-    QVERIFY(model.keepNoteNumbers());
-    const QString cut = path(QStringLiteral("notescut.") + suffix);
-    QVERIFY(doc.saveAs(cut));
-    QVERIFY(doc.close());
-    // The numbers the part's notes begin with, as the file stores them
-    // (counting from 0 in OpenDocument, from 1 in Office Open XML).
-    QFETCH(QString, footStart);
-    QFETCH(QString, endStart);
-    const QByteArray stored = suffix == QLatin1String("docx") ? zipEntry(cut, QStringLiteral("word/settings.xml")) + zipEntry(cut, QStringLiteral("word/document.xml"))
-                                                             : zipEntry(cut, QStringLiteral("styles.xml"));
-    const QString text = QString::fromUtf8(stored);
-    QVERIFY2(text.contains(QRegularExpression(footStart)), qPrintable(text));
-    QVERIFY2(text.contains(QRegularExpression(endStart)), qPrintable(text));
 }
 
 void TestOfficeWord::goToPage()

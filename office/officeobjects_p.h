@@ -108,8 +108,6 @@ struct WordPageModelData : WordSelectionData
     // Fields that show a bookmark's or a reference mark's text, with what
     // they showed before a cut.
     std::vector<std::pair<css::uno::Reference<css::text::XTextField>, rtl::OUString>> references;
-    int footnotesBefore = 0; // numbered notes cited before a part's first page
-    int endnotesBefore = 0;
 };
 
 struct WordPositionData

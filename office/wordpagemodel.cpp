@@ -54,8 +54,6 @@
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
-#include <com/sun/star/text/XFootnote.hpp>
-#include <com/sun/star/text/FootnoteNumbering.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
@@ -1718,73 +1716,6 @@ bool WordPageModel::noteReferenceTexts()
             if (info.is() && info->supportsService("com.sun.star.text.textfield.GetReference") && hasReferenceTarget(d->doc, field))
                 d->references.emplace_back(field, field->getPresentation(false));
         }
-    });
-}
-
-namespace {
-
-// How many notes are numbered by the office (no mark of their own) and
-// cited before the page.
-int numberedNotesBefore(const css::uno::Reference<css::container::XIndexAccess> &notes,
-                        const css::uno::Reference<css::text::XTextViewCursor> &view, int page)
-{
-    int before = 0;
-    const sal_Int32 count = notes.is() ? notes->getCount() : 0;
-    for (sal_Int32 i = 0; i < count; ++i) {
-        css::uno::Reference<css::text::XFootnote> note(notes->getByIndex(i), css::uno::UNO_QUERY);
-        if (!note.is() || !note->getLabel().isEmpty())
-            continue;
-        const int at = pageOfPlace(view, note->getAnchor());
-        if (at > 0 && at < page)
-            ++before;
-    }
-    return before;
-}
-
-// Moves the first number the settings give their notes on by the count.
-void startNotesLater(const css::uno::Reference<css::beans::XPropertySet> &settings, int count)
-{
-    if (!settings.is() || count <= 0)
-        return;
-    sal_Int16 start = 0;
-    settings->getPropertyValue("StartAt") >>= start;
-    settings->setPropertyValue("StartAt", css::uno::Any(sal_Int16(start + count)));
-}
-
-} // namespace
-
-bool WordPageModel::noteNoteNumbers(int firstKeptPage)
-{
-    if (!d)
-        return false;
-    return d->session->call([&] {
-        d->footnotesBefore = 0;
-        d->endnotesBefore = 0;
-        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
-        if (footnotes.is()) {
-            // Footnotes counted by page or by chapter begin again anyway.
-            sal_Int16 counting = css::text::FootnoteNumbering::PER_DOCUMENT;
-            footnotes->getFootnoteSettings()->getPropertyValue("FootnoteCounting") >>= counting;
-            if (counting == css::text::FootnoteNumbering::PER_DOCUMENT)
-                d->footnotesBefore = numberedNotesBefore(footnotes->getFootnotes(), d->cursor, firstKeptPage);
-        }
-        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
-        if (endnotes.is())
-            d->endnotesBefore = numberedNotesBefore(endnotes->getEndnotes(), d->cursor, firstKeptPage);
-    });
-}
-
-bool WordPageModel::keepNoteNumbers()
-{
-    if (!d)
-        return false;
-    return d->session->call([&] {
-        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
-        if (footnotes.is())
-            startNotesLater(footnotes->getFootnoteSettings(), d->footnotesBefore);
-        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
-        if (endnotes.is())
-            startNotesLater(endnotes->getEndnoteSettings(), d->endnotesBefore);
     });
 }
 

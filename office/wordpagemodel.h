@@ -123,15 +123,6 @@ public:
     /// After the cut, puts what such a field showed in its place where its
     /// target is gone. False when the office failed.
     bool keepReferenceTexts();
-    /// Notes how many numbered footnotes and endnotes are cited before the
-    /// first kept page (from 1), before a cut: they go with it, and the
-    /// numbers after them would count from 1 again (narrower numbers move
-    /// the text). False when the office failed.
-    bool noteNoteNumbers(int firstKeptPage);
-    /// After the cut, has the notes count on from where they did on the
-    /// first kept page, where the document counts them through. False when
-    /// the office failed.
-    bool keepNoteNumbers();
     /// For a cut down to the kept pages (from 1, ascending), before the
     /// text of the others goes: removes the drawn objects that stand on the
     /// other pages (the anchor of one can be a paragraph that runs on into a

@@ -367,8 +367,6 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         return failed(QStringLiteral("无法删除其他页的图形"));
     if (!model.noteReferenceTexts())
         return failed(QStringLiteral("无法读取交叉引用"));
-    if (!model.noteNoteNumbers(kept.value(0)))
-        return failed(QStringLiteral("无法读取脚注编号"));
     // With changes tracked, what a cut deletes would stay in the part as
     // deleted text: the cut is no change of the document's.
     const bool tracked = document.trackRevisions();
@@ -392,8 +390,6 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     }
     if (!model.keepReferenceTexts())
         return failed(QStringLiteral("无法保留交叉引用的文字"));
-    if (!model.keepNoteNumbers())
-        return failed(QStringLiteral("无法保留脚注编号"));
     if (!numbers.isEmpty() && !numbers.restore(selection))
         return failed(QStringLiteral("无法恢复列表编号"));
     if (tracked && !document.setTrackRevisions(true))

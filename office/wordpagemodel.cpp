@@ -57,6 +57,8 @@
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/document/PrinterIndependentLayout.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
@@ -963,7 +965,15 @@ bool isBlankBetween(const WordPageModelData &d, int before, int after)
     if (!pager->jumpToPage(static_cast<sal_Int16>(before)) || pager->getPage() != before)
         return false;
     pager->jumpToEndOfPage();
-    const auto end = d.cursor->getEnd();
+    auto end = d.cursor->getEnd();
+    // A page that ends in the last row of a table of the body: what follows
+    // it begins after the table.
+    if (!isWordBodyText(end->getText()) && inBodyTable(end)) {
+        const TableRow row = tableRowOf(nullptr, end);
+        const auto past = row.row == row.table->getRows()->getCount() - 1 ? besideTable(d.doc->getText(), row.table, true) : nullptr;
+        if (past.is())
+            end = past;
+    }
     const auto start = pageStart(d, after);
     if (!start.is() || !isWordBodyText(end->getText()) || !isWordBodyText(start->getText()))
         return false;
@@ -1099,6 +1109,25 @@ WordPageModel WordPageModel::of(const WordSelection &selection)
 
 namespace {
 
+// How far the text of a page style's pages stands from the page's edge on
+// one side ("Left", "Right", "Top" or "Bottom"), in hundredths of a
+// millimetre: the margin, the border's line and its distance from the text.
+// A side with a line drawn is marked in the look.
+sal_Int32 textInset(const css::uno::Reference<css::beans::XPropertySet> &style, const char *side, QString *look)
+{
+    const rtl::OUString name = rtl::OUString::createFromAscii(side);
+    sal_Int32 margin = 0;
+    sal_Int32 distance = 0;
+    css::table::BorderLine2 line;
+    style->getPropertyValue(name + "Margin") >>= margin;
+    style->getPropertyValue(name + "BorderDistance") >>= distance;
+    style->getPropertyValue(name + "Border") >>= line;
+    const sal_Int32 width = line.LineWidth > 0 ? line.LineWidth : line.OuterLineWidth + line.InnerLineWidth + line.LineDistance;
+    if (width > 0)
+        *look += QStringLiteral("线");
+    return margin + distance + qMax<sal_Int32>(width, 0);
+}
+
 // What a page style shows around a page (size and margins, headers and
 // footers), read once for each style and variant of page.
 const WordPageModelData::StyleFrame &styleFrameOf(WordPageModelData &d, const rtl::OUString &style, bool firstOfRun, bool even)
@@ -1115,13 +1144,19 @@ const WordPageModelData::StyleFrame &styleFrameOf(WordPageModelData &d, const rt
             frame.furniture = furnitureOf(styleProps);
             // A page style counts by what it shows (size and margins), not
             // by its name, which a format's export and import may change.
-            for (const char *property : {"Width", "Height", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin"}) {
+            // hundredths of a millimetre, to the half millimetre: formats
+            // store them in their own units
+            const auto append = [&frame](sal_Int32 value) { frame.look += QString::number((value + 25) / 50) + QLatin1Char('x'); };
+            for (const char *property : {"Width", "Height"}) {
                 sal_Int32 value = 0;
                 styleProps->getPropertyValue(rtl::OUString::createFromAscii(property)) >>= value;
-                // hundredths of a millimetre, to the half millimetre: formats
-                // store them in their own units
-                frame.look += QString::number((value + 25) / 50) + QLatin1Char('x');
+                append(value);
             }
+            // A margin counts with the border's line and its distance: a
+            // format's round trip can move the distance into the margin, and
+            // the text stands where it stood.
+            for (const char *side : {"Left", "Right", "Top", "Bottom"})
+                append(textInset(styleProps, side, &frame.look));
         }
         found = d.styleFrames.emplace(name, frame).first;
     }

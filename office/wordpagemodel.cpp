@@ -57,6 +57,8 @@
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/document/PrinterIndependentLayout.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
@@ -963,7 +965,15 @@ bool isBlankBetween(const WordPageModelData &d, int before, int after)
     if (!pager->jumpToPage(static_cast<sal_Int16>(before)) || pager->getPage() != before)
         return false;
     pager->jumpToEndOfPage();
-    const auto end = d.cursor->getEnd();
+    auto end = d.cursor->getEnd();
+    // A page that ends in the last row of a table of the body: what follows
+    // it begins after the table.
+    if (!isWordBodyText(end->getText()) && inBodyTable(end)) {
+        const TableRow row = tableRowOf(nullptr, end);
+        const auto past = row.row == row.table->getRows()->getCount() - 1 ? besideTable(d.doc->getText(), row.table, true) : nullptr;
+        if (past.is())
+            end = past;
+    }
     const auto start = pageStart(d, after);
     if (!start.is() || !isWordBodyText(end->getText()) || !isWordBodyText(start->getText()))
         return false;
@@ -1099,6 +1109,25 @@ WordPageModel WordPageModel::of(const WordSelection &selection)
 
 namespace {
 
+// How far the text of a page style's pages stands from the page's edge on
+// one side ("Left", "Right", "Top" or "Bottom"), in hundredths of a
+// millimetre: the margin, the border's line and its distance from the text.
+// A side with a line drawn is marked in the look.
+sal_Int32 textInset(const css::uno::Reference<css::beans::XPropertySet> &style, const char *side, QString *look)
+{
+    const rtl::OUString name = rtl::OUString::createFromAscii(side);
+    sal_Int32 margin = 0;
+    sal_Int32 distance = 0;
+    css::table::BorderLine2 line;
+    style->getPropertyValue(name + "Margin") >>= margin;
+    style->getPropertyValue(name + "BorderDistance") >>= distance;
+    style->getPropertyValue(name + "Border") >>= line;
+    const sal_Int32 width = line.LineWidth > 0 ? line.LineWidth : line.OuterLineWidth + line.InnerLineWidth + line.LineDistance;
+    if (width > 0)
+        *look += QStringLiteral("线");
+    return margin + distance + qMax<sal_Int32>(width, 0);
+}
+
 // What a page style shows around a page (size and margins, headers and
 // footers), read once for each style and variant of page.
 const WordPageModelData::StyleFrame &styleFrameOf(WordPageModelData &d, const rtl::OUString &style, bool firstOfRun, bool even)
@@ -1115,13 +1144,19 @@ const WordPageModelData::StyleFrame &styleFrameOf(WordPageModelData &d, const rt
             frame.furniture = furnitureOf(styleProps);
             // A page style counts by what it shows (size and margins), not
             // by its name, which a format's export and import may change.
-            for (const char *property : {"Width", "Height", "LeftMargin", "RightMargin", "TopMargin", "BottomMargin"}) {
+            // hundredths of a millimetre, to the half millimetre: formats
+            // store them in their own units
+            const auto append = [&frame](sal_Int32 value) { frame.look += QString::number((value + 25) / 50) + QLatin1Char('x'); };
+            for (const char *property : {"Width", "Height"}) {
                 sal_Int32 value = 0;
                 styleProps->getPropertyValue(rtl::OUString::createFromAscii(property)) >>= value;
-                // hundredths of a millimetre, to the half millimetre: formats
-                // store them in their own units
-                frame.look += QString::number((value + 25) / 50) + QLatin1Char('x');
+                append(value);
             }
+            // A margin counts with the border's line and its distance: a
+            // format's round trip can move the distance into the margin, and
+            // the text stands where it stood.
+            for (const char *side : {"Left", "Right", "Top", "Bottom"})
+                append(textInset(styleProps, side, &frame.look));
         }
         found = d.styleFrames.emplace(name, frame).first;
     }
@@ -1779,4 +1814,82 @@ int WordPageModel::unshownSymbols() const
         count = unshown;
     });
     return count;
+}
+
+QList<int> WordPageModel::pageEndHeights() const
+{
+    QList<int> heights;
+    if (!d)
+        return heights;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        css::uno::Reference<css::text::XPageCursor> pager(d->cursor, css::uno::UNO_QUERY_THROW);
+        const auto start = d->cursor->getStart();
+        pager->jumpToLastPage();
+        const int last = pager->getPage();
+        QList<int> read;
+        for (int page = 1; page <= last; ++page) {
+            // A page the layout puts in for a right or left start holds no
+            // text: the view cannot go there.
+            if (!jumpToWordPage(d->cursor, page)) {
+                read << -1;
+                continue;
+            }
+            pager->jumpToEndOfPage();
+            read << d->cursor->getPosition().Y;
+        }
+        d->cursor->gotoRange(start, false);
+        heights = read;
+    });
+    return heights;
+}
+
+namespace {
+
+// What an empty paragraph's own mark is drawn in, and so how high it is.
+const char *const markFormatting[] = {"CharHeight", "CharHeightAsian", "CharHeightComplex", "CharWeight", "CharWeightAsian",
+                                      "CharWeightComplex", "CharPosture", "CharPostureAsian", "CharPostureComplex", "CharFontName",
+                                      "CharFontNameAsian", "CharFontNameComplex", "CharEscapement", "CharEscapementHeight",
+                                      "CharHidden", "CharCaseMap", "CharUnderline", "CharStrikeout"};
+
+void ownMarkFormatting(const css::uno::Reference<css::text::XText> &text)
+{
+    const auto en = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    while (en->hasMoreElements()) {
+        const css::uno::Any element = en->nextElement();
+        css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
+        if (table.is()) {
+            for (const auto &name : table->getCellNames()) {
+                css::uno::Reference<css::text::XText> cell(table->getCellByName(name), css::uno::UNO_QUERY);
+                if (cell.is())
+                    ownMarkFormatting(cell);
+            }
+            continue;
+        }
+        css::uno::Reference<css::text::XTextRange> para(element, css::uno::UNO_QUERY);
+        // Only an empty one: set on a paragraph with text, the formatting
+        // would go over all its text.
+        css::uno::Reference<css::beans::XPropertySet> props(para, css::uno::UNO_QUERY);
+        if (!para.is() || !props.is() || !para->getString().isEmpty())
+            continue;
+        for (const char *name : markFormatting) {
+            const rtl::OUString key = rtl::OUString::createFromAscii(name);
+            try {
+                props->setPropertyValue(key, props->getPropertyValue(key));
+            } catch (const css::uno::RuntimeException &) {
+                throw;
+            } catch (const css::uno::Exception &) {
+                // a property this paragraph does not have
+            }
+        }
+    }
+}
+
+} // namespace
+
+bool WordPageModel::keepEmptyParagraphsFormatting()
+{
+    if (!d)
+        return false;
+    return d->session->call([&] { ownMarkFormatting(d->doc->getText()); });
 }

@@ -119,6 +119,18 @@ public:
     /// Symbol sign) the document holds in a font that does not read them
     /// as such signs, and so shows none; -1 when the office failed.
     int unshownSymbols() const;
+    /// Where the body text of each page (from 1) ends, as the layout draws
+    /// it (hundredths of a millimetre down the laid-out pages); empty when
+    /// the office failed. Two layouts of the same text that differ here put
+    /// it at other heights of its pages.
+    QList<int> pageEndHeights() const;
+    /// Gives each empty paragraph of the body and its tables the character
+    /// formatting it shows as its own. A .doc file keeps character
+    /// formatting by runs: the office writes none for an empty paragraph
+    /// that only inherits it, which then reads back in the run before it
+    /// (30 points instead of 12) and moves the text below. False when the
+    /// office failed.
+    bool keepEmptyParagraphsFormatting();
     /// Notes what each field that shows a bookmark's or a reference mark's
     /// text shows now, before a cut: one whose target goes with the cut
     /// would show an error. False when the office failed.

@@ -24,6 +24,10 @@ private slots:
     void goToPage();
     void shownTextOfAWholeDocument_data();
     void shownTextOfAWholeDocument();
+    void emptyParagraphsKeepTheirHeightInEachFormat_data();
+    void emptyParagraphsKeepTheirHeightInEachFormat();
+    void pageLookIsWhereTheTextStands_data();
+    void pageLookIsWhereTheTextStands();
     void deletePages_data();
     void deletePages();
     void saveKeepsChangesInPlace_data();
@@ -197,6 +201,107 @@ void TestOfficeWord::shownTextOfAWholeDocument()
     QVERIFY2(!body.contains(QStringLiteral("GHOST")), qPrintable(body));
     QCOMPARE(shown.notes, (QStringList{QStringLiteral("FootA"), QStringLiteral("EndB")}));
     QCOMPARE(shown.boxes, QStringList{QStringLiteral("BoxC")});
+}
+
+void TestOfficeWord::emptyParagraphsKeepTheirHeightInEachFormat_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("doc") << "doc";
+    QTest::newRow("docx") << "docx";
+    QTest::newRow("odt") << "odt";
+}
+
+// An empty paragraph of the usual size after one of big letters: a .doc
+// file written by the office gave it the big letters' size, which moved
+// the text below it and made a part run over its pages.
+void TestOfficeWord::emptyParagraphsKeepTheirHeightInEachFormat()
+{
+    QFETCH(QString, suffix);
+    QFile flat(path(QStringLiteral("marks.fodt")));
+    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QString body;
+    for (int i = 0; i < 4; ++i)
+        body += QStringLiteral("<text:p text:style-name=\"Big\">BIG%1</text:p><text:p text:style-name=\"Big\"/><text:p text:style-name=\"Just\"/><text:p/>"
+                               "<table:table table:name=\"T%1\"><table:table-column/><table:table-row><table:table-cell>"
+                               "<text:p text:style-name=\"Big\">CELL%1</text:p><text:p/></table:table-cell></table:table-row></table:table>")
+                    .arg(i);
+    flat.write(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+        "<office:automatic-styles><style:style style:name=\"Big\" style:family=\"paragraph\">"
+        "<style:text-properties fo:font-size=\"30pt\" fo:font-weight=\"bold\" fo:font-style=\"italic\"/></style:style>"
+        "<style:style style:name=\"Just\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/></style:style>"
+        "</office:automatic-styles><office:body><office:text>%1<text:p>END</text:p>"
+        "</office:text></office:body></office:document>\n").arg(body).toUtf8());
+    flat.close();
+    WordDocument made = m_docs.open(flat.fileName());
+    QVERIFY(!made.isNull());
+    WordPageModel model = WordPageModel::of(m_app.selection());
+    const QList<int> before = model.pageEndHeights();
+    QVERIFY(!before.isEmpty());
+    QVERIFY(model.keepEmptyParagraphsFormatting());
+    const QString file = path(QStringLiteral("marks.") + suffix);
+    QVERIFY(made.saveAs(file));
+    QVERIFY(made.close());
+
+    WordDocument back = m_docs.open(file);
+    QVERIFY2(!back.isNull(), qPrintable(m_app.lastError()));
+    const QList<int> after = WordPageModel::of(m_app.selection()).pageEndHeights();
+    QVERIFY(back.close());
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        QVERIFY2(std::abs(after.at(i) - before.at(i)) <= 50, qPrintable(QStringLiteral("page %1: %2 / %3").arg(i + 1).arg(after.at(i)).arg(before.at(i))));
+}
+
+void TestOfficeWord::pageLookIsWhereTheTextStands_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("same");
+    // Against a page of 2 cm margins, no border: a format's round trip can
+    // move a border's distance into the margin.
+    QTest::newRow("margin and distance, no border") << "fo:margin=\"1cm\" fo:border=\"none\" fo:padding=\"1cm\"" << true;
+    QTest::newRow("a border drawn") << "fo:margin=\"1cm\" fo:border=\"0.06pt solid #000000\" fo:padding=\"1cm\"" << false;
+    QTest::newRow("other margins") << "fo:margin=\"3cm\"" << false;
+}
+
+void TestOfficeWord::pageLookIsWhereTheTextStands()
+{
+    QFETCH(QString, other);
+    const auto lookOf = [this](const QString &name, const QString &layout, QString *look) {
+        QFile flat(path(name + QStringLiteral(".fodt")));
+        if (!flat.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        flat.write(QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+            "<office:automatic-styles><style:page-layout style:name=\"PL1\"><style:page-layout-properties "
+            "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" %1/></style:page-layout></office:automatic-styles>"
+            "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"PL1\"/></office:master-styles>"
+            "<office:body><office:text><text:p>Alpha</text:p></office:text></office:body></office:document>\n")
+                       .arg(layout)
+                       .toUtf8());
+        flat.close();
+        WordDocument doc = m_docs.open(flat.fileName());
+        if (doc.isNull())
+            return false;
+        bool ok = false;
+        *look = WordPageModel::of(m_app.selection()).page(1, &ok).look;
+        return doc.close() && ok;
+    };
+    QString plain, shown;
+    QVERIFY(lookOf(QStringLiteral("plain"), QStringLiteral("fo:margin=\"2cm\""), &plain));
+    QVERIFY(lookOf(QStringLiteral("other"), other, &shown));
+    QFETCH(bool, same);
+    QVERIFY2((plain == shown) == same, qPrintable(plain + QStringLiteral(" / ") + shown));
 }
 
 void TestOfficeWord::goToPage()

@@ -198,6 +198,9 @@ QString WordSplitTask::insideRowReason(qint32 rowStart) const
             continue;
         if (m_written.contains(other.number))
             return inside + QStringLiteral("此行已整行写入%1").arg(m_written.value(other.number));
+        // That part failed: the row, and with it these pages, is in no file.
+        if (m_begun.contains(other.number))
+            return inside + QStringLiteral("此行整行归入含第%1页的部分，而那一部分未能写成").arg(rowStart);
         return inside + QStringLiteral("此行整行归入含第%1页的部分").arg(rowStart);
     }
     return inside + QStringLiteral("此行整行归入第%1页，请把第%1页一并提取").arg(rowStart);
@@ -209,6 +212,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     m_movedCuts.clear();
     m_parts.clear();
     m_written.clear();
+    m_begun.clear();
     // The office opens by path: a pipe or a device would hold it.
     const QString notAFile = QFileInfo::exists(m_path) ? SourceFile::problemWith(m_path) : QString();
     if (!notAFile.isEmpty()) {
@@ -256,6 +260,8 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     // out, some documents break into another number of pages. Their page
     // numbers name no pages a part could keep to: every part fails.
     m_unsteady.clear();
+    m_wholeSaveKnown = false;
+    m_wholeSaveChange.clear();
     qInfo().noquote() << QStringLiteral("重新排版。");
     const qint32 afresh = worker.pageCountAfresh();
     if (afresh >= 1 && afresh != m_pages)
@@ -285,6 +291,7 @@ void WordSplitTask::splitWholePages(PageWay way, qint32 count)
 
 void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
 {
+    m_begun.insert(part.number);
     const QString name = pagePartName(m_path, m_width, part.number, part.firstPage(), part.lastPage());
     const QString out = pagePartPath(cfg.SavePath, name);
     if (out.isEmpty()) {
@@ -357,6 +364,8 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
     if (worker.reopen(path, password(), true) != 0)
         return QStringLiteral("保存后无法打开：") + worker.lastError();
     QString reason;
+    QString cause;
+    bool probeWholeSave = false;
     const WordPageModel model = worker.pageModel();
     const qint32 pages = worker.pageCount();
     if (m_movedCuts.contains(part.number)) {
@@ -396,8 +405,10 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             return WordPage::comparable(page.body + page.notes + page.shapes + page.header + page.footer).isEmpty();
         });
         reason = allBlank ? QStringLiteral("所含的页都是空白页") : QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
-        if (!allBlank)
-            reason += pageCountCause(model, pages, part.pages.size());
+        if (!allBlank) {
+            cause = pageCountCause(model, pages, part.pages.size());
+            probeWholeSave = true;
+        }
     } else {
         // Every page, not only the first and the last: a cut can change a
         // page in between (a page style lost, text flowing on).
@@ -418,5 +429,54 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
     if (reason.isEmpty() && !model.isNull() && m_sourceSymbols == 0 && model.unshownSymbols() > 0)
         reason = QStringLiteral("保存后有符号字体（如 Symbol、Wingdings）的字符显示不出");
     worker.closeDocument();
+    if (probeWholeSave) {
+        // The office's own save moving the text on its pages explains the
+        // count better than what the extra pages show.
+        const QString whole = wholeSaveChange(worker, path);
+        reason += whole.isEmpty() ? cause : whole;
+    }
     return reason;
+}
+
+QString WordSplitTask::wholeSaveChange(WordWorker &worker, const QString &beside)
+{
+    if (m_wholeSaveKnown)
+        return m_wholeSaveChange;
+    m_wholeSaveKnown = true;
+    // The source as the office lays it out when it opens it...
+    if (worker.reopen(m_path, password(), true) != 0) {
+        worker.closeDocument();
+        return QString();
+    }
+    const QList<int> source = worker.pageModel().pageEndHeights();
+    worker.closeDocument();
+    // ...and a copy saved by it with every page kept.
+    const QFileInfo near(beside);
+    OutputFolder staged = output.createFolder(near.absolutePath() + QStringLiteral("/whole.") + QFileInfo(m_path).fileName(), ExistingFile::Keep);
+    if (source.isEmpty() || !staged.isOpen() || !staged.copyIn(m_path))
+        return QString();
+    QList<qint32> all;
+    for (qint32 index = 0; index < m_pages; ++index)
+        all << index;
+    const bool saved = worker.reopen(staged.filePath(), password()) == 0 && worker.keepPages(m_pages, all) == 0;
+    worker.closeDocument();
+    if (!saved || worker.reopen(staged.filePath(), password(), true) != 0) {
+        worker.closeDocument();
+        return QString();
+    }
+    const QList<int> resaved = worker.pageModel().pageEndHeights();
+    worker.closeDocument();
+    staged.discard();
+    if (resaved.isEmpty())
+        return QString();
+    // Half a millimetre: less than any line, more than rounding.
+    for (int i = 0; i < std::min(source.size(), resaved.size()); ++i) {
+        if (std::abs(source.at(i) - resaved.at(i)) > 50) {
+            m_wholeSaveChange = QStringLiteral("：办公软件把整份文档原样另存为此格式后，第%1页的文字在页上的位置就已改变").arg(i + 1);
+            return m_wholeSaveChange;
+        }
+    }
+    if (source.size() != resaved.size())
+        m_wholeSaveChange = QStringLiteral("：办公软件把整份文档原样另存为此格式后，页数就从%1页变为%2页").arg(source.size()).arg(resaved.size());
+    return m_wholeSaveChange;
 }

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 /// The Word split: each document of "splitFiles" gives parts in the output
@@ -71,6 +72,12 @@ private:
     /// Why a part came out with more pages than planned, as the end of the
     /// reason; empty when it is not known.
     QString pageCountCause(const WordPageModel &model, qint32 pages, qint32 planned);
+    /// Whether the office, saving the whole document in its own format with
+    /// nothing cut, already lays its pages out otherwise: then a part runs
+    /// over or short of its pages whatever the cut does. The end of a
+    /// reason naming the first page laid out otherwise, or empty; found
+    /// once per document, with a copy in a private folder beside path.
+    QString wholeSaveChange(WordWorker &worker, const QString &beside);
     QString password() const;
     bool stopped() const { return stopFlag.stopRequested(); }
     void report(const QString &text);
@@ -80,6 +87,8 @@ private:
     qint32 m_pages = 0;   // its page count
     qint32 m_width = 1;   // digits of the page count
     QString m_unsteady;   // why its pages cannot be told apart; empty: they can
+    bool m_wholeSaveKnown = false; // whether wholeSaveChange looked already
+    QString m_wholeSaveChange;     // what it found
     QString m_rowFailure; // the first failure of the current row
     /// What a part whose cut moved to the end of a table row must hold.
     struct MovedCuts
@@ -101,6 +110,7 @@ private:
     QHash<qint32, MovedCuts> m_movedCuts;   // by part number
     QList<PagePart> m_parts;                // the current document's plan
     QHash<qint32, QString> m_written;       // paths of its parts written, by number
+    QSet<qint32> m_begun;                   // numbers of its parts begun, written or not
     /// Why a part whose pages all lie inside a row that begins on an
     /// earlier page is not written, naming where that row went.
     QString insideRowReason(qint32 rowStart) const;

@@ -403,6 +403,8 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     }
     if (!model.keepReferenceTexts())
         return failed(QStringLiteral("无法保留交叉引用的文字"));
+    if (!model.keepEmptyParagraphsFormatting())
+        return failed(QStringLiteral("无法保留空段落的格式"));
     if (!numbers.isEmpty() && !numbers.restore(selection))
         return failed(QStringLiteral("无法恢复列表编号"));
     if (tracked && !document.setTrackRevisions(true))

@@ -44,6 +44,8 @@ private slots:
 
     void hardCasesGiveRightPartsOrFailVisibly_data();
     void hardCasesGiveRightPartsOrFailVisibly();
+    void pagesOfARowWhosePartFailedSaySo_data();
+    void pagesOfARowWhosePartFailedSaySo();
 
 private:
     StepRecorder *run(const CfgWordSplit &cfg, const QStringList &files);
@@ -377,4 +379,55 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
 }
 
 QTEST_MAIN(TstWordSplitCases)
+// Pages that lie inside a row begun on an earlier page go with that row; when
+// the part of that page is not written (here a file of its name stands in
+// the folder, which stays as it was), their message must not send the user
+// to a part that does not hold them.
+void TstWordSplitCases::pagesOfARowWhosePartFailedSaySo_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("docx") << "docx";
+}
+
+void TstWordSplitCases::pagesOfARowWhosePartFailedSaySo()
+{
+    if (!rowIsThisShards())
+        QSKIP("another run of this test takes this row");
+    QFETCH(QString, suffix);
+    const QString source = m_dir->filePath(QStringLiteral("longRow.") + suffix);
+    QString error;
+    QVERIFY2(makeWordDocuments({WordFixture{source, {}, QString(), flatHardCase(QStringLiteral("longRow"))}}, &error), qPrintable(error));
+    const QString written = QStringLiteral("分割文件成功。");
+    const QStringList first = stepMessages(run(splitOptions(out(), Runs, 1), {source}));
+    for (const QString &m : first)
+        qInfo("%s", qPrintable(m));
+    QVERIFY(!first.isEmpty());
+    QVERIFY2(first.first().startsWith(written), qPrintable(first.first()));
+    const QString holder = first.first().mid(written.size());
+    // The parts whose pages lie inside the row of page 1.
+    QList<int> inside;
+    for (int i = 1; i < first.size(); ++i) {
+        if (first.at(i).contains(QStringLiteral("所含的页都在从第1页开始的一个表格行之内，此行已整行写入") + holder))
+            inside << i;
+    }
+    QVERIFY(!inside.isEmpty());
+    QFile held(holder);
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    const QByteArray before = held.readAll();
+    held.close();
+    m_jobs.reset();
+
+    const QStringList second = stepMessages(run(splitOptions(out(), Runs, 1), {source}));
+    for (const QString &m : second)
+        qInfo("%s", qPrintable(m));
+    QCOMPARE(second.size(), first.size());
+    QVERIFY2(second.first().startsWith(QStringLiteral("分割文件失败。") + holder), qPrintable(second.first()));
+    for (const int i : std::as_const(inside)) {
+        QVERIFY2(second.at(i).contains(QStringLiteral("所含的页都在从第1页开始的一个表格行之内，此行整行归入含第1页的部分，而那一部分未能写成")),
+                 qPrintable(second.at(i)));
+    }
+    QVERIFY(held.open(QIODevice::ReadOnly));
+    QCOMPARE(held.readAll(), before);
+}
+
 #include "tst_wordsplitcases.moc"

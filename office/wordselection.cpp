@@ -178,12 +178,16 @@ bool WordSelection::insertBreak(int type)
         // Joined into an empty paragraph before it, the office would remove
         // that one and keep the last, with the places marked in the one
         // removed (a cut still to make) and its page break: the last goes.
-        if (emptyBefore && removeLastParagraph(text, at->getStart())) {
+        const auto before = text->createTextCursorByRange(at->getStart());
+        if (emptyBefore && removeLastParagraph(text, before->getStart())) {
             d->cursor->gotoRange(text->getEnd(), false);
             return;
         }
-        at->setString(rtl::OUString());
-        d->cursor->gotoRange(at->getStart(), false);
+        // A refused removal may leave the span read before out of date.
+        const auto rest = text->createTextCursorByRange(before->getStart());
+        rest->gotoEnd(true);
+        rest->setString(rtl::OUString());
+        d->cursor->gotoRange(rest->getStart(), false);
     });
 }
 

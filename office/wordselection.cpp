@@ -117,33 +117,6 @@ bool WordSelection::deleteText()
     });
 }
 
-namespace {
-
-// Removes the last paragraph of a text whole, the one before it ending at
-// before; false where the office refuses (it may do so without a word: the
-// last paragraph of a section stays).
-bool removeLastParagraph(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &before)
-{
-    const auto kept = text->createTextCursorByRange(before);
-    const auto end = text->createTextCursorByRange(text->getEnd());
-    const auto elements = css::uno::Reference<css::container::XEnumerationAccess>(end, css::uno::UNO_QUERY_THROW)->createEnumeration();
-    css::uno::Reference<css::lang::XComponent> last;
-    while (elements->hasMoreElements())
-        last.set(elements->nextElement(), css::uno::UNO_QUERY);
-    if (!last.is() || css::uno::Reference<css::text::XTextTable>(last, css::uno::UNO_QUERY).is())
-        return false;
-    try {
-        last->dispose();
-        css::uno::Reference<css::text::XTextRangeCompare> compare(text, css::uno::UNO_QUERY_THROW);
-        return compare->compareRegionEnds(css::uno::Reference<css::text::XTextRange>(kept.get()), text->getEnd()) == 0;
-    } catch (const css::uno::Exception &) {
-        // refused, or the paragraph before went instead: the join decides
-        return false;
-    }
-}
-
-} // namespace
-
 bool WordSelection::insertBreak(int type)
 {
     if (!d || type != wdSectionBreakContinuous)
@@ -166,7 +139,6 @@ bool WordSelection::insertBreak(int type)
             return;
         if (!at->goLeft(1, false))
             return;
-        const bool emptyBefore = paragraph->isStartOfParagraph();
         at->gotoEnd(true);
         // After a table the paragraph must stay (the text ends with one);
         // the step back then jumps over the table, which must not go.
@@ -175,19 +147,8 @@ bool WordSelection::insertBreak(int type)
             if (css::uno::Reference<css::text::XTextTable>(spanned->nextElement(), css::uno::UNO_QUERY).is())
                 return;
         }
-        // Joined into an empty paragraph before it, the office would remove
-        // that one and keep the last, with the places marked in the one
-        // removed (a cut still to make) and its page break: the last goes.
-        const auto before = text->createTextCursorByRange(at->getStart());
-        if (emptyBefore && removeLastParagraph(text, before->getStart())) {
-            d->cursor->gotoRange(text->getEnd(), false);
-            return;
-        }
-        // A refused removal may leave the span read before out of date.
-        const auto rest = text->createTextCursorByRange(before->getStart());
-        rest->gotoEnd(true);
-        rest->setString(rtl::OUString());
-        d->cursor->gotoRange(rest->getStart(), false);
+        at->setString(rtl::OUString());
+        d->cursor->gotoRange(at->getStart(), false);
     });
 }
 

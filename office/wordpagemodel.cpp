@@ -1854,11 +1854,10 @@ const char *const markFormatting[] = {"CharHeight", "CharHeightAsian", "CharHeig
 
 void ownMarkFormatting(const css::uno::Reference<css::text::XText> &text)
 {
-    const auto en = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
-    while (en->hasMoreElements()) {
-        const css::uno::Any element = en->nextElement();
-        css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY);
-        if (table.is()) {
+    for (const auto &each : wordTextElements(text)) {
+        const auto &element = each.element;
+        if (each.table) {
+            const css::uno::Reference<css::text::XTextTable> table(element, css::uno::UNO_QUERY_THROW);
             for (const auto &name : table->getCellNames()) {
                 css::uno::Reference<css::text::XText> cell(table->getCellByName(name), css::uno::UNO_QUERY);
                 if (cell.is())

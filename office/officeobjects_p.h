@@ -73,6 +73,24 @@ struct WordTextElement
 };
 /// The paragraphs and tables of a text, in order.
 std::vector<WordTextElement> wordTextElements(const css::uno::Reference<css::text::XText> &text);
+/// Where a cell's text begins: in the first cell of a table that opens it.
+css::uno::Reference<css::text::XTextRange> wordCellStart(const css::uno::Reference<css::text::XText> &cell);
+/// A table that stands inside a cell of a table of the body: that table and
+/// the row of the cell, and whether the inner table opens that row (it opens
+/// a cell of the first column, and so on inward).
+struct WordInnerTable
+{
+    css::uno::Reference<css::text::XTextTable> table;
+    rtl::OUString name;
+    sal_Int32 row = -1;
+    bool opensRow = false;
+};
+/// The tables inside cells of the body's tables, by name.
+std::map<rtl::OUString, WordInnerTable> wordInnerTables(const css::uno::Reference<css::text::XText> &body);
+/// Whether a place lies in a table inside a cell of a table of the body;
+/// then that row, and whether the place opens it.
+bool wordInnerRow(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place,
+                  WordInnerTable *row, bool *opens);
 
 /// What the page model found where on the layout, read once per document:
 /// the drawn objects and the notes, each by the page it stands on.

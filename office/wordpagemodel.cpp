@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,103 @@ std::vector<WordTextElement> wordTextElements(const css::uno::Reference<css::tex
     return elements;
 }
 
+css::uno::Reference<css::text::XTextRange> wordCellStart(const css::uno::Reference<css::text::XText> &cell)
+{
+    // A cell that opens with a table has no place of its own before it.
+    css::uno::Reference<css::text::XText> text = cell;
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto all = css::uno::Reference<css::container::XEnumerationAccess>(text, css::uno::UNO_QUERY_THROW)->createEnumeration();
+        if (!all->hasMoreElements())
+            break;
+        const css::uno::Reference<css::text::XTextTable> table(all->nextElement(), css::uno::UNO_QUERY);
+        const auto names = table.is() ? table->getCellNames() : css::uno::Sequence<rtl::OUString>();
+        if (!names.hasElements())
+            break;
+        text.set(table->getCellByName(names[0]), css::uno::UNO_QUERY_THROW);
+    }
+    return text->getStart();
+}
+
+namespace {
+
+void collectInnerTables(const css::uno::Reference<css::text::XText> &cell, const WordInnerTable &around, bool cellOpens,
+                        std::map<rtl::OUString, WordInnerTable> &out, int depth)
+{
+    if (depth > 16)
+        return;
+    bool first = true;
+    for (const auto &element : wordTextElements(cell)) {
+        if (element.table) {
+            WordInnerTable inner = around;
+            inner.opensRow = cellOpens && first;
+            out[element.name] = inner;
+            const css::uno::Reference<css::text::XTextTable> table(element.element, css::uno::UNO_QUERY_THROW);
+            for (const auto &name : table->getCellNames())
+                collectInnerTables(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW), around,
+                                   inner.opensRow && name == "A1", out, depth + 1);
+        }
+        first = false;
+    }
+}
+
+} // namespace
+
+std::map<rtl::OUString, WordInnerTable> wordInnerTables(const css::uno::Reference<css::text::XText> &body)
+{
+    std::map<rtl::OUString, WordInnerTable> out;
+    for (const auto &element : wordTextElements(body)) {
+        if (!element.table)
+            continue;
+        const css::uno::Reference<css::text::XTextTable> table(element.element, css::uno::UNO_QUERY_THROW);
+        for (const auto &name : table->getCellNames()) {
+            const QString head = fromOU(name);
+            int digits = 1;
+            while (digits < head.size() && head.at(digits).isLetter())
+                ++digits;
+            int end = digits;
+            while (end < head.size() && head.at(end).isDigit())
+                ++end;
+            WordInnerTable around{table, element.name, head.mid(digits, end - digits).toInt() - 1, false};
+            const bool firstColumn = head.startsWith(QLatin1Char('A')) && digits == 1 && !head.contains(QLatin1Char('.'));
+            collectInnerTables(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW), around,
+                               firstColumn, out, 0);
+        }
+    }
+    return out;
+}
+
+bool wordInnerRow(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place,
+                  WordInnerTable *row, bool *opens)
+{
+    const auto text = place->getText();
+    css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY);
+    if (!cell.is() || !cell->getPropertySetInfo()->hasPropertyByName("CellName"))
+        return false;
+    const auto cursor = text->createTextCursorByRange(place);
+    if (!cursor.is())
+        return false;
+    css::uno::Reference<css::text::XTextTable> table;
+    css::uno::Reference<css::beans::XPropertySet>(cursor, css::uno::UNO_QUERY_THROW)->getPropertyValue("TextTable") >>= table;
+    if (!table.is())
+        return false;
+    // A table of the body is anchored in the body's text; the office gives
+    // a table inside a cell no text of its anchor to climb by.
+    const auto anchor = css::uno::Reference<css::text::XTextContent>(table, css::uno::UNO_QUERY_THROW)->getAnchor();
+    const auto anchorText = anchor.is() ? anchor->getText() : nullptr;
+    if (anchorText.is() && isWordBodyText(anchorText))
+        return false;
+    const auto inner = wordInnerTables(body);
+    const auto found = inner.find(css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName());
+    if (found == inner.end())
+        return false;
+    rtl::OUString name;
+    cell->getPropertyValue("CellName") >>= name;
+    css::uno::Reference<css::text::XTextRangeCompare> compare(text, css::uno::UNO_QUERY_THROW);
+    *row = found->second;
+    *opens = row->opensRow && name == "A1" && compare->compareRegionStarts(place, text->getStart()) == 0;
+    return true;
+}
+
 bool jumpToWordPage(const css::uno::Reference<css::text::XTextViewCursor> &view, int page)
 {
     css::uno::Reference<css::text::XPageCursor> pager(view, css::uno::UNO_QUERY_THROW);
@@ -205,6 +303,21 @@ TableRow tableRowOf(const css::uno::Reference<css::text::XText> &body, const css
     return found;
 }
 
+// The row of the table of the body that a place lies in, also from inside a
+// table that stands in one of its cells.
+TableRow outerTableRowOf(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place)
+{
+    WordInnerTable inner;
+    bool opens = false;
+    if (!wordInnerRow(body, place, &inner, &opens))
+        return tableRowOf(body, place);
+    TableRow row;
+    row.table = inner.table;
+    row.name = inner.name;
+    row.row = inner.row;
+    return row;
+}
+
 // Whether a place lies in a cell of a table that stands in the body itself.
 bool inBodyTable(const css::uno::Reference<css::text::XTextRange> &place)
 {
@@ -216,6 +329,29 @@ bool inBodyTable(const css::uno::Reference<css::text::XTextRange> &place)
     css::uno::Reference<css::beans::XPropertySet> outer(
         css::uno::Reference<css::text::XTextContent>(row.table, css::uno::UNO_QUERY_THROW)->getAnchor()->getText(), css::uno::UNO_QUERY);
     return !outer.is() || !outer->getPropertySetInfo()->hasPropertyByName("CellName");
+}
+
+// A cell's text; a table inside it read cell by cell (the cell's own text
+// leaves it out).
+rtl::OUString cellText(const css::uno::Reference<css::text::XText> &cell)
+{
+    const auto elements = wordTextElements(cell);
+    if (std::none_of(elements.begin(), elements.end(), [](const WordTextElement &e) { return e.table; }))
+        return cell->getString();
+    rtl::OUStringBuffer out;
+    for (const auto &element : elements) {
+        const css::uno::Reference<css::text::XTextTable> table(element.element, css::uno::UNO_QUERY);
+        if (!table.is()) {
+            out.append(css::uno::Reference<css::text::XTextRange>(element.element, css::uno::UNO_QUERY_THROW)->getString());
+            out.append("\n");
+            continue;
+        }
+        for (const auto &name : table->getCellNames()) {
+            out.append(cellText(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW)));
+            out.append("|");
+        }
+    }
+    return out.makeStringAndClear();
 }
 
 // The text of the rows first to last (from 0) of a table, cell by cell.
@@ -231,7 +367,7 @@ rtl::OUString rowsText(const TableRow &place, sal_Int32 first, sal_Int32 last)
         const int row = head.mid(digits).toInt() - 1;
         if (row < first || row > last)
             continue;
-        out.append(css::uno::Reference<css::text::XText>(place.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getString());
+        out.append(cellText(css::uno::Reference<css::text::XText>(place.table->getCellByName(name), css::uno::UNO_QUERY_THROW)));
         out.append("|");
     }
     return out.makeStringAndClear();
@@ -285,8 +421,8 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
     }
     // A place in a row of a table of the body: the whole rows from the
     // start's on, and up to the end's, with the body text in between.
-    const TableRow from = tableRowOf(body, start);
-    const TableRow to = tableRowOf(body, end);
+    const TableRow from = betweenCuts ? outerTableRowOf(body, start) : tableRowOf(body, start);
+    const TableRow to = betweenCuts ? outerTableRowOf(body, end) : tableRowOf(body, end);
     if ((from.table.is() || isWordBodyText(startText)) && (to.table.is() || isWordBodyText(endText))) {
         rtl::OUStringBuffer out;
         const sal_Int32 lastRow = betweenCuts ? to.row - 1 : to.row;
@@ -698,6 +834,48 @@ QStringList referenceFieldTexts(const css::uno::Reference<css::text::XTextDocume
     return texts;
 }
 
+// Whether a place lies in a table of a header or footer (a table in a table
+// included): such an object stands on every page of its style alike.
+bool inFurnitureTable(WordPageModelData &d, const css::uno::Reference<css::text::XTextRange> &place, std::set<rtl::OUString> &bodyTables)
+{
+    css::uno::Reference<css::text::XTextRange> at = place;
+    for (int depth = 0; depth < 16; ++depth) {
+        const auto text = at->getText();
+        css::uno::Reference<css::beans::XPropertySet> cell(text, css::uno::UNO_QUERY);
+        if (!cell.is() || !cell->getPropertySetInfo()->hasPropertyByName("CellName"))
+            return false;
+        const auto cursor = text->createTextCursorByRange(at);
+        css::uno::Reference<css::text::XTextTable> table;
+        if (cursor.is())
+            css::uno::Reference<css::beans::XPropertySet>(cursor, css::uno::UNO_QUERY_THROW)->getPropertyValue("TextTable") >>= table;
+        if (!table.is())
+            return false;
+        if (bodyTables.empty()) {
+            const auto body = d.doc->getText();
+            for (const auto &element : wordTextElements(body)) {
+                if (element.table)
+                    bodyTables.insert(element.name);
+            }
+            for (const auto &inner : wordInnerTables(body))
+                bodyTables.insert(inner.first);
+            bodyTables.insert(rtl::OUString()); // read
+        }
+        if (bodyTables.count(css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName()))
+            return false;
+        const auto anchor = css::uno::Reference<css::text::XTextContent>(table, css::uno::UNO_QUERY_THROW)->getAnchor();
+        const auto around = anchor.is() ? anchor->getText() : nullptr;
+        // The office gives a table inside a cell no text of its anchor: not
+        // one of the body's, it stands in a header or footer.
+        if (!around.is())
+            return true;
+        css::uno::Reference<css::lang::XServiceInfo> info(around, css::uno::UNO_QUERY);
+        if (info.is() && info->getImplementationName().indexOf("HeadFoot") >= 0)
+            return true;
+        at = anchor;
+    }
+    return false;
+}
+
 // Where every drawn object and every note stands, read once for the pages
 // that follow: an object stands on the page of its anchor (a paragraph's
 // first page, which a cut can leave behind) or on the page it is pinned to,
@@ -711,6 +889,7 @@ void indexObjects(WordPageModelData &d)
     css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(d.doc, css::uno::UNO_QUERY);
     css::uno::Reference<css::container::XIndexAccess> shapes(supplier.is() ? supplier->getDrawPage() : nullptr, css::uno::UNO_QUERY);
     const sal_Int32 count = shapes.is() ? shapes->getCount() : 0;
+    std::set<rtl::OUString> bodyTables; // read when first asked
     for (sal_Int32 i = 0; i < count; ++i) {
         WordPageModelData::Placed placed;
         placed.object.set(shapes->getByIndex(i), css::uno::UNO_QUERY);
@@ -733,7 +912,9 @@ void indexObjects(WordPageModelData &d)
                 // variant that the office keeps from a .docx but no page
                 // shows: on no page either.
                 css::uno::Reference<css::lang::XServiceInfo> in(anchorPlace.is() ? anchorPlace->getText() : nullptr, css::uno::UNO_QUERY);
-                const bool furniture = !in.is() || in->getImplementationName().indexOf("HeadFoot") >= 0;
+                bool furniture = !in.is() || in->getImplementationName().indexOf("HeadFoot") >= 0;
+                if (!furniture && anchorPlace.is() && !isWordBodyText(anchorPlace->getText()))
+                    furniture = inFurnitureTable(d, anchorPlace, bodyTables);
                 placed.page = furniture ? 0 : pageOfPlace(d.cursor, anchorPlace);
             }
             placed.shown = shownObject(placed.object);
@@ -783,6 +964,14 @@ BodyRow bodyRowOf(const css::uno::Reference<css::text::XText> &body, const css::
     BodyRow found;
     css::uno::Reference<css::text::XTextRange> at = place;
     bool nested = false;
+    // A place inside a table that stands in a cell: the row of that cell,
+    // which it opens where it opens the table and the table opens the row.
+    WordInnerTable inner;
+    if (wordInnerRow(body, place, &inner, &found.opens)) {
+        found.table = inner.table;
+        found.row = inner.row;
+        return found;
+    }
     for (int depth = 0; depth < 16; ++depth) {
         const auto text = at->getText();
         if (isWordBodyText(text))
@@ -823,7 +1012,7 @@ css::uno::Reference<css::text::XTextRange> startAfterRow(const css::uno::Referen
     const auto names = row.table->getCellNames();
     for (const auto &name : names) {
         if (rowOfCell(name, nullptr) == row.row + 1)
-            return css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getStart();
+            return wordCellStart(css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW));
     }
     const rtl::OUString name = css::uno::Reference<css::container::XNamed>(row.table, css::uno::UNO_QUERY_THROW)->getName();
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
@@ -834,7 +1023,7 @@ css::uno::Reference<css::text::XTextRange> startAfterRow(const css::uno::Referen
             const css::uno::Reference<css::text::XTextTable> table(next.element, css::uno::UNO_QUERY_THROW);
             const auto cells = table->getCellNames();
             if (cells.hasElements())
-                return css::uno::Reference<css::text::XText>(table->getCellByName(cells[0]), css::uno::UNO_QUERY_THROW)->getStart();
+                return wordCellStart(css::uno::Reference<css::text::XText>(table->getCellByName(cells[0]), css::uno::UNO_QUERY_THROW));
         }
         return css::uno::Reference<css::text::XTextRange>(next.element, css::uno::UNO_QUERY_THROW)->getStart();
     }
@@ -993,7 +1182,7 @@ int pageByRow(const WordPageModelData &d, const css::uno::Reference<css::text::X
     if (row.table.is()) {
         for (const auto &name : row.table->getCellNames()) {
             if (rowOfCell(name, nullptr) == row.row)
-                return pageOfPlace(d.cursor, css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW)->getStart());
+                return pageOfPlace(d.cursor, wordCellStart(css::uno::Reference<css::text::XText>(row.table->getCellByName(name), css::uno::UNO_QUERY_THROW)));
         }
     }
     return pageOfPlace(d.cursor, place);

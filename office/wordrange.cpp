@@ -100,6 +100,18 @@ BodyPlace placeOf(const Reference<css::text::XText> &body, const Reference<css::
     const auto text = anchor->getText();
     if (isWordBodyText(text))
         return place;
+    // A row whose first cell opens with a table of its own begins where
+    // that table does; anywhere else in such a table is inside a row.
+    WordInnerTable inner;
+    bool opens = false;
+    if (wordInnerRow(body, anchor, &inner, &opens)) {
+        if (!opens)
+            throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在表格内嵌的表格之中，无法在此分割")));
+        place.table = inner.table;
+        place.tableName = inner.name;
+        place.row = inner.row;
+        return place;
+    }
     // A page can only be cut where a row of a table begins: the first cell,
     // at its start. Anything else would split a row or a cell.
     Reference<css::beans::XPropertySet> cell(text, UNO_QUERY);
@@ -154,10 +166,32 @@ void removeRows(const Reference<css::text::XText> &body, const Reference<css::te
     count = std::min(count, all - first);
     if (count <= 0)
         return;
-    if (count == all)
+    if (count == all) {
         body->removeTextContent(Reference<css::text::XTextContent>(table, UNO_QUERY_THROW));
-    else
-        rows->removeByIndex(first, count);
+        return;
+    }
+    // The office leaves rows that hold tables of their own standing: those
+    // tables go first.
+    for (const auto &name : table->getCellNames()) {
+        const QString cell = fromOU(name);
+        int digits = 1;
+        while (digits < cell.size() && cell.at(digits).isLetter())
+            ++digits;
+        int end = digits;
+        while (end < cell.size() && cell.at(end).isDigit())
+            ++end;
+        const int row = cell.mid(digits, end - digits).toInt() - 1;
+        if (row < first || row >= first + count)
+            continue;
+        const Reference<css::text::XText> text(table->getCellByName(name), UNO_QUERY_THROW);
+        for (const auto &element : wordTextElements(text)) {
+            if (element.table)
+                Reference<css::lang::XComponent>(element.element, UNO_QUERY_THROW)->dispose();
+        }
+    }
+    rows->removeByIndex(first, count);
+    if (rows->getCount() != all - count)
+        throw css::uno::RuntimeException(toOU(QStringLiteral("办公软件未能删除分割处的表格行")));
 }
 
 // Whether the place is at the end of the body text.

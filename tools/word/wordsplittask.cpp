@@ -197,7 +197,7 @@ QString WordSplitTask::insideRowReason(qint32 rowStart) const
         if (!other.pages.contains(rowStart - 1))
             continue;
         if (m_written.contains(other.number))
-            return inside + QStringLiteral("此行已整行写入%1").arg(m_written.value(other.number));
+            return inside + QStringLiteral("此行已整行写入%1，此部分无内容可写").arg(m_written.value(other.number));
         // That part failed: the row, and with it these pages, is in no file.
         if (m_begun.contains(other.number))
             return inside + QStringLiteral("此行整行归入含第%1页的部分，而那一部分未能写成").arg(rowStart);

@@ -67,6 +67,13 @@ def measure(name, worker):
     to_pdf([m[len('分割文件成功。'):] for m in msgs if m.startswith('分割文件成功。')], partpdfdir, profile(worker))
     spans = []  # (first, last, start, end) of each part written right, in text offsets
     bodies = [b for b, _ in (srcdrawn or srcpages)]
+    # Pages that lie all inside a row written whole into another part: that
+    # part's text may run on over them.
+    row_end = {}
+    for m in msgs:
+        whole = re.search(r'-(\d+)-(\d+)\.[^.（]*（所含的页都在从第\d+页开始的一个表格行之内，此行已整行写入(\S+?)，', m)
+        if whole:
+            row_end[whole.group(3)] = max(row_end.get(whole.group(3), 0), int(whole.group(2)))
     for m in msgs:
         if m.startswith('打开文件失败。'):
             counts['unopened'] += 1
@@ -83,7 +90,7 @@ def measure(name, worker):
                 reasons.append(reason_of(m))
         elif m.startswith('分割文件成功。'):
             path = m[len('分割文件成功。'):]
-            r = judge_part(path, name, srcpages, partpdfdir, source_drawn=srcdrawn)
+            r = judge_part(path, name, srcpages, partpdfdir, source_drawn=srcdrawn, row_end=row_end.get(path))
             if r['same']:
                 counts['right'] += 1
                 if r['how'] == 'flow':

@@ -133,7 +133,7 @@ def _own_names(text, part, source_name):
     return re.sub(r'\.\d+-\d+-\d+(\.[A-Za-z]+)', r'\1', text)
 
 
-def judge_part(part, source_name, source_sides, partpdfdir, pages=None, source_drawn=None):
+def judge_part(part, source_name, source_sides, partpdfdir, pages=None, source_drawn=None, row_end=None):
     """How the PDF export of a part named "base.N-first-last.ext" holding the
     source's pages (from 1; by default first to last) compares with the
     source's export. A dict: "same", and "how": "pages" (page for page: the
@@ -185,7 +185,10 @@ def judge_part(part, source_name, source_sides, partpdfdir, pages=None, source_d
     # The part starts within its first page (after a row begun before it)
     # and ends within the page after its last (a row begun on its last page).
     lo, hi = offsets[first - 1], offsets[first]
-    end_lo, end_hi = offsets[last], offsets[min(last + 1, len(bodies))]
+    # A row that runs on over the pages of later parts (parts that failed
+    # saying the row went whole into this one) may end on the page after
+    # those (row_end: the last of them).
+    end_lo, end_hi = offsets[last], offsets[min(max(last, row_end or last) + 1, len(bodies))]
     at = whole.find(text, lo)
     while 0 <= at <= hi:
         if end_lo <= at + len(text) <= end_hi:

@@ -106,6 +106,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("wide table rows with a note and a picture across cuts") << "wideRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("wide table rows across cuts, runs of 2, word 97") << "wideRows" << "doc" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("pages all inside a row begun before them") << "longRow" << "docx" << int(Runs) << 1 << QString() << -1 << false;
+    QTest::newRow("rows that open with tables of their own") << "innerTables" << "docx" << int(Runs) << 1 << QString() << -1 << false;
+    QTest::newRow("rows that open with tables of their own, word 97") << "innerTables" << "doc" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString() << -1 << false;
     QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString() << -1 << false;
     QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString() << -1 << false;
@@ -274,6 +276,10 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
             QVERIFY2(!match.captured(6).isEmpty(), qPrintable(m));
             QVERIFY2(!QFile::exists(match.captured(2)), qPrintable(m));
             // Pages that went whole with a row name the part that holds it.
+            // Rows that open with tables of their own are cut like any other:
+            // only pages that lie all inside a row written before may fail.
+            if (kind == QLatin1String("innerTables"))
+                QVERIFY2(m.contains(QStringLiteral("此行已整行写入")), qPrintable(m));
             if (kind == QLatin1String("longRow"))
                 QVERIFY2(first > 1 && m.contains(QStringLiteral("所含的页都在从第1页开始的一个表格行之内，此行已整行写入") + written.value(0)), qPrintable(m));
             continue;
@@ -302,7 +308,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     QCOMPARE(outFiles(), names);
 
     // Rows that run over a cut go whole into the part where they begin.
-    const bool movesRows = kind == QLatin1String("tallRows") || kind == QLatin1String("wideRows") || kind == QLatin1String("longRow");
+    const bool movesRows = kind == QLatin1String("tallRows") || kind == QLatin1String("wideRows") || kind == QLatin1String("longRow")
+        || kind == QLatin1String("innerTables");
     QList<QList<int>> images;
     const QList<QStringList> parts = pdfPageTexts(written, &images);
     QString allParts, allSource;

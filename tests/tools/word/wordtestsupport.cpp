@@ -374,6 +374,22 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
                               "table:number-columns-repeated=\"4\"/>%1</table:table><text:p>AFTER</text:p>")
                    .arg(rows);
+    } else if (name == QLatin1String("innerTables")) {
+        // Rows whose first cell opens with a table of its own, each about
+        // two thirds of a page: pages begin inside the inner tables, and
+        // rows begin where their inner tables do.
+        QString rows;
+        for (int i = 1; i <= 6; ++i)
+            rows += QStringLiteral("<table:table-row><table:table-cell><table:table table:name=\"I%1\"><table:table-column/>"
+                                   "<table:table-row><table:table-cell><text:p>INNER%1 %2</text:p></table:table-cell></table:table-row>"
+                                   "<table:table-row><table:table-cell><text:p>%3</text:p></table:table-cell></table:table-row>"
+                                   "</table:table></table:table-cell><table:table-cell><text:p>SIDE%1</text:p></table:table-cell>"
+                                   "</table:table-row>")
+                        .arg(i)
+                        .arg(filler(i), filler(20 + i));
+        body = QStringLiteral("<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>%1"
+                              "</table:table><text:p>AFTER</text:p>")
+                   .arg(rows);
     } else if (name == QLatin1String("longRow")) {
         // One row that runs over three pages: the pages after its first lie
         // all inside it.

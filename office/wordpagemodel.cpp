@@ -1863,8 +1863,9 @@ bool WordPageModel::startPage(const WordPosition &place, const QString &pageStyl
             forgetReads(*d);
             return;
         }
-        // A table's first row: the table opens the page.
-        const TableRow row = tableRowOf(d->doc->getText(), at->anchor);
+        // A table's first row: the table opens the page (the table of the
+        // body, also from a table that opens the row's first cell).
+        const TableRow row = outerTableRowOf(d->doc->getText(), at->anchor);
         if (row.table.is() && row.row == 0)
             css::uno::Reference<css::beans::XPropertySet>(row.table, css::uno::UNO_QUERY_THROW)->setPropertyValue("PageDescName", css::uno::Any(toOU(pageStyle)));
         forgetReads(*d);

@@ -106,7 +106,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("wide table rows with a note and a picture across cuts") << "wideRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("wide table rows across cuts, runs of 2, word 97") << "wideRows" << "doc" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("pages all inside a row begun before them") << "longRow" << "docx" << int(Runs) << 1 << QString() << -1 << false;
-    QTest::newRow("rows that open with tables of their own") << "innerTables" << "docx" << int(Runs) << 1 << QString() << -1 << false;
+    QTest::newRow("rows that open with tables of their own") << "innerTables" << "docx" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("rows that open with tables of their own, word 97") << "innerTables" << "doc" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString() << -1 << false;
     QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString() << -1 << false;
@@ -276,10 +276,10 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
             QVERIFY2(!match.captured(6).isEmpty(), qPrintable(m));
             QVERIFY2(!QFile::exists(match.captured(2)), qPrintable(m));
             // Pages that went whole with a row name the part that holds it.
-            // Rows that open with tables of their own are cut like any other:
-            // only pages that lie all inside a row written before may fail.
+            // Rows that open with tables of their own are cut where those
+            // tables begin.
             if (kind == QLatin1String("innerTables"))
-                QVERIFY2(m.contains(QStringLiteral("此行已整行写入")), qPrintable(m));
+                QVERIFY2(!m.contains(QStringLiteral("内嵌的表格")), qPrintable(m));
             if (kind == QLatin1String("longRow"))
                 QVERIFY2(first > 1 && m.contains(QStringLiteral("所含的页都在从第1页开始的一个表格行之内，此行已整行写入") + written.value(0)), qPrintable(m));
             continue;
@@ -357,7 +357,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         // A note shows at the foot of its citation's page, wherever its row
         // puts that: once, in the part that holds the row. The short cells
         // beside a tall one read in the order of the lines they stand in.
-        const QRegularExpression aside(QStringLiteral("1WIDENOTE|[BCD]CELL\\d+"));
+        const QRegularExpression aside(QStringLiteral("1WIDENOTE|[BCD]CELL\\d+|SIDE\\d+"));
         const auto asideOf = [&aside](QString &text) {
             QStringList found;
             auto it = aside.globalMatch(text);

@@ -1240,6 +1240,36 @@ QString withoutTexts(QString body, const QStringList &texts)
     return body;
 }
 
+// Whether two pages' drawn objects differ only in word art that became a
+// plain drawing, or moved out of or into the line: a format's save does
+// that to word art, and the user is told so.
+bool onlyWordArtChanged(const QString &mine, const QString &theirs)
+{
+    const QString art = QStringLiteral("艺术字");
+    QStringList a = mine.split(QLatin1Char('|'));
+    QStringList b = theirs.split(QLatin1Char('|'));
+    for (auto it = a.begin(); it != a.end();) {
+        const int at = b.indexOf(*it);
+        if (at < 0) {
+            ++it;
+            continue;
+        }
+        b.removeAt(at);
+        it = a.erase(it);
+    }
+    if (a.isEmpty() && b.isEmpty())
+        return false;
+    if (!std::all_of(b.begin(), b.end(), [&art](const QString &s) { return s.startsWith(art); }))
+        return false;
+    const auto broad = [&art](QStringList list) {
+        for (QString &s : list)
+            s.replace(art, QStringLiteral("图形")).remove(QStringLiteral("(行内)"));
+        list.sort();
+        return list;
+    };
+    return broad(a) == broad(b);
+}
+
 } // namespace
 
 QString WordPage::differenceFrom(const WordPage &other) const
@@ -1269,7 +1299,8 @@ QString WordPage::differenceFrom(const WordPage &other) const
     if (!sameAsideDigits(notes, other.notes))
         return QStringLiteral("脚注或尾注不同");
     if (!same(shapes, other.shapes))
-        return QStringLiteral("图形或文本框不同");
+        return onlyWordArtChanged(shapes, other.shapes) ? QStringLiteral("艺术字在保存后变样或移位，办公软件不能原样保存此艺术字")
+                                                        : QStringLiteral("图形或文本框不同");
     if (same(header, other.header) && same(footer, other.footer))
         return QString();
     // Another header of the same page style: the one the page's own

@@ -121,6 +121,34 @@ QString digitsAside(const QString &text)
     return WordPage::comparable(text).remove(digitsAndCells);
 }
 
+// Whether a part's page shows a frame of the source's pages. Where a part
+// begins inside a run of a page style with first-page headers, the cut
+// shares them with the run's other pages, and a variant that shows
+// nothing may be gone from the part's style: the page then shows a header
+// and footer that a source page of its look shows. A variant that shows
+// nothing and is new to the part still differs.
+bool frameOfSource(const WordPage &page, const QStringList &sourceFrames, const QList<WordPage> &sourcePages)
+{
+    const QString frame = pageFrame(page);
+    if (sourceFrames.contains(frame))
+        return true;
+    const auto showsNothing = [](const QString &piece) {
+        return piece == QLatin1String("Header:") || piece == QLatin1String("Footer:");
+    };
+    const QStringList pieces = frame.split(QLatin1Char('|'));
+    if (std::any_of(pieces.begin(), pieces.end(), showsNothing))
+        return false;
+    const bool variantGone = std::any_of(sourceFrames.begin(), sourceFrames.end(), [&](const QString &source) {
+        QStringList shown = source.split(QLatin1Char('|'));
+        shown.erase(std::remove_if(shown.begin(), shown.end(), showsNothing), shown.end());
+        return shown == pieces;
+    });
+    return variantGone && std::any_of(sourcePages.begin(), sourcePages.end(), [&](const WordPage &source) {
+        return WordPage::comparable(source.look) == WordPage::comparable(page.look) && digitsAside(source.header) == digitsAside(page.header)
+            && digitsAside(source.footer) == digitsAside(page.footer);
+    });
+}
+
 } // namespace
 
 bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, MovedCuts *moved)
@@ -381,7 +409,7 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             reason = QStringLiteral("表格的一行跨过分割处，正文与源文档不同");
         for (qint32 i = 0; reason.isEmpty() && i < pages; ++i) {
             const WordPage page = model.page(i + 1, &ok);
-            if (!ok || !moved.pages.contains(pageFrame(page)))
+            if (!ok || !frameOfSource(page, moved.pages, m_sourcePages.values()))
                 reason = QStringLiteral("第%1页的页面或页眉页脚与源文档不同").arg(i + 1);
         }
         const QString labels = reason.isEmpty() ? model.labelsBetweenCuts(WordPosition(), WordPosition(), &ok) : QString();

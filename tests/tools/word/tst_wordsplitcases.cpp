@@ -103,6 +103,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("table rows across cuts") << "tallRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, odt") << "tallRows" << "odt" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("table rows across cuts, word 97") << "tallRows" << "doc" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("table rows across cuts, an empty first-page header, word 97") << "tallRowsEmptyFirstHeader" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("wide table rows with a note and a picture across cuts") << "wideRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("wide table rows across cuts, runs of 2, word 97") << "wideRows" << "doc" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("pages all inside a row begun before them") << "longRow" << "docx" << int(Runs) << 1 << QString() << -1 << false;
@@ -308,7 +309,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     QCOMPARE(outFiles(), names);
 
     // Rows that run over a cut go whole into the part where they begin.
-    const bool movesRows = kind == QLatin1String("tallRows") || kind == QLatin1String("wideRows") || kind == QLatin1String("longRow")
+    const bool movesRows = kind.startsWith(QLatin1String("tallRows")) || kind == QLatin1String("wideRows") || kind == QLatin1String("longRow")
         || kind == QLatin1String("innerTables");
     QList<QList<int>> images;
     const QList<QStringList> parts = pdfPageTexts(written, &images);

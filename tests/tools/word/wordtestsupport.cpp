@@ -352,6 +352,24 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
                               "table:number-columns-repeated=\"2\"/>%1</table:table><text:p>AFTER</text:p>")
                    .arg(rows);
+    } else if (name == QLatin1String("tallRowsEmptyFirstHeader")) {
+        // Rows of one tall cell, so pages begin inside rows, on pages of a
+        // style whose first page shows no header; the cell's lines read in
+        // order wherever a page breaks them.
+        styles = QStringLiteral("<style:style style:name=\"ToPlain\" style:family=\"paragraph\" style:master-page-name=\"Plain\"/>");
+        masters = QStringLiteral(
+            "<style:master-page style:name=\"Plain\" style:page-layout-name=\"PL1\">"
+            "<style:header><text:p>RUNHEAD</text:p></style:header>"
+            "<style:header-first><text:p/></style:header-first></style:master-page>");
+        QString rows;
+        for (int i = 1; i <= 8; ++i)
+            rows += QStringLiteral("<table:table-row><table:table-cell><text:p>ROW%1 %2</text:p><text:p>%3</text:p></table:table-cell>"
+                                   "</table:table-row>")
+                        .arg(i)
+                        .arg(filler(i), filler(20 + i));
+        body = QStringLiteral("<text:p text:style-name=\"ToPlain\">BEFORE</text:p><table:table table:name=\"T\">"
+                              "<table:table-column/>%1</table:table><text:p>AFTER</text:p>")
+                   .arg(rows);
     } else if (name == QLatin1String("wideRows")) {
         // Rows of four columns that run over pages, one tall cell each; a
         // note cited, and pictures anchored, late in rows, on the pages the

@@ -514,12 +514,22 @@ rtl::OUString shownLabel(const css::uno::Reference<css::beans::XMultiPropertySet
 
 // The list labels of the body paragraphs that begin on the page, which the
 // page's text leaves out: a cut can restart or lose a numbering.
+rtl::OUString labelsIn(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &start,
+                       const css::uno::Reference<css::text::XTextRange> &end);
+
 rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &start,
                             const css::uno::Reference<css::text::XTextRange> &end)
 {
     const auto text = start->getText();
     if (text != end->getText())
         return rtl::OUString();
+    return labelsIn(text, start, end);
+}
+
+// The same, for two places in the one text given.
+rtl::OUString labelsIn(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &start,
+                       const css::uno::Reference<css::text::XTextRange> &end)
+{
     const auto span = text->createTextCursorByRange(start);
     const bool midParagraph = !css::uno::Reference<css::text::XParagraphCursor>(span, css::uno::UNO_QUERY_THROW)->isStartOfParagraph();
     span->gotoRange(end, true);
@@ -1239,23 +1249,42 @@ WordPage WordPageModel::page(int page, bool *ok) const
         // Hidden text before the first page or after the last one is on no
         // page, but it is in the file: a cut must not leave any behind.
         const auto bodyText = d->doc->getText();
-        const auto from = page == 1 && isWordBodyText(start->getText()) ? bodyText->getStart() : start;
-        const auto to = page == lastBodyPage && isWordBodyText(end->getText()) ? bodyText->getEnd() : end;
-        // The view reads a span that runs into a table of the body as one
-        // side of it only (the text before the table, or the table's rows).
-        rtl::OUString span;
-        bool read = false;
-        try {
-            read = spanAcrossTables(*d, bodyText, from, to, &span);
-        } catch (const css::uno::RuntimeException &) {
-            // a span the rows do not read: the view's reading stands
-            read = false;
+        // Which text each end lies in, asked once: every call goes to the
+        // office and back, and a page is read by many.
+        const auto startText = start->getText();
+        const auto endText = end->getText();
+        const bool startInBody = isWordBodyText(startText);
+        const bool endInBody = startText == endText ? startInBody : isWordBodyText(endText);
+        const auto from = page == 1 && startInBody ? bodyText->getStart() : start;
+        const auto to = page == lastBodyPage && endInBody ? bodyText->getEnd() : end;
+        rtl::OUString body;
+        rtl::OUString labels;
+        if (page != 1 && page != lastBodyPage && startInBody && startText == endText) {
+            // A page that begins and ends in the body text, as most do: no
+            // row of a table to read apart, no heading rows above it.
+            const auto span = startText->createTextCursorByRange(start);
+            span->gotoRange(end, true);
+            body = span->getString();
+            if (!d->labelsUnread)
+                labels = labelsIn(startText, start, end);
+        } else {
+            // The view reads a span that runs into a table of the body as
+            // one side of it only (the text before the table, or the rows).
+            rtl::OUString span;
+            bool read = false;
+            try {
+                read = spanAcrossTables(*d, bodyText, from, to, &span);
+            } catch (const css::uno::RuntimeException &) {
+                // a span the rows do not read: the view's reading stands
+                read = false;
+            }
+            if (!read)
+                span = textBetween(d->cursor, bodyText, from, to);
+            body = repeatedHeading(bodyText, start) + span;
+            if (!d->labelsUnread)
+                labels = labelsBetween(start, end);
         }
-        if (!read)
-            span = textBetween(d->cursor, bodyText, from, to);
-        const rtl::OUString body = repeatedHeading(bodyText, start) + span;
-        const rtl::OUString labels = d->labelsUnread ? rtl::OUString() : labelsBetween(start, end);
-        result.labelsWhole = isWordBodyText(start->getText()) && isWordBodyText(end->getText());
+        result.labelsWhole = startInBody && endInBody;
         // Headers and footers as the page shows them: the first page of a
         // run of one page style can have its own, even pages the left ones.
         bool firstOfRun = page == 1;

@@ -124,6 +124,7 @@ struct WordPageModelData : WordSelectionData
     std::map<QString, StyleFrame> styleFrames;
     QStringList referenceTexts; // what cross-reference fields show
     std::vector<WordTextElement> bodyElements; // the body's paragraphs and tables
+    bool labelsUnread = false; // pages are read without their list labels
     // Fields that show a bookmark's or a reference mark's text, with what
     // they showed before a cut.
     std::vector<std::pair<css::uno::Reference<css::text::XTextField>, rtl::OUString>> references;

@@ -23,6 +23,7 @@
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -619,9 +620,10 @@ bool showsBullet(const css::uno::Reference<css::uno::XInterface> &element)
 // The label a paragraph shows, "*" for a bullet (one in a symbol font may
 // read as no label at all), empty for none: both properties asked at once,
 // since a page's paragraphs are read one by one.
-rtl::OUString shownLabel(const css::uno::Reference<css::uno::XInterface> &element)
+rtl::OUString shownLabel(const css::uno::Reference<css::beans::XMultiPropertySet> &paragraph)
 {
-    css::uno::Reference<css::beans::XMultiPropertySet> paragraph(element, css::uno::UNO_QUERY);
+    // The same object, not asked again: a query goes to the office too.
+    const css::uno::Reference<css::uno::XInterface> element(paragraph.get());
     if (!paragraph.is())
         return rtl::OUString(); // a table
     css::uno::Sequence<css::uno::Any> values;
@@ -648,12 +650,22 @@ rtl::OUString shownLabel(const css::uno::Reference<css::uno::XInterface> &elemen
 
 // The list labels of the body paragraphs that begin on the page, which the
 // page's text leaves out: a cut can restart or lose a numbering.
+rtl::OUString labelsIn(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &start,
+                       const css::uno::Reference<css::text::XTextRange> &end);
+
 rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &start,
                             const css::uno::Reference<css::text::XTextRange> &end)
 {
     const auto text = start->getText();
     if (text != end->getText())
         return rtl::OUString();
+    return labelsIn(text, start, end);
+}
+
+// The same, for two places in the one text given.
+rtl::OUString labelsIn(const css::uno::Reference<css::text::XText> &text, const css::uno::Reference<css::text::XTextRange> &start,
+                       const css::uno::Reference<css::text::XTextRange> &end)
+{
     const auto span = text->createTextCursorByRange(start);
     const bool midParagraph = !css::uno::Reference<css::text::XParagraphCursor>(span, css::uno::UNO_QUERY_THROW)->isStartOfParagraph();
     span->gotoRange(end, true);
@@ -662,17 +674,23 @@ rtl::OUString labelsBetween(const css::uno::Reference<css::text::XTextRange> &st
         return rtl::OUString();
     rtl::OUStringBuffer out;
     const auto elements = access->createEnumeration();
-    bool first = true;
-    while (elements->hasMoreElements()) {
-        const css::uno::Reference<css::uno::XInterface> element(elements->nextElement(), css::uno::UNO_QUERY);
+    // Each call is a trip to the office and back, and a page holds many
+    // paragraphs: the enumeration is read to its end without asking first,
+    // and each paragraph asked for its properties only.
+    for (bool first = true;; first = false) {
+        css::uno::Reference<css::beans::XMultiPropertySet> paragraph;
+        try {
+            paragraph.set(elements->nextElement(), css::uno::UNO_QUERY);
+        } catch (const css::container::NoSuchElementException &) {
+            break;
+        }
         if (!(first && midParagraph)) {
-            const rtl::OUString label = shownLabel(element);
+            const rtl::OUString label = shownLabel(paragraph);
             if (!label.isEmpty()) {
                 out.append(label);
                 out.append("|");
             }
         }
-        first = false;
     }
     return out.makeStringAndClear();
 }
@@ -1064,6 +1082,21 @@ const std::vector<WordTextElement> &bodyElements(WordPageModelData &d, const css
     return d.bodyElements;
 }
 
+// The body's first paragraph or table: only that one is read when the rest
+// was not read yet.
+WordTextElement firstBodyElement(const WordPageModelData &d, const css::uno::Reference<css::text::XText> &body)
+{
+    if (!d.bodyElements.empty())
+        return d.bodyElements.front();
+    WordTextElement first;
+    const auto all = css::uno::Reference<css::container::XEnumerationAccess>(body, css::uno::UNO_QUERY_THROW)->createEnumeration();
+    if (!all->hasMoreElements())
+        return first;
+    first.element.set(all->nextElement(), css::uno::UNO_QUERY);
+    first.table = css::uno::Reference<css::text::XTextTable>(first.element, css::uno::UNO_QUERY).is();
+    return first;
+}
+
 // A span of the body whose start or end (or both) lies in a row of a table
 // of the body: that table's rows from the start's on, or up to the end's;
 // the body text between, which reads the tables inside it; and the tables
@@ -1075,6 +1108,12 @@ bool spanAcrossTables(WordPageModelData &d, const css::uno::Reference<css::text:
                       const css::uno::Reference<css::text::XTextRange> &start,
                       const css::uno::Reference<css::text::XTextRange> &end, rtl::OUString *text)
 {
+    // Most spans touch no table: the body's elements, read one by one over
+    // the whole document, are read only for one that does.
+    const TableRow from = inBodyTable(start) ? tableRowOf(body, start) : TableRow();
+    const TableRow to = inBodyTable(end) ? tableRowOf(body, end) : TableRow();
+    if (!from.table.is() && !to.table.is())
+        return false;
     const auto &elements = bodyElements(d, body);
     // By name: the office hands out another object for the same table.
     const auto indexOf = [&](const rtl::OUString &name) {
@@ -1089,8 +1128,6 @@ bool spanAcrossTables(WordPageModelData &d, const css::uno::Reference<css::text:
         whole.table.set(elements[size_t(i)].element, css::uno::UNO_QUERY_THROW);
         return rowsText(whole, 0, SAL_MAX_INT32);
     };
-    const TableRow from = inBodyTable(start) ? tableRowOf(body, start) : TableRow();
-    const TableRow to = inBodyTable(end) ? tableRowOf(body, end) : TableRow();
     const long count = static_cast<long>(elements.size());
     const long first = from.table.is() ? indexOf(from.name) : -1;
     const long last = to.table.is() ? indexOf(to.name) : count;
@@ -1432,23 +1469,42 @@ WordPage WordPageModel::page(int page, bool *ok) const
         // Hidden text before the first page or after the last one is on no
         // page, but it is in the file: a cut must not leave any behind.
         const auto bodyText = d->doc->getText();
-        const auto from = page == 1 && isWordBodyText(start->getText()) ? bodyText->getStart() : start;
-        const auto to = page == lastBodyPage && isWordBodyText(end->getText()) ? bodyText->getEnd() : end;
-        // The view reads a span that runs into a table of the body as one
-        // side of it only (the text before the table, or the table's rows).
-        rtl::OUString span;
-        bool read = false;
-        try {
-            read = spanAcrossTables(*d, bodyText, from, to, &span);
-        } catch (const css::uno::RuntimeException &) {
-            // a span the rows do not read: the view's reading stands
-            read = false;
+        // Which text each end lies in, asked once: every call goes to the
+        // office and back, and a page is read by many.
+        const auto startText = start->getText();
+        const auto endText = end->getText();
+        const bool startInBody = isWordBodyText(startText);
+        const bool endInBody = startText == endText ? startInBody : isWordBodyText(endText);
+        const auto from = page == 1 && startInBody ? bodyText->getStart() : start;
+        const auto to = page == lastBodyPage && endInBody ? bodyText->getEnd() : end;
+        rtl::OUString body;
+        rtl::OUString labels;
+        if (page != 1 && page != lastBodyPage && startInBody && startText == endText) {
+            // A page that begins and ends in the body text, as most do: no
+            // row of a table to read apart, no heading rows above it.
+            const auto span = startText->createTextCursorByRange(start);
+            span->gotoRange(end, true);
+            body = span->getString();
+            if (!d->labelsUnread)
+                labels = labelsIn(startText, start, end);
+        } else {
+            // The view reads a span that runs into a table of the body as
+            // one side of it only (the text before the table, or the rows).
+            rtl::OUString span;
+            bool read = false;
+            try {
+                read = spanAcrossTables(*d, bodyText, from, to, &span);
+            } catch (const css::uno::RuntimeException &) {
+                // a span the rows do not read: the view's reading stands
+                read = false;
+            }
+            if (!read)
+                span = textBetween(d->cursor, bodyText, from, to);
+            body = repeatedHeading(bodyText, start) + span;
+            if (!d->labelsUnread)
+                labels = labelsBetween(start, end);
         }
-        if (!read)
-            span = textBetween(d->cursor, bodyText, from, to);
-        const rtl::OUString body = repeatedHeading(bodyText, start) + span;
-        const rtl::OUString labels = labelsBetween(start, end);
-        result.labelsWhole = isWordBodyText(start->getText()) && isWordBodyText(end->getText());
+        result.labelsWhole = startInBody && endInBody;
         // Headers and footers as the page shows them: the first page of a
         // run of one page style can have its own, even pages the left ones.
         bool firstOfRun = page == 1;
@@ -1496,6 +1552,12 @@ WordPage WordPageModel::page(int page, bool *ok) const
         *ok = true;
     });
     return result;
+}
+
+void WordPageModel::leaveLabelsUnread()
+{
+    if (d)
+        d->labelsUnread = true;
 }
 
 bool WordPageModel::layOutAfresh()
@@ -1573,9 +1635,9 @@ WordPosition WordPageModel::cutPlace(int page) const
         // Before the first page: the text's own start, with any hidden
         // text before what the first page shows.
         if (page == 1 && isWordBodyText(start->getText())) {
-            const auto &elements = bodyElements(*d, body);
-            if (!elements.empty() && !elements.front().table)
-                place = css::uno::Reference<css::text::XTextRange>(elements.front().element, css::uno::UNO_QUERY_THROW)->getStart();
+            const auto first = firstBodyElement(*d, body);
+            if (first.element.is() && !first.table)
+                place = css::uno::Reference<css::text::XTextRange>(first.element, css::uno::UNO_QUERY_THROW)->getStart();
         }
     });
     auto data = std::make_shared<WordPositionData>();
@@ -2073,6 +2135,20 @@ const char *const markFormatting[] = {"CharHeight", "CharHeightAsian", "CharHeig
                                       "CharFontNameAsian", "CharFontNameComplex", "CharEscapement", "CharEscapementHeight",
                                       "CharHidden", "CharCaseMap", "CharUnderline", "CharStrikeout"};
 
+void ownMarkFormatting(const css::uno::Reference<css::beans::XPropertySet> &props)
+{
+    for (const char *name : markFormatting) {
+        const rtl::OUString key = rtl::OUString::createFromAscii(name);
+        try {
+            props->setPropertyValue(key, props->getPropertyValue(key));
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // a property this paragraph does not have
+        }
+    }
+}
+
 void ownMarkFormatting(const css::uno::Reference<css::text::XText> &text)
 {
     for (const auto &each : wordTextElements(text)) {
@@ -2092,16 +2168,25 @@ void ownMarkFormatting(const css::uno::Reference<css::text::XText> &text)
         css::uno::Reference<css::beans::XPropertySet> props(para, css::uno::UNO_QUERY);
         if (!para.is() || !props.is() || !para->getString().isEmpty())
             continue;
-        for (const char *name : markFormatting) {
-            const rtl::OUString key = rtl::OUString::createFromAscii(name);
-            try {
-                props->setPropertyValue(key, props->getPropertyValue(key));
-            } catch (const css::uno::RuntimeException &) {
-                throw;
-            } catch (const css::uno::Exception &) {
-                // a property this paragraph does not have
-            }
-        }
+        ownMarkFormatting(props);
+    }
+}
+
+// The empty paragraphs of the body and its tables, as the office's own search
+// finds them at once: reading every paragraph over the bridge costs a part
+// more than its save. Null where the search fails.
+css::uno::Reference<css::container::XIndexAccess> emptyParagraphs(const css::uno::Reference<css::text::XTextDocument> &doc)
+{
+    try {
+        css::uno::Reference<css::util::XSearchable> searchable(doc, css::uno::UNO_QUERY_THROW);
+        const auto descriptor = searchable->createSearchDescriptor();
+        descriptor->setSearchString("^$");
+        css::uno::Reference<css::beans::XPropertySet>(descriptor, css::uno::UNO_QUERY_THROW)->setPropertyValue("SearchRegularExpression", css::uno::Any(true));
+        return searchable->findAll(descriptor);
+    } catch (const css::lang::DisposedException &) {
+        throw;
+    } catch (const css::uno::Exception &) {
+        return nullptr;
     }
 }
 
@@ -2111,5 +2196,23 @@ bool WordPageModel::keepEmptyParagraphsFormatting()
 {
     if (!d)
         return false;
-    return d->session->call([&] { ownMarkFormatting(d->doc->getText()); });
+    return d->session->call([&] {
+        const auto found = emptyParagraphs(d->doc);
+        if (!found.is()) {
+            ownMarkFormatting(d->doc->getText());
+            return;
+        }
+        for (sal_Int32 i = 0; i < found->getCount(); ++i) {
+            // The paragraph the place found stands in: its own formatting,
+            // not a cursor's, is what the file keeps for its mark.
+            css::uno::Reference<css::container::XEnumerationAccess> at(found->getByIndex(i), css::uno::UNO_QUERY);
+            const auto paragraphs = at.is() ? at->createEnumeration() : nullptr;
+            if (!paragraphs.is() || !paragraphs->hasMoreElements())
+                continue;
+            css::uno::Reference<css::beans::XPropertySet> props(paragraphs->nextElement(), css::uno::UNO_QUERY);
+            css::uno::Reference<css::text::XTextRange> para(props, css::uno::UNO_QUERY);
+            if (props.is() && para.is() && para->getString().isEmpty())
+                ownMarkFormatting(props);
+        }
+    });
 }

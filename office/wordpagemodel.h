@@ -80,6 +80,10 @@ public:
     /// exist or cannot be read. The first page's body holds any hidden text
     /// before it, the last page's any hidden text after it.
     WordPage page(int page, bool *ok) const;
+    /// Pages read from now on hold no list labels: for a cut of a document
+    /// none of whose body paragraphs shows one, a part's paragraphs cannot
+    /// show one either, and reading them one by one is most of a page's cost.
+    void leaveLabelsUnread();
     /// Shown text: hidden text left out, capitals as shown, and a mark for
     /// each field whose value belongs to the file or the moment. ok is false
     /// when the office failed.

@@ -278,6 +278,9 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
             withoutLabels.insert(it.key() + 1);
     }
     worker.setPagesWithoutLabels(withoutLabels);
+    // Every page read, and none showing a label in its body: a part's pages
+    // need not be read for labels either.
+    m_sourceUnlabelled = withoutLabels.size() == m_pages;
     for (const PagePart &part : *parts) {
         MovedCuts moved;
         if (readMovedCuts(model, part, &moved))
@@ -394,7 +397,9 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
     QString reason;
     QString cause;
     bool probeWholeSave = false;
-    const WordPageModel model = worker.pageModel();
+    WordPageModel model = worker.pageModel();
+    if (m_sourceUnlabelled && !model.isNull())
+        model.leaveLabelsUnread();
     const qint32 pages = worker.pageCount();
     if (m_movedCuts.contains(part.number)) {
         // A row that ran over a cut went whole into one part: the text runs

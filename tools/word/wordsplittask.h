@@ -107,6 +107,7 @@ private:
 
     QHash<qint32, WordPage> m_sourcePages;  // the source's pages by index
     int m_sourceSymbols = -1; // signs of symbol fonts it shows none of
+    bool m_sourceUnlabelled = false; // no page of its body shows a list label
     QHash<qint32, MovedCuts> m_movedCuts;   // by part number
     QList<PagePart> m_parts;                // the current document's plan
     QHash<qint32, QString> m_written;       // paths of its parts written, by number

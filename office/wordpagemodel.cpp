@@ -51,6 +51,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/style/NumberingType.hpp>
+#include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/style/CaseMap.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
@@ -2213,6 +2214,70 @@ bool WordPageModel::keepEmptyParagraphsFormatting()
             css::uno::Reference<css::text::XTextRange> para(props, css::uno::UNO_QUERY);
             if (props.is() && para.is() && para->getString().isEmpty())
                 ownMarkFormatting(props);
+        }
+    });
+}
+
+namespace {
+
+// The paragraph of the body that opens at a place, with its properties;
+// null where the place is elsewhere (a table, a note) or inside a paragraph.
+css::uno::Reference<css::beans::XPropertySet> paragraphOpeningAt(const css::uno::Reference<css::text::XTextRange> &place)
+{
+    if (!place.is())
+        return nullptr;
+    const auto text = place->getText();
+    if (!isWordBodyText(text))
+        return nullptr;
+    const auto cursor = text->createTextCursorByRange(place);
+    css::uno::Reference<css::text::XParagraphCursor> paragraph(cursor, css::uno::UNO_QUERY_THROW);
+    if (!paragraph->isStartOfParagraph())
+        return nullptr;
+    return css::uno::Reference<css::beans::XPropertySet>(cursor, css::uno::UNO_QUERY_THROW);
+}
+
+} // namespace
+
+bool WordPageModel::dropsSpaceAbove(const WordPosition &place) const
+{
+    const auto at = OfficeObjects::data(place);
+    if (!d || !at || !at->anchor.is())
+        return false;
+    bool drops = false;
+    d->session->call([&] {
+        // The layout shows the space above at the top of a page only on
+        // a document's first page and after a break of the paragraph's own,
+        // not on a page the text runs on to; and where the document asks
+        // for no space at the top of pages, on none.
+        css::uno::Reference<css::lang::XMultiServiceFactory> factory(d->doc, css::uno::UNO_QUERY_THROW);
+        css::uno::Reference<css::beans::XPropertySet> settings(factory->createInstance("com.sun.star.text.DocumentSettings"), css::uno::UNO_QUERY_THROW);
+        bool atTops = false;
+        if (!(settings->getPropertyValue("AddParaTableSpacingAtStart") >>= atTops) || !atTops)
+            return;
+        const auto props = paragraphOpeningAt(at->anchor);
+        if (!props.is())
+            return;
+        sal_Int32 above = 0;
+        css::style::BreakType breakType = css::style::BreakType_NONE;
+        rtl::OUString pageStyle;
+        props->getPropertyValue("ParaTopMargin") >>= above;
+        props->getPropertyValue("BreakType") >>= breakType;
+        props->getPropertyValue("PageDescName") >>= pageStyle;
+        drops = above > 0 && breakType == css::style::BreakType_NONE && pageStyle.isEmpty();
+    });
+    return drops;
+}
+
+bool WordPageModel::leaveOutSpaceAbove(const WordPosition &place)
+{
+    const auto at = OfficeObjects::data(place);
+    if (!d || !at || !at->anchor.is())
+        return false;
+    return d->session->call([&] {
+        const auto props = paragraphOpeningAt(at->anchor);
+        if (props.is()) {
+            props->setPropertyValue("ParaTopMargin", css::uno::Any(sal_Int32(0)));
+            forgetReads(*d);
         }
     });
 }

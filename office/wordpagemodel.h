@@ -162,4 +162,12 @@ public:
     /// places (null: the start, or the end, of the text), as textBetweenCuts
     /// reads the text; ok is false when the office failed.
     QString labelsBetweenCuts(const WordPosition &from, const WordPosition &to, bool *ok) const;
+    /// Whether the layout shows no space above the paragraph that opens at
+    /// a cut place (a page the text runs on to), where the same paragraph
+    /// opening a part would have it, and move the part's text down. False
+    /// when no paragraph of the body opens there.
+    bool dropsSpaceAbove(const WordPosition &place) const;
+    /// Takes the space above away from the paragraph that opens at a cut
+    /// place. False when the office failed.
+    bool leaveOutSpaceAbove(const WordPosition &place);
 };

@@ -373,6 +373,13 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
         if (!cuts[i].to.isNull() && !runStyles.at(i).isEmpty() && model.goesOnWithFirstPageHeaders(runStart))
             sharedFirst << runStyles.at(i);
     }
+    // A paragraph that opened a page the text ran on to showed no space
+    // above it; opening a part, it would show it and move the text down.
+    QList<WordPosition> noSpaceAbove;
+    for (const Cut &cut : std::as_const(cuts)) {
+        if (!cut.to.isNull() && model.dropsSpaceAbove(cut.to))
+            noSpaceAbove << cut.to;
+    }
     QList<int> kept;
     for (const qint32 index : pages)
         kept << index + 1;
@@ -396,6 +403,10 @@ qint32 WordWorker::keepPages(qint32 n, const QList<qint32> &pages)
     for (int i = 0; i < cuts.size(); ++i) {
         if (!cuts[i].to.isNull() && !runStyles.at(i).isEmpty() && !model.startPage(cuts[i].to, runStyles.at(i)))
             return failed(QStringLiteral("无法恢复页面样式"));
+    }
+    for (const WordPosition &place : std::as_const(noSpaceAbove)) {
+        if (!model.leaveOutSpaceAbove(place))
+            return failed(QStringLiteral("无法保留段前间距"));
     }
     for (const QString &style : std::as_const(sharedFirst)) {
         if (!model.shareFirstPageHeaders(style))

@@ -134,6 +134,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("numbered, bulleted and roman lists, page by page, word 97") << "numbered" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page") << "blankEnd" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("space above paragraphs that open pages") << "spaceAbove" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("space above paragraphs that open pages, word 97") << "spaceAbove" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << true;
     QTest::newRow("manual line breaks across pages") << "lineBreaks" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("manual line breaks across pages, word 97") << "lineBreaks" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a table that fills its page") << "tableFillsPage" << "docx" << int(List) << 1 << QStringLiteral("1") << -1 << true;

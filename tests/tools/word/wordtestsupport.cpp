@@ -428,6 +428,13 @@ QString flatHardCase(const QString &name)
                         .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
                         .arg(i)
                         .arg(filler(i));
+    } else if (name == QLatin1String("spaceAbove")) {
+        // One-line paragraphs with a tall space above each: every page
+        // after the first begins with one, whose space its page leaves out.
+        styles = QStringLiteral("<style:style style:name=\"Spaced\" style:family=\"paragraph\">"
+                                "<style:paragraph-properties fo:margin-top=\"3cm\"/></style:style>");
+        for (int i = 1; i <= 40; ++i)
+            body += QStringLiteral("<text:p text:style-name=\"Spaced\">SPACED%1</text:p>").arg(i);
     } else if (name == QLatin1String("lineBreaks")) {
         // One paragraph of short lines ended by manual line breaks, over
         // pages: each page after the first begins right after a break.

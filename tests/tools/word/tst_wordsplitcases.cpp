@@ -5,7 +5,8 @@
 // page styles, headers and footers per page style, first-page headers,
 // numbered lists, notes, frames and pictures, a picture across a page
 // boundary, word art, a blank last page, tracked changes, columns, a
-// template, manual line breaks across pages, a table that fills its page):
+// template, manual line breaks across pages, a table that fills its page,
+// paragraph spacing an older Word adds up):
 // every part it reports written holds, page for page, what the office's
 // own PDF export shows on the source's pages it names (the header a page's
 // own position calls for; rows moved across a cut run on as one text over
@@ -150,6 +151,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     // Word's protection against changes makes the office hold the file
     // read-only; each part keeps the protection.
     QTest::newRow("a .docx protected against changes") << "readOnly:headers" << "docx" << int(Runs) << 2 << QString() << -1 << true;
+    // Space above and below paragraphs added up, as a .docx of an older
+    // Word asks: the office writes that option into no copy it saves.
+    QTest::newRow("paragraph spacing added up") << "spacingAddedUp:spacedParagraphs" << "docx" << int(List) << 1 << QStringLiteral("1-2") << -1 << true;
 }
 
 namespace {
@@ -213,7 +217,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     QFETCH(int, changes);
     QFETCH(bool, allWritten);
     const bool readOnly = kind.startsWith(QLatin1String("readOnly:"));
-    if (readOnly)
+    const bool spacingAddedUp = kind.startsWith(QLatin1String("spacingAddedUp:"));
+    if (readOnly || spacingAddedUp)
         kind = kind.mid(kind.indexOf(QLatin1Char(':')) + 1);
     const QString source = m_dir->filePath(kind + QStringLiteral(".") + suffix);
     QString error;
@@ -229,6 +234,14 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         const int at = settings.indexOf("</w:settings>");
         QVERIFY(at > 0);
         package.replace("word/settings.xml", settings.insert(at, protection));
+        QVERIFY2(package.write(source, &error), qPrintable(error));
+    }
+    if (spacingAddedUp) {
+        OoxmlPackage package;
+        QVERIFY2(package.read(source, &error), qPrintable(error));
+        QByteArray settings = package.part("word/settings.xml");
+        QVERIFY(settings.contains("<w:compat>"));
+        package.replace("word/settings.xml", settings.replace("<w:compat>", "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/>"));
         QVERIFY2(package.write(source, &error), qPrintable(error));
     }
     // A page-number field counts the part's own pages, a file-name field

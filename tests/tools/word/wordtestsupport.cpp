@@ -394,6 +394,13 @@ QString flatHardCase(const QString &name)
                         .arg(i == 1 ? QString() : QStringLiteral(" text:style-name=\"PB\""))
                         .arg(i)
                         .arg(filler(i));
+    } else if (name == QLatin1String("spacedParagraphs")) {
+        // Short paragraphs with space above and below: how much of it
+        // stands between two of them decides where each page ends.
+        styles = QStringLiteral("<style:style style:name=\"Spaced\" style:family=\"paragraph\">"
+                                "<style:paragraph-properties fo:margin-top=\"0.8cm\" fo:margin-bottom=\"0.8cm\"/></style:style>");
+        for (int i = 1; i <= 48; ++i)
+            body += QStringLiteral("<text:p text:style-name=\"Spaced\">SPACED%1</text:p>").arg(i);
     } else if (name == QLatin1String("lineBreaks")) {
         // One paragraph of short lines ended by manual line breaks, over
         // pages: each page after the first begins right after a break.

@@ -47,6 +47,8 @@ private slots:
     void hardCasesGiveRightPartsOrFailVisibly();
     void pagesOfARowWhosePartFailedSaySo_data();
     void pagesOfARowWhosePartFailedSaySo();
+    void aBlankPageBeforeAnOddPageSectionSaysWhy_data();
+    void aBlankPageBeforeAnOddPageSectionSaysWhy();
 
 private:
     StepRecorder *run(const CfgWordSplit &cfg, const QStringList &files);
@@ -388,6 +390,42 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         QVERIFY2(allParts == allSource, qPrintable(QStringLiteral("from %1: %2 / %3").arg(same).arg(allParts.mid(same, 160), allSource.mid(same, 160))));
     }
     qInfo("%s: %d of %d parts written right", qPrintable(kind), int(written.size()), int(msgs.size()));
+}
+
+void TstWordSplitCases::aBlankPageBeforeAnOddPageSectionSaysWhy_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("docx") << "docx";
+    QTest::newRow("word 97") << "doc";
+}
+
+// A section that opens on an odd page after page 1: the office puts in a
+// blank page 2, which a part of pages 1-2 cannot hold (no section follows
+// in it). That part fails and says why; the part of page 3 is written.
+void TstWordSplitCases::aBlankPageBeforeAnOddPageSectionSaysWhy()
+{
+    if (!rowIsThisShards())
+        QSKIP("another run of this test takes this row");
+    QFETCH(QString, suffix);
+    const QString source = m_dir->filePath(QStringLiteral("oddSection.") + suffix);
+    const QString styles = QStringLiteral(
+        "<style:page-layout style:name=\"PLR\" style:page-usage=\"right\"><style:page-layout-properties fo:page-width=\"21cm\" "
+        "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+        "fo:margin-right=\"2cm\"/></style:page-layout>"
+        "<style:style style:name=\"ToOdd\" style:family=\"paragraph\" style:master-page-name=\"Odd\"/>");
+    const QString masters = QStringLiteral("<style:master-page style:name=\"Odd\" style:page-layout-name=\"PLR\"/>");
+    const QString body = QStringLiteral("<text:p>ONE</text:p><text:p text:style-name=\"ToOdd\">THREE</text:p>");
+    QString error;
+    QVERIFY2(makeWordDocuments({WordFixture{source, {}, QString(), flatOdt(styles, masters, body)}}, &error), qPrintable(error));
+    const QStringList msgs = stepMessages(run(splitOptions(out(), Runs, 2), {source}));
+    for (const QString &m : msgs)
+        qInfo("%s", qPrintable(m));
+    QCOMPARE(msgs.size(), 2);
+    QVERIFY2(msgs.at(0).startsWith(QStringLiteral("分割文件失败。")) && msgs.at(0).contains(QStringLiteral("1-1-2."))
+                 && msgs.at(0).contains(QStringLiteral("有1页，应有2页：源文档第2页是办公软件为使下一节从奇数页或偶数页开始而插入的空白页")),
+             qPrintable(msgs.at(0)));
+    QVERIFY2(msgs.at(1).startsWith(QStringLiteral("分割文件成功。")) && msgs.at(1).contains(QStringLiteral("2-3-3.")), qPrintable(msgs.at(1)));
+    QCOMPARE(outFiles(), QStringList{QStringLiteral("oddSection.2-3-3.") + suffix});
 }
 
 QTEST_MAIN(TstWordSplitCases)

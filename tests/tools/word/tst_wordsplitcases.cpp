@@ -133,6 +133,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString() << -1 << false;
     QTest::newRow("numbered, bulleted and roman lists, page by page, word 97") << "numbered" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page") << "blankEnd" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("two blank last pages") << "blankPages" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("manual line breaks across pages") << "lineBreaks" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("manual line breaks across pages, word 97") << "lineBreaks" << "doc" << int(Runs) << 1 << QString() << -1 << true;

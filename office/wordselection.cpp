@@ -117,6 +117,20 @@ bool WordSelection::deleteText()
     });
 }
 
+namespace {
+
+// Whether a paragraph begins a page by a break or a page style of its own.
+bool beginsPage(const css::uno::Reference<css::beans::XPropertySet> &paragraph)
+{
+    css::style::BreakType breakType = css::style::BreakType_NONE;
+    paragraph->getPropertyValue("BreakType") >>= breakType;
+    rtl::OUString pageStyle;
+    paragraph->getPropertyValue("PageDescName") >>= pageStyle;
+    return breakType == css::style::BreakType_PAGE_BEFORE || breakType == css::style::BreakType_PAGE_BOTH || !pageStyle.isEmpty();
+}
+
+} // namespace
+
 bool WordSelection::insertBreak(int type)
 {
     if (!d || type != wdSectionBreakContinuous)
@@ -139,6 +153,17 @@ bool WordSelection::insertBreak(int type)
             return;
         if (!at->goLeft(1, false))
             return;
+        // An empty paragraph before it that begins a page of its own (a
+        // blank page kept) would be the one the office removes, and a cut
+        // that ends at its start would lose its place: the last one stays,
+        // with no break that would begin another page.
+        if (css::uno::Reference<css::text::XParagraphCursor>(at, css::uno::UNO_QUERY_THROW)->isStartOfParagraph()
+            && beginsPage(css::uno::Reference<css::beans::XPropertySet>(at, css::uno::UNO_QUERY_THROW))) {
+            css::uno::Reference<css::beans::XPropertySet> last(text->createTextCursorByRange(text->getEnd()), css::uno::UNO_QUERY_THROW);
+            css::uno::Reference<css::beans::XPropertyState>(last, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+            last->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
+            return;
+        }
         at->gotoEnd(true);
         // After a table the paragraph must stay (the text ends with one);
         // the step back then jumps over the table, which must not go.

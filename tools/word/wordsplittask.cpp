@@ -248,6 +248,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
         return false;
     }
     m_pages = worker.open(m_path, password(), true) == 0 ? worker.pageCount() : -1;
+    m_compat = m_pages < 1 ? WordCompatOptions() : WordCompatOptions::of(m_path);
     if (m_pages < 1) {
         // An office that dies on a file is named as such; the worker's end
         // reaps it, so nothing of it stays behind.
@@ -356,6 +357,9 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
     else if (worker.keepPages(m_pages, part.pages) != 0)
         reason = QStringLiteral("无法删除其他页或保存：") + worker.cutFailure();
     worker.closeDocument();
+    QString error;
+    if (reason.isEmpty() && !m_compat.applyTo(copy, &error))
+        reason = QStringLiteral("无法写入源文档的排版兼容选项：") + error;
     if (reason.isEmpty())
         reason = checkPart(worker, copy, part);
     if (!reason.isEmpty()) {
@@ -388,6 +392,25 @@ QString WordSplitTask::pageCountCause(const WordPageModel &model, qint32 pages, 
     if (noBody)
         return QStringLiteral("：多出的页没有正文，只有脚注或尾注的续文");
     return blank ? QStringLiteral("：多出的页是空白页") : QString();
+}
+
+QString WordSplitTask::lostInsertedBlanks(const PagePart &part, qint32 pages) const
+{
+    const qint32 lost = part.pages.size() - pages;
+    if (lost <= 0 || part.pages.last() + 1 >= m_pages)
+        return QString();
+    // A blank page the layout puts in so that the next section opens on a
+    // right (or left) page has no page style read for it: it exists only
+    // for the section after it, which the part no longer holds.
+    for (qint32 i = part.pages.size() - lost; i < part.pages.size(); ++i) {
+        const WordPage page = m_sourcePages.value(part.pages.at(i));
+        if (!m_sourcePages.contains(part.pages.at(i)) || !page.look.isEmpty()
+            || !WordPage::comparable(page.body + page.notes + page.shapes + page.header + page.footer).isEmpty())
+            return QString();
+    }
+    const qint32 first = part.pages.at(part.pages.size() - lost) + 1;
+    const QString which = lost == 1 ? QString::number(first) : QStringLiteral("%1至%2").arg(first).arg(part.pages.last() + 1);
+    return QStringLiteral("：源文档第%1页是办公软件为使下一节从奇数页或偶数页开始而插入的空白页，此部分不含下一节，便没有此页").arg(which);
 }
 
 QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const PagePart &part)
@@ -439,8 +462,11 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
         });
         reason = allBlank ? QStringLiteral("所含的页都是空白页") : QStringLiteral("有%1页，应有%2页").arg(pages).arg(part.pages.size());
         if (!allBlank) {
-            cause = pageCountCause(model, pages, part.pages.size());
-            probeWholeSave = true;
+            cause = lostInsertedBlanks(part, pages);
+            if (cause.isEmpty()) {
+                cause = pageCountCause(model, pages, part.pages.size());
+                probeWholeSave = true;
+            }
         }
     } else {
         // Every page, not only the first and the last: a cut can change a
@@ -467,6 +493,8 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
         // count better than what the extra pages show.
         const QString whole = wholeSaveChange(worker, path);
         reason += whole.isEmpty() ? cause : whole;
+    } else {
+        reason += cause;
     }
     return reason;
 }
@@ -493,7 +521,8 @@ QString WordSplitTask::wholeSaveChange(WordWorker &worker, const QString &beside
         all << index;
     const bool saved = worker.reopen(staged.filePath(), password()) == 0 && worker.keepPages(m_pages, all) == 0;
     worker.closeDocument();
-    if (!saved || worker.reopen(staged.filePath(), password(), true) != 0) {
+    // As a part is: with the source's layout options set again.
+    if (!saved || !m_compat.applyTo(staged.filePath()) || worker.reopen(staged.filePath(), password(), true) != 0) {
         worker.closeDocument();
         return QString();
     }

@@ -2,6 +2,7 @@
 
 #include "config/cfgwordsplit.h"
 #include "task/filetask.h"
+#include "office/wordcompatoptions.h"
 #include "office/wordpagemodel.h"
 #include "util/pagesplitplan.h"
 
@@ -72,6 +73,7 @@ private:
     /// Why a part came out with more pages than planned, as the end of the
     /// reason; empty when it is not known.
     QString pageCountCause(const WordPageModel &model, qint32 pages, qint32 planned);
+    QString lostInsertedBlanks(const PagePart &part, qint32 pages) const;
     /// Whether the office, saving the whole document in its own format with
     /// nothing cut, already lays its pages out otherwise: then a part runs
     /// over or short of its pages whatever the cut does. The end of a
@@ -89,6 +91,7 @@ private:
     QString m_unsteady;   // why its pages cannot be told apart; empty: they can
     bool m_wholeSaveKnown = false; // whether wholeSaveChange looked already
     QString m_wholeSaveChange;     // what it found
+    WordCompatOptions m_compat;    // the source's layout options, set on each part
     QString m_rowFailure; // the first failure of the current row
     /// What a part whose cut moved to the end of a table row must hold.
     struct MovedCuts

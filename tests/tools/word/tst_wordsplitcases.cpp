@@ -5,7 +5,8 @@
 // page styles, headers and footers per page style, first-page headers,
 // numbered lists, notes, frames and pictures, a picture across a page
 // boundary, word art, a blank last page, tracked changes, columns, a
-// template, manual line breaks across pages, a table that fills its page):
+// template, manual line breaks across pages, a table that fills its page,
+// paragraph spacing an older Word adds up):
 // every part it reports written holds, page for page, what the office's
 // own PDF export shows on the source's pages it names (the header a page's
 // own position calls for; rows moved across a cut run on as one text over
@@ -46,6 +47,8 @@ private slots:
     void hardCasesGiveRightPartsOrFailVisibly();
     void pagesOfARowWhosePartFailedSaySo_data();
     void pagesOfARowWhosePartFailedSaySo();
+    void aBlankPageBeforeAnOddPageSectionSaysWhy_data();
+    void aBlankPageBeforeAnOddPageSectionSaysWhy();
 
 private:
     StepRecorder *run(const CfgWordSplit &cfg, const QStringList &files);
@@ -133,6 +136,7 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("numbered list, word 97") << "numbered" << "doc" << int(Interleaved) << 2 << QString() << -1 << false;
     QTest::newRow("numbered, bulleted and roman lists, page by page, word 97") << "numbered" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page") << "blankEnd" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("two blank last pages") << "blankPages" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a blank last page, word 97") << "blankEnd" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("space above paragraphs that open pages") << "spaceAbove" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("space above paragraphs that open pages, word 97") << "spaceAbove" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << true;
@@ -155,6 +159,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     // Word's protection against changes makes the office hold the file
     // read-only; each part keeps the protection.
     QTest::newRow("a .docx protected against changes") << "readOnly:headers" << "docx" << int(Runs) << 2 << QString() << -1 << true;
+    // Space above and below paragraphs added up, as a .docx of an older
+    // Word asks: the office writes that option into no copy it saves.
+    QTest::newRow("paragraph spacing added up") << "spacingAddedUp:spacedParagraphs" << "docx" << int(List) << 1 << QStringLiteral("1-2") << -1 << true;
 }
 
 namespace {
@@ -218,7 +225,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
     QFETCH(int, changes);
     QFETCH(bool, allWritten);
     const bool readOnly = kind.startsWith(QLatin1String("readOnly:"));
-    if (readOnly)
+    const bool spacingAddedUp = kind.startsWith(QLatin1String("spacingAddedUp:"));
+    if (readOnly || spacingAddedUp)
         kind = kind.mid(kind.indexOf(QLatin1Char(':')) + 1);
     const QString source = m_dir->filePath(kind + QStringLiteral(".") + suffix);
     QString error;
@@ -234,6 +242,14 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         const int at = settings.indexOf("</w:settings>");
         QVERIFY(at > 0);
         package.replace("word/settings.xml", settings.insert(at, protection));
+        QVERIFY2(package.write(source, &error), qPrintable(error));
+    }
+    if (spacingAddedUp) {
+        OoxmlPackage package;
+        QVERIFY2(package.read(source, &error), qPrintable(error));
+        QByteArray settings = package.part("word/settings.xml");
+        QVERIFY(settings.contains("<w:compat>"));
+        package.replace("word/settings.xml", settings.replace("<w:compat>", "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/>"));
         QVERIFY2(package.write(source, &error), qPrintable(error));
     }
     // A page-number field counts the part's own pages, a file-name field
@@ -385,6 +401,42 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         QVERIFY2(allParts == allSource, qPrintable(QStringLiteral("from %1: %2 / %3").arg(same).arg(allParts.mid(same, 160), allSource.mid(same, 160))));
     }
     qInfo("%s: %d of %d parts written right", qPrintable(kind), int(written.size()), int(msgs.size()));
+}
+
+void TstWordSplitCases::aBlankPageBeforeAnOddPageSectionSaysWhy_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("docx") << "docx";
+    QTest::newRow("word 97") << "doc";
+}
+
+// A section that opens on an odd page after page 1: the office puts in a
+// blank page 2, which a part of pages 1-2 cannot hold (no section follows
+// in it). That part fails and says why; the part of page 3 is written.
+void TstWordSplitCases::aBlankPageBeforeAnOddPageSectionSaysWhy()
+{
+    if (!rowIsThisShards())
+        QSKIP("another run of this test takes this row");
+    QFETCH(QString, suffix);
+    const QString source = m_dir->filePath(QStringLiteral("oddSection.") + suffix);
+    const QString styles = QStringLiteral(
+        "<style:page-layout style:name=\"PLR\" style:page-usage=\"right\"><style:page-layout-properties fo:page-width=\"21cm\" "
+        "fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" fo:margin-left=\"2cm\" "
+        "fo:margin-right=\"2cm\"/></style:page-layout>"
+        "<style:style style:name=\"ToOdd\" style:family=\"paragraph\" style:master-page-name=\"Odd\"/>");
+    const QString masters = QStringLiteral("<style:master-page style:name=\"Odd\" style:page-layout-name=\"PLR\"/>");
+    const QString body = QStringLiteral("<text:p>ONE</text:p><text:p text:style-name=\"ToOdd\">THREE</text:p>");
+    QString error;
+    QVERIFY2(makeWordDocuments({WordFixture{source, {}, QString(), flatOdt(styles, masters, body)}}, &error), qPrintable(error));
+    const QStringList msgs = stepMessages(run(splitOptions(out(), Runs, 2), {source}));
+    for (const QString &m : msgs)
+        qInfo("%s", qPrintable(m));
+    QCOMPARE(msgs.size(), 2);
+    QVERIFY2(msgs.at(0).startsWith(QStringLiteral("分割文件失败。")) && msgs.at(0).contains(QStringLiteral("1-1-2."))
+                 && msgs.at(0).contains(QStringLiteral("有1页，应有2页：源文档第2页是办公软件为使下一节从奇数页或偶数页开始而插入的空白页")),
+             qPrintable(msgs.at(0)));
+    QVERIFY2(msgs.at(1).startsWith(QStringLiteral("分割文件成功。")) && msgs.at(1).contains(QStringLiteral("2-3-3.")), qPrintable(msgs.at(1)));
+    QCOMPARE(outFiles(), QStringList{QStringLiteral("oddSection.2-3-3.") + suffix});
 }
 
 QTEST_MAIN(TstWordSplitCases)

@@ -296,6 +296,10 @@ QString flatHardCase(const QString &name)
         for (int i = 1; i <= 9; ++i)
             body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
         body += QStringLiteral("<text:p text:style-name=\"PB\"/>");
+    } else if (name == QLatin1String("blankPages")) {
+        // Two blank pages at the end, each an empty paragraph with a page
+        // break before: a part of the first ends where the last begins.
+        body = QStringLiteral("<text:p>%1</text:p><text:p text:style-name=\"PB\"/><text:p text:style-name=\"PB\"/>").arg(filler(1));
     } else if (name == QLatin1String("wordArt")) {
         // Word art: text drawn as outlines, on several pages; the export
         // shows no text for it, and a round trip that made it a plain
@@ -434,6 +438,13 @@ QString flatHardCase(const QString &name)
         styles = QStringLiteral("<style:style style:name=\"Spaced\" style:family=\"paragraph\">"
                                 "<style:paragraph-properties fo:margin-top=\"3cm\"/></style:style>");
         for (int i = 1; i <= 40; ++i)
+            body += QStringLiteral("<text:p text:style-name=\"Spaced\">SPACED%1</text:p>").arg(i);
+    } else if (name == QLatin1String("spacedParagraphs")) {
+        // Short paragraphs with space above and below: how much of it
+        // stands between two of them decides where each page ends.
+        styles = QStringLiteral("<style:style style:name=\"Spaced\" style:family=\"paragraph\">"
+                                "<style:paragraph-properties fo:margin-top=\"0.8cm\" fo:margin-bottom=\"0.8cm\"/></style:style>");
+        for (int i = 1; i <= 48; ++i)
             body += QStringLiteral("<text:p text:style-name=\"Spaced\">SPACED%1</text:p>").arg(i);
     } else if (name == QLatin1String("lineBreaks")) {
         // One paragraph of short lines ended by manual line breaks, over

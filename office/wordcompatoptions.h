@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+/// Layout options a .docx keeps for the version of Word it was written for
+/// (in its settings' compat element) that the office lays the document out
+/// by but does not write back: a copy it saves is laid out otherwise (the
+/// spacing above and below paragraphs is no longer added up). Set on the
+/// copy again, the copy is laid out as the source.
+class WordCompatOptions
+{
+public:
+    /// The options of the Word package at path; none (isEmpty) when it is
+    /// no such package or holds none of them.
+    static WordCompatOptions of(const QString &path);
+    /// The options a settings part's text holds.
+    static WordCompatOptions ofSettings(const QByteArray &settings);
+    bool isEmpty() const { return m_names.isEmpty(); }
+    /// The settings part with these options added to its compat element;
+    /// the part as it is when it has them or holds no such element.
+    QByteArray appliedTo(const QByteArray &settings) const;
+    /// Sets them in the Word package at path. True when the package holds
+    /// them already or was written anew; false (error set) otherwise.
+    bool applyTo(const QString &path, QString *error = nullptr) const;
+
+private:
+    QStringList m_names;
+};

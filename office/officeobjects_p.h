@@ -150,6 +150,9 @@ bool jumpToWordPage(const css::uno::Reference<css::text::XTextViewCursor> &view,
 /// The heading rows a table shows again at the top of every page it runs on
 /// to; 0 when it repeats none.
 sal_Int32 repeatedWordRows(const css::uno::Reference<css::text::XTextTable> &table);
+/// The row (from 0) of a table that a cell's name ("B3", "A2.1.1" in a split
+/// cell) names; -1 when it names none.
+int wordCellRow(const QString &cellName);
 /// Whether a text is the body text of a Writer document (not a cell, a
 /// frame, a header or a note).
 bool isWordBodyText(const css::uno::Reference<css::text::XText> &text);

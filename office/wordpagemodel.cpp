@@ -105,6 +105,19 @@ bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
     return info.is() && info->getImplementationName() == "SwXBodyText";
 }
 
+int wordCellRow(const QString &cellName)
+{
+    int letters = 0;
+    while (letters < cellName.size() && cellName.at(letters).isLetter())
+        ++letters;
+    int end = letters;
+    while (end < cellName.size() && cellName.at(end).isDigit())
+        ++end;
+    bool ok = false;
+    const int row = cellName.mid(letters, end - letters).toInt(&ok) - 1;
+    return ok && letters > 0 ? row : -1;
+}
+
 std::vector<WordTextElement> wordTextElements(const css::uno::Reference<css::text::XText> &text)
 {
     std::vector<WordTextElement> elements;
@@ -171,14 +184,9 @@ std::map<rtl::OUString, WordInnerTable> wordInnerTables(const css::uno::Referenc
         const css::uno::Reference<css::text::XTextTable> table(element.element, css::uno::UNO_QUERY_THROW);
         for (const auto &name : table->getCellNames()) {
             const QString head = fromOU(name);
-            int digits = 1;
-            while (digits < head.size() && head.at(digits).isLetter())
-                ++digits;
-            int end = digits;
-            while (end < head.size() && head.at(end).isDigit())
-                ++end;
-            WordInnerTable around{table, element.name, head.mid(digits, end - digits).toInt() - 1, false};
-            const bool firstColumn = head.startsWith(QLatin1Char('A')) && digits == 1 && !head.contains(QLatin1Char('.'));
+            WordInnerTable around{table, element.name, wordCellRow(head), false};
+            const bool firstColumn = head.startsWith(QLatin1Char('A')) && head.size() > 1 && head.at(1).isDigit()
+                && !head.contains(QLatin1Char('.'));
             collectInnerTables(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW), around,
                                firstColumn, out, 0);
         }
@@ -272,7 +280,7 @@ struct TableRow
     sal_Int32 row = 0;
 };
 
-TableRow tableRowOf(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place)
+TableRow tableRowOf(const css::uno::Reference<css::text::XTextRange> &place)
 {
     TableRow found;
     const auto text = place->getText();
@@ -287,13 +295,8 @@ TableRow tableRowOf(const css::uno::Reference<css::text::XText> &body, const css
         cell->getPropertyValue("CellName") >>= name;
         if (!table.is())
             return found;
-        const QString first = fromOU(name).section(QLatin1Char('.'), 0, 0);
-        int digits = first.size();
-        while (digits > 0 && first.at(digits - 1).isDigit())
-            --digits;
-        bool ok = false;
-        found.row = first.mid(digits).toInt(&ok) - 1;
-        if (!ok || found.row < 0)
+        found.row = wordCellRow(fromOU(name));
+        if (found.row < 0)
             return TableRow();
         found.table = table;
         found.name = css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName();
@@ -312,7 +315,7 @@ TableRow outerTableRowOf(const css::uno::Reference<css::text::XText> &body, cons
     WordInnerTable inner;
     bool opens = false;
     if (!wordInnerRow(body, place, &inner, &opens))
-        return tableRowOf(body, place);
+        return tableRowOf(place);
     TableRow row;
     row.table = inner.table;
     row.name = inner.name;
@@ -323,7 +326,7 @@ TableRow outerTableRowOf(const css::uno::Reference<css::text::XText> &body, cons
 // Whether a place lies in a cell of a table that stands in the body itself.
 bool inBodyTable(const css::uno::Reference<css::text::XTextRange> &place)
 {
-    const TableRow row = tableRowOf(nullptr, place);
+    const TableRow row = tableRowOf(place);
     if (!row.table.is())
         return false;
     // The office hands out another object for the body text around a table:
@@ -423,8 +426,8 @@ rtl::OUString textBetween(const css::uno::Reference<css::text::XTextViewCursor> 
     }
     // A place in a row of a table of the body: the whole rows from the
     // start's on, and up to the end's, with the body text in between.
-    const TableRow from = betweenCuts ? outerTableRowOf(body, start) : tableRowOf(body, start);
-    const TableRow to = betweenCuts ? outerTableRowOf(body, end) : tableRowOf(body, end);
+    const TableRow from = betweenCuts ? outerTableRowOf(body, start) : tableRowOf(start);
+    const TableRow to = betweenCuts ? outerTableRowOf(body, end) : tableRowOf(end);
     if ((from.table.is() || isWordBodyText(startText)) && (to.table.is() || isWordBodyText(endText))) {
         rtl::OUStringBuffer out;
         const sal_Int32 lastRow = betweenCuts ? to.row - 1 : to.row;
@@ -1111,8 +1114,8 @@ bool spanAcrossTables(WordPageModelData &d, const css::uno::Reference<css::text:
 {
     // Most spans touch no table: the body's elements, read one by one over
     // the whole document, are read only for one that does.
-    const TableRow from = inBodyTable(start) ? tableRowOf(body, start) : TableRow();
-    const TableRow to = inBodyTable(end) ? tableRowOf(body, end) : TableRow();
+    const TableRow from = inBodyTable(start) ? tableRowOf(start) : TableRow();
+    const TableRow to = inBodyTable(end) ? tableRowOf(end) : TableRow();
     if (!from.table.is() && !to.table.is())
         return false;
     const auto &elements = bodyElements(d, body);
@@ -1196,7 +1199,7 @@ bool isBlankBetween(const WordPageModelData &d, int before, int after)
     // A page that ends in the last row of a table of the body: what follows
     // it begins after the table.
     if (!isWordBodyText(end->getText()) && inBodyTable(end)) {
-        const TableRow row = tableRowOf(nullptr, end);
+        const TableRow row = tableRowOf(end);
         const auto past = row.row == row.table->getRows()->getCount() - 1 ? besideTable(d.doc->getText(), row.table, true) : nullptr;
         if (past.is())
             end = past;

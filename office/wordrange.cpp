@@ -173,14 +173,7 @@ void removeRows(const Reference<css::text::XText> &body, const Reference<css::te
     // The office leaves rows that hold tables of their own standing: those
     // tables go first.
     for (const auto &name : table->getCellNames()) {
-        const QString cell = fromOU(name);
-        int digits = 1;
-        while (digits < cell.size() && cell.at(digits).isLetter())
-            ++digits;
-        int end = digits;
-        while (end < cell.size() && cell.at(end).isDigit())
-            ++end;
-        const int row = cell.mid(digits, end - digits).toInt() - 1;
+        const int row = wordCellRow(fromOU(name));
         if (row < first || row >= first + count)
             continue;
         const Reference<css::text::XText> text(table->getCellByName(name), UNO_QUERY_THROW);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,6 +93,22 @@ std::map<rtl::OUString, WordInnerTable> wordInnerTables(const css::uno::Referenc
 bool wordInnerRow(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place,
                   WordInnerTable *row, bool *opens);
 
+/// While one lives, on its thread, the tables inside the body's cells are
+/// read once into kept and taken from there, not walked again (every cell
+/// of every table) for each place asked about: for reads of a document that
+/// does not change meanwhile.
+class WordInnerTablesRead
+{
+public:
+    explicit WordInnerTablesRead(std::optional<std::map<rtl::OUString, WordInnerTable>> &kept);
+    ~WordInnerTablesRead();
+    WordInnerTablesRead(const WordInnerTablesRead &) = delete;
+    WordInnerTablesRead &operator=(const WordInnerTablesRead &) = delete;
+
+private:
+    std::optional<std::map<rtl::OUString, WordInnerTable>> *m_before;
+};
+
 /// What the page model found where on the layout, read once per document:
 /// the drawn objects and the notes, each by the page it stands on.
 struct WordPageModelData : WordSelectionData
@@ -124,6 +141,9 @@ struct WordPageModelData : WordSelectionData
     std::map<QString, StyleFrame> styleFrames;
     QStringList referenceTexts; // what cross-reference fields show
     std::vector<WordTextElement> bodyElements; // the body's paragraphs and tables
+    // The tables inside the body's cells, read once while the model only
+    // reads; dropped when it edits.
+    std::optional<std::map<rtl::OUString, WordInnerTable>> innerTables;
     bool labelsUnread = false; // pages are read without their list labels
     // Fields that show a bookmark's or a reference mark's text, with what
     // they showed before a cut.

@@ -194,6 +194,36 @@ std::map<rtl::OUString, WordInnerTable> wordInnerTables(const css::uno::Referenc
     return out;
 }
 
+namespace {
+
+// Where the tables inside the body's cells are kept while a document is
+// only read.
+thread_local std::optional<std::map<rtl::OUString, WordInnerTable>> *t_innerTables = nullptr;
+
+const std::map<rtl::OUString, WordInnerTable> &innerTablesOf(const css::uno::Reference<css::text::XText> &body,
+                                                              std::map<rtl::OUString, WordInnerTable> &fresh)
+{
+    if (!t_innerTables) {
+        fresh = wordInnerTables(body);
+        return fresh;
+    }
+    if (!*t_innerTables)
+        *t_innerTables = wordInnerTables(body);
+    return **t_innerTables;
+}
+
+} // namespace
+
+WordInnerTablesRead::WordInnerTablesRead(std::optional<std::map<rtl::OUString, WordInnerTable>> &kept) : m_before(t_innerTables)
+{
+    t_innerTables = &kept;
+}
+
+WordInnerTablesRead::~WordInnerTablesRead()
+{
+    t_innerTables = m_before;
+}
+
 bool wordInnerRow(const css::uno::Reference<css::text::XText> &body, const css::uno::Reference<css::text::XTextRange> &place,
                   WordInnerTable *row, bool *opens)
 {
@@ -214,7 +244,8 @@ bool wordInnerRow(const css::uno::Reference<css::text::XText> &body, const css::
     const auto anchorText = anchor.is() ? anchor->getText() : nullptr;
     if (anchorText.is() && isWordBodyText(anchorText))
         return false;
-    const auto inner = wordInnerTables(body);
+    std::map<rtl::OUString, WordInnerTable> fresh;
+    const auto &inner = innerTablesOf(body, fresh);
     const auto found = inner.find(css::uno::Reference<css::container::XNamed>(table, css::uno::UNO_QUERY_THROW)->getName());
     if (found == inner.end())
         return false;
@@ -1076,6 +1107,7 @@ void forgetReads(WordPageModelData &d)
     d.pageStyles.clear();
     d.styleFrames.clear();
     d.bodyElements.clear();
+    d.innerTables.reset();
 }
 
 // The body's paragraphs and tables in order, read once per layout.
@@ -1443,6 +1475,7 @@ WordPage WordPageModel::page(int page, bool *ok) const
     if (!d || page < 1)
         return result;
     d->session->call([&] {
+        const WordInnerTablesRead reading(d->innerTables);
         if (!d->settled) {
             settleWordLayout(d->doc);
             d->settled = true;
@@ -1569,6 +1602,7 @@ bool WordPageModel::layOutAfresh()
     if (!d)
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         // The office lays every page out anew when the metrics it lays text
         // out by change; set back at once, they change nothing else.
         css::uno::Reference<css::lang::XMultiServiceFactory> factory(d->doc, css::uno::UNO_QUERY_THROW);
@@ -1629,6 +1663,7 @@ WordPosition WordPageModel::cutPlace(int page) const
         return WordPosition();
     css::uno::Reference<css::text::XTextRange> place;
     d->session->call([&] {
+        const WordInnerTablesRead reading(d->innerTables);
         settleWordLayout(d->doc);
         const auto start = pageStart(*d, page);
         if (!start.is())
@@ -1657,6 +1692,7 @@ WordPosition WordPageModel::cutStart(int page) const
         return place;
     css::uno::Reference<css::text::XTextRange> before;
     d->session->call([&] {
+        const WordInnerTablesRead reading(d->innerTables);
         const auto text = at->anchor->getText();
         const auto cursor = text->createTextCursorByRange(at->anchor->getStart());
         css::uno::Reference<css::text::XParagraphCursor> paragraph(cursor, css::uno::UNO_QUERY_THROW);
@@ -1678,6 +1714,7 @@ int WordPageModel::beginsInsideRow(int page) const
         return 0;
     int columns = 0;
     d->session->call([&] {
+        const WordInnerTablesRead reading(d->innerTables);
         settleWordLayout(d->doc);
         const auto start = pageStart(*d, page);
         if (!start.is())
@@ -1698,6 +1735,7 @@ QString WordPageModel::textBetweenCuts(const WordPosition &from, const WordPosit
     const auto start = OfficeObjects::data(from);
     const auto end = OfficeObjects::data(to);
     *ok = d->session->call([&] {
+        const WordInnerTablesRead reading(d->innerTables);
         const auto body = d->doc->getText();
         if ((!start || !start->anchor.is()) && (!end || !end->anchor.is())) {
             // The whole text, which may begin with a table (where the body
@@ -1730,6 +1768,7 @@ QString WordPageModel::labelsBetweenCuts(const WordPosition &from, const WordPos
     const auto start = OfficeObjects::data(from);
     const auto end = OfficeObjects::data(to);
     *ok = d->session->call([&] {
+        const WordInnerTablesRead reading(d->innerTables);
         const auto body = d->doc->getText();
         css::uno::Reference<css::text::XTextRangeCompare> compare(body, css::uno::UNO_QUERY_THROW);
         // A cut place in a row of a table: the body's paragraphs after that
@@ -1784,6 +1823,7 @@ WordPage WordPageModel::heldByRows(const QList<int> &keptPages, bool *ok) const
     if (!d)
         return held;
     *ok = d->session->call([&] {
+        const WordInnerTablesRead reading(d->innerTables);
         settleWordLayout(d->doc);
         indexObjects(*d);
         const auto start = d->cursor->getStart();
@@ -1889,6 +1929,7 @@ bool WordPageModel::keepObjectsOf(const QList<int> &keptPages)
     if (!d)
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         settleWordLayout(d->doc);
         indexObjects(*d);
         forgetReads(*d);
@@ -1943,6 +1984,7 @@ bool WordPageModel::startPage(const WordPosition &place, const QString &pageStyl
     if (!d || !at || !at->anchor.is() || pageStyle.isEmpty())
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         const auto text = at->anchor->getText();
         if (isWordBodyText(text)) {
             const auto cursor = text->createTextCursorByRange(at->anchor);
@@ -1994,6 +2036,7 @@ bool WordPageModel::noteReferenceTexts()
     if (!d)
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         d->references.clear();
         css::uno::Reference<css::text::XTextFieldsSupplier> supplier(d->doc, css::uno::UNO_QUERY_THROW);
         const auto fields = supplier->getTextFields()->createEnumeration();
@@ -2012,6 +2055,7 @@ bool WordPageModel::keepReferenceTexts()
     if (!d)
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         for (const auto &[field, shown] : d->references) {
             css::uno::Reference<css::text::XTextRange> anchor;
             try {
@@ -2070,6 +2114,7 @@ bool WordPageModel::shareFirstPageHeaders(const QString &pageStyle)
     if (!d || pageStyle.isEmpty())
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         css::uno::Reference<css::style::XStyleFamiliesSupplier> families(d->doc, css::uno::UNO_QUERY_THROW);
         css::uno::Reference<css::container::XNameAccess> pageStyles(families->getStyleFamilies()->getByName("PageStyles"), css::uno::UNO_QUERY_THROW);
         css::uno::Reference<css::beans::XPropertySet> props(pageStyles->getByName(toOU(pageStyle)), css::uno::UNO_QUERY_THROW);
@@ -2201,6 +2246,7 @@ bool WordPageModel::keepEmptyParagraphsFormatting()
     if (!d)
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         const auto found = emptyParagraphs(d->doc);
         if (!found.is()) {
             ownMarkFormatting(d->doc->getText());
@@ -2277,6 +2323,7 @@ bool WordPageModel::leaveOutSpaceAbove(const WordPosition &place)
     if (!d || !at || !at->anchor.is())
         return false;
     return d->session->call([&] {
+        d->innerTables.reset(); // it edits
         const auto props = paragraphOpeningAt(at->anchor);
         if (props.is()) {
             props->setPropertyValue("ParaTopMargin", css::uno::Any(sal_Int32(0)));

@@ -243,8 +243,13 @@ bool WordRange::deleteText()
         return false;
     return d->session->call([&] {
         const auto body = d->doc->getText();
-        const BodyPlace from = placeOf(body, d->start);
-        const BodyPlace to = placeOf(body, d->end);
+        std::optional<std::map<rtl::OUString, WordInnerTable>> inner;
+        const auto places = [&] {
+            const WordInnerTablesRead reading(inner);
+            return std::make_pair(placeOf(body, d->start), placeOf(body, d->end));
+        }();
+        const BodyPlace from = places.first;
+        const BodyPlace to = places.second;
         if (!from.table.is() && !to.table.is()) {
             keepColumnsFilled(body, d->start);
             const auto span = body->createTextCursorByRange(d->start);

@@ -58,7 +58,13 @@ def measure(name, worker):
     cfg = os.path.join(work, 'cfg-%s.json' % name)
     with open(cfg, 'w') as f:
         json.dump({'SavePath': outdir, 'WholePage': True, 'EachPage': True, 'EachCount': math.ceil(n / 3)}, f)
-    run = subprocess.run([runner, 'wordSplit', cfg, src], capture_output=True, timeout=1800)
+    try:
+        run = subprocess.run([runner, 'wordSplit', cfg, src], capture_output=True, timeout=1800)
+    except subprocess.TimeoutExpired:
+        # Too slow to be of use: every part counts as failed, and the run goes on.
+        parts = math.ceil(n / math.ceil(n / 3))
+        return name, dict(collections.Counter(failed=parts), n=n), [
+            f'{name}: {n} pages, right 0, failed {parts}, wrong 0 | timed out after 1800 s'], ['timed out after 1800 s'] * parts
     lines = run.stdout.decode('utf-8', 'replace').splitlines()
     msgs = [l.split('\t', 2)[2] for l in lines if l.startswith('10003\t')]
     counts = collections.Counter()

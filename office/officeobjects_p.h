@@ -85,6 +85,10 @@ struct WordInnerTable
     rtl::OUString name;
     sal_Int32 row = -1;
     bool opensRow = false;
+    /// The inner table itself, and how deep it stands (0: right in a cell
+    /// of the body's table).
+    css::uno::Reference<css::text::XTextContent> self;
+    int depth = 0;
 };
 /// The tables inside cells of the body's tables, by name.
 std::map<rtl::OUString, WordInnerTable> wordInnerTables(const css::uno::Reference<css::text::XText> &body);

@@ -163,6 +163,8 @@ void collectInnerTables(const css::uno::Reference<css::text::XText> &cell, const
         if (element.table) {
             WordInnerTable inner = around;
             inner.opensRow = cellOpens && first;
+            inner.self.set(element.element, css::uno::UNO_QUERY);
+            inner.depth = depth;
             out[element.name] = inner;
             const css::uno::Reference<css::text::XTextTable> table(element.element, css::uno::UNO_QUERY_THROW);
             for (const auto &name : table->getCellNames())
@@ -184,7 +186,7 @@ std::map<rtl::OUString, WordInnerTable> wordInnerTables(const css::uno::Referenc
         const css::uno::Reference<css::text::XTextTable> table(element.element, css::uno::UNO_QUERY_THROW);
         for (const auto &name : table->getCellNames()) {
             const QString head = fromOU(name);
-            WordInnerTable around{table, element.name, wordCellRow(head), false};
+            WordInnerTable around{table, element.name, wordCellRow(head), false, nullptr, 0};
             const bool firstColumn = head.startsWith(QLatin1Char('A')) && head.size() > 1 && head.at(1).isDigit()
                 && !head.contains(QLatin1Char('.'));
             collectInnerTables(css::uno::Reference<css::text::XText>(table->getCellByName(name), css::uno::UNO_QUERY_THROW), around,
@@ -889,6 +891,8 @@ QStringList referenceFieldTexts(const css::uno::Reference<css::text::XTextDocume
 
 // Whether a place lies in a table of a header or footer (a table in a table
 // included): such an object stands on every page of its style alike.
+const std::vector<WordTextElement> &bodyElements(WordPageModelData &d, const css::uno::Reference<css::text::XText> &body);
+
 bool inFurnitureTable(WordPageModelData &d, const css::uno::Reference<css::text::XTextRange> &place, std::set<rtl::OUString> &bodyTables)
 {
     css::uno::Reference<css::text::XTextRange> at = place;
@@ -905,11 +909,12 @@ bool inFurnitureTable(WordPageModelData &d, const css::uno::Reference<css::text:
             return false;
         if (bodyTables.empty()) {
             const auto body = d.doc->getText();
-            for (const auto &element : wordTextElements(body)) {
+            for (const auto &element : bodyElements(d, body)) {
                 if (element.table)
                     bodyTables.insert(element.name);
             }
-            for (const auto &inner : wordInnerTables(body))
+            std::map<rtl::OUString, WordInnerTable> fresh;
+            for (const auto &inner : innerTablesOf(body, fresh))
                 bodyTables.insert(inner.first);
             bodyTables.insert(rtl::OUString()); // read
         }

@@ -157,7 +157,7 @@ Reference<css::text::XTextRange> paragraphBeside(const std::vector<WordTextEleme
 }
 
 void removeRows(const Reference<css::text::XText> &body, const Reference<css::text::XTextTable> &table, sal_Int32 first,
-                sal_Int32 count)
+                sal_Int32 count, const std::optional<std::map<rtl::OUString, WordInnerTable>> &inner)
 {
     const auto rows = table->getRows();
     const sal_Int32 all = rows->getCount();
@@ -171,15 +171,24 @@ void removeRows(const Reference<css::text::XText> &body, const Reference<css::te
         return;
     }
     // The office leaves rows that hold tables of their own standing: those
-    // tables go first.
-    for (const auto &name : table->getCellNames()) {
-        const int row = wordCellRow(fromOU(name));
-        if (row < first || row >= first + count)
-            continue;
-        const Reference<css::text::XText> text(table->getCellByName(name), UNO_QUERY_THROW);
-        for (const auto &element : wordTextElements(text)) {
-            if (element.table)
-                Reference<css::lang::XComponent>(element.element, UNO_QUERY_THROW)->dispose();
+    // tables go first. Taken from the inner tables when the cut read them.
+    if (inner) {
+        const auto tableName = Reference<css::container::XNamed>(table, UNO_QUERY_THROW)->getName();
+        for (const auto &each : *inner) {
+            const WordInnerTable &in = each.second;
+            if (in.depth == 0 && in.name == tableName && in.row >= first && in.row < first + count && in.self.is())
+                Reference<css::lang::XComponent>(in.self, UNO_QUERY_THROW)->dispose();
+        }
+    } else {
+        for (const auto &name : table->getCellNames()) {
+            const int row = wordCellRow(fromOU(name));
+            if (row < first || row >= first + count)
+                continue;
+            const Reference<css::text::XText> text(table->getCellByName(name), UNO_QUERY_THROW);
+            for (const auto &element : wordTextElements(text)) {
+                if (element.table)
+                    Reference<css::lang::XComponent>(element.element, UNO_QUERY_THROW)->dispose();
+            }
         }
     }
     rows->removeByIndex(first, count);
@@ -278,7 +287,7 @@ bool WordRange::deleteText()
         if (heading > 0 && to.row >= heading && !(sameTable && from.row >= heading))
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在每页重复标题行的表格之中，无法在此分割")));
         if (sameTable) {
-            removeRows(body, from.table, from.row, to.row - from.row);
+            removeRows(body, from.table, from.row, to.row - from.row, inner);
             return;
         }
         const auto elements = wordTextElements(body);
@@ -314,7 +323,7 @@ bool WordRange::deleteText()
         if (!adjacentTables && (!bodyFrom.is() || !bodyTo.is()))
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处前后的两个表格之间没有段落，无法在此分割")));
         if (to.table.is())
-            removeRows(body, to.table, 0, to.row);
+            removeRows(body, to.table, 0, to.row, inner);
         for (const auto &table : between)
             body->removeTextContent(table);
         Reference<css::text::XTextCursor> span;
@@ -325,7 +334,7 @@ bool WordRange::deleteText()
         }
         if (from.table.is()) {
             const bool whole = from.row == 0;
-            removeRows(body, from.table, from.row, SAL_MAX_INT32);
+            removeRows(body, from.table, from.row, SAL_MAX_INT32, inner);
             // A paragraph between two tables keeps them apart; with the first
             // one gone it is what is left of the pages deleted.
             if (whole && to.table.is() && span.is())

@@ -163,6 +163,7 @@ struct WordRangeData : WordSelectionData
 {
     css::uno::Reference<css::text::XTextRange> start;
     css::uno::Reference<css::text::XTextRange> end;
+    std::shared_ptr<WordPositionData> endPlace; // the place the end was set to
 };
 
 /// Lets the office finish laying out a text document after an edit or a

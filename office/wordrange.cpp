@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/style/LineSpacing.hpp>
 #include <com/sun/star/style/LineSpacingMode.hpp>
@@ -63,9 +65,11 @@ bool WordRange::setEnd(const WordPosition &place)
     if (!d)
         return false;
     if (place.isNull()) {
+        d->endPlace.reset();
         return d->session->call([&] { d->end = d->doc->getText()->getEnd(); });
     }
-    d->end = OfficeObjects::data(place)->anchor;
+    d->endPlace = OfficeObjects::data(place);
+    d->end = d->endPlace->anchor;
     return true;
 }
 
@@ -244,6 +248,90 @@ void keepColumnsFilled(const Reference<css::text::XText> &body, const Reference<
         props->setPropertyValue("DontBalanceTextColumns", css::uno::Any(true));
 }
 
+// Whether a span runs from a paragraph's start to the start of an empty
+// paragraph that is not the last of the text.
+bool opensEmptyParagraph(const Reference<css::text::XText> &body, const Reference<css::text::XTextCursor> &span)
+{
+    Reference<css::text::XTextRangeCompare> compare(body, UNO_QUERY_THROW);
+    if (compare->compareRegionStarts(span->getStart(), span->getEnd()) == 0 || compare->compareRegionEnds(span->getEnd(), body->getEnd()) == 0)
+        return false;
+    Reference<css::text::XParagraphCursor> from(body->createTextCursorByRange(span->getStart()), UNO_QUERY_THROW);
+    Reference<css::text::XParagraphCursor> to(body->createTextCursorByRange(span->getEnd()), UNO_QUERY_THROW);
+    return from->isStartOfParagraph() && to->isStartOfParagraph() && to->isEndOfParagraph();
+}
+
+// An empty paragraph's style and what it sets of its own.
+struct ParagraphLook
+{
+    rtl::OUString style;
+    std::vector<rtl::OUString> names;
+    std::vector<css::uno::Any> values; // void: not its own
+};
+
+Reference<css::beans::XPropertySet> paragraphAt(const Reference<css::text::XText> &body, const Reference<css::text::XTextRange> &place)
+{
+    const auto inner = Reference<css::container::XEnumerationAccess>(body->createTextCursorByRange(place), UNO_QUERY_THROW)->createEnumeration();
+    if (!inner->hasMoreElements())
+        throw css::uno::RuntimeException(toOU(QStringLiteral("找不到分割处的段落")));
+    return Reference<css::beans::XPropertySet>(inner->nextElement(), UNO_QUERY_THROW);
+}
+
+// What stands in an empty paragraph for a moment.
+rtl::OUString heldMark()
+{
+    return rtl::OUString("x");
+}
+
+// What a paragraph keeps of its own however the text before it goes: the
+// page it opens and its list are set apart.
+bool keptWithPage(const rtl::OUString &name)
+{
+    return name == "PageDescName" || name == "PageNumberOffset" || name == "BreakType" || name == "ParaStyleName"
+        || name == "ListId" || name == "ParaIsNumberingRestart" || name == "NumberingStartValue";
+}
+
+ParagraphLook lookOf(const Reference<css::text::XText> &body, const Reference<css::text::XTextRange> &place)
+{
+    const auto paragraph = paragraphAt(body, place);
+    Reference<css::beans::XPropertyState> states(paragraph, UNO_QUERY_THROW);
+    ParagraphLook look;
+    paragraph->getPropertyValue("ParaStyleName") >>= look.style;
+    for (const auto &property : paragraph->getPropertySetInfo()->getProperties()) {
+        if ((property.Attributes & css::beans::PropertyAttribute::READONLY) || keptWithPage(property.Name))
+            continue;
+        try {
+            const bool own = states->getPropertyState(property.Name) == css::beans::PropertyState_DIRECT_VALUE;
+            look.values.push_back(own ? paragraph->getPropertyValue(property.Name) : css::uno::Any());
+            look.names.push_back(property.Name);
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // a property this paragraph cannot tell
+        }
+    }
+    return look;
+}
+
+void putLook(const Reference<css::text::XText> &body, const Reference<css::text::XTextRange> &place, const ParagraphLook &look)
+{
+    const auto paragraph = paragraphAt(body, place);
+    Reference<css::beans::XPropertyState> states(paragraph, UNO_QUERY_THROW);
+    if (!look.style.isEmpty())
+        paragraph->setPropertyValue("ParaStyleName", css::uno::Any(look.style));
+    for (size_t i = 0; i < look.names.size(); ++i) {
+        try {
+            if (look.values[i].hasValue())
+                paragraph->setPropertyValue(look.names[i], look.values[i]);
+            else if (states->getPropertyState(look.names[i]) == css::beans::PropertyState_DIRECT_VALUE)
+                states->setPropertyToDefault(look.names[i]);
+        } catch (const css::uno::RuntimeException &) {
+            throw;
+        } catch (const css::uno::Exception &) {
+            // a property the office will not set here
+        }
+    }
+}
+
 } // namespace
 
 bool WordRange::deleteText()
@@ -263,7 +351,30 @@ bool WordRange::deleteText()
             keepColumnsFilled(body, d->start);
             const auto span = body->createTextCursorByRange(d->start);
             span->gotoRange(d->end, true);
+            // Deleting whole paragraphs up to an empty one, the office gives
+            // what is left the first paragraph's formatting: the empty one's
+            // goes back on it.
+            const ParagraphLook look = opensEmptyParagraph(body, span) ? lookOf(body, d->end) : ParagraphLook();
             span->setString(rtl::OUString());
+            if (!look.names.empty()) {
+                // What the first paragraph's text had on it stays on the
+                // empty mark, and the saved file would show it there: it
+                // goes with a character put in for a moment.
+                const auto mark = body->createTextCursorByRange(span->getStart());
+                body->insertString(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW), heldMark(), false);
+                Reference<css::text::XParagraphCursor>(mark, UNO_QUERY_THROW)->gotoStartOfParagraph(false);
+                mark->goRight(1, true);
+                if (mark->getString() != heldMark())
+                    throw css::uno::RuntimeException(toOU(QStringLiteral("办公软件删除分割处之前的文字时出错")));
+                Reference<css::beans::XMultiPropertyStates>(mark, UNO_QUERY_THROW)->setAllPropertiesToDefault();
+                mark->setString(rtl::OUString());
+                putLook(body, mark->getStart(), look);
+                // The place the cut ended at went with the character.
+                span->gotoRange(mark->getStart(), false);
+                if (d->endPlace)
+                    d->endPlace->anchor = span->getStart();
+                d->end = span->getStart();
+            }
             if (compare(body, span->getStart(), body->getEnd())) {
                 span->gotoEnd(false);
             }

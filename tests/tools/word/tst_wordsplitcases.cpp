@@ -113,6 +113,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("rows that open with tables of their own") << "innerTables" << "docx" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("rows that open with tables of their own, word 97") << "innerTables" << "doc" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("pages begin inside paragraphs") << "flowing" << "docx" << int(Runs) << 3 << QString() << -1 << false;
+    // The text cut before an empty paragraph that opens a page must not
+    // lend it its formatting: the page's text would move down.
+    QTest::newRow("an empty heading opens a page after a big title") << "emptyHeading" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("page styles change, every 2nd page") << "pageStyles" << "docx" << int(Interleaved) << 2 << QString() << -1 << false;
     QTest::newRow("page styles change, odt") << "pageStyles" << "odt" << int(Runs) << 2 << QString() << -1 << false;
     QTest::newRow("footnotes and endnotes") << "notes" << "docx" << int(Runs) << 2 << QString() << -1 << false;

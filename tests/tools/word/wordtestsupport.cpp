@@ -169,6 +169,20 @@ QString flatHardCase(const QString &name)
     if (name == QLatin1String("flowing")) {
         for (int i = 1; i <= 24; ++i)
             body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+    } else if (name == QLatin1String("emptyHeading")) {
+        // A big centred title, then pages that open with an empty heading
+        // paragraph, the text after it running on over the pages.
+        styles = QStringLiteral(
+            "<style:style style:name=\"Big\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"center\"/>"
+            "<style:text-properties fo:font-size=\"48pt\" fo:font-weight=\"bold\"/></style:style>"
+            "<style:style style:name=\"HeadingOnPage\" style:family=\"paragraph\" style:parent-style-name=\"Heading_20_2\">"
+            "<style:paragraph-properties fo:break-before=\"page\"/></style:style>");
+        body = QStringLiteral("<text:p text:style-name=\"Big\">BIGTITLE</text:p><text:p>%1</text:p>").arg(filler(1));
+        for (int chapter = 1; chapter <= 2; ++chapter) {
+            body += QStringLiteral("<text:h text:style-name=\"HeadingOnPage\" text:outline-level=\"2\"/>");
+            for (int i = 1; i <= 8; ++i)
+                body += QStringLiteral("<text:p>%1</text:p>").arg(filler(chapter * 10 + i));
+        }
     } else if (name == QLatin1String("pageStyles")) {
         styles = QStringLiteral(
             "<style:page-layout style:name=\"PL2\"><style:page-layout-properties fo:page-width=\"29.7cm\" "

@@ -48,7 +48,8 @@ QString flatDocumentWithLongTable(int rows);
 
 /// Flat ODT texts for the hard cases of cutting pages, each several pages
 /// long with text of its own on every page: "flowing" (long paragraphs, so
-/// pages begin inside one), "pageStyles" (portrait and landscape page
+/// pages begin inside one), "emptyHeading" (a big centred title, then
+/// pages that open with an empty heading paragraph), "pageStyles" (portrait and landscape page
 /// styles with headers, changing within the text), "notes" (footnotes and
 /// endnotes), "frames" (a frame anchored to a page and pictures anchored to
 /// paragraphs), "columns" (a section of two columns), "firstPage" (one run

@@ -123,8 +123,14 @@ struct WordPageModelData : WordSelectionData
     std::map<int, QString> pageStyles;
     std::map<QString, StyleFrame> styleFrames;
     QStringList referenceTexts; // what cross-reference fields show
-    std::vector<std::pair<int, QString>> deletions; // tracked: page of its start, text
-    QStringList deletionTexts; // what tracked deletions hold, longest first
+    struct Deletion // a tracked one
+    {
+        int page = 0; // where its start lies
+        QString text;
+        bool inCell = false; // in a table's cell
+    };
+    std::vector<Deletion> deletions;
+    QStringList deletionTexts; // what those in cells hold, longest first
     std::vector<WordTextElement> bodyElements; // the body's paragraphs and tables
     bool labelsUnread = false; // pages are read without their list labels
     // Fields that show a bookmark's or a reference mark's text, with what

@@ -858,12 +858,12 @@ QStringList referenceFieldTexts(const css::uno::Reference<css::text::XTextDocume
 }
 
 // What each tracked deletion holds, by the page its start lies on. The
-// layout may draw none of one (a deleted table's rows): which page it
-// counts it on then follows no text a user sees.
-std::vector<std::pair<int, QString>> deletionTexts(const css::uno::Reference<css::text::XTextDocument> &doc,
-                                                   const css::uno::Reference<css::text::XTextViewCursor> &view)
+// layout may draw none of one in a table's cells (a deleted table's rows):
+// which page it counts it on then follows no text a user sees.
+std::vector<WordPageModelData::Deletion> deletionTexts(const css::uno::Reference<css::text::XTextDocument> &doc,
+                                                       const css::uno::Reference<css::text::XTextViewCursor> &view)
 {
-    std::vector<std::pair<int, QString>> texts;
+    std::vector<WordPageModelData::Deletion> texts;
     css::uno::Reference<css::document::XRedlinesSupplier> supplier(doc, css::uno::UNO_QUERY);
     if (!supplier.is())
         return texts;
@@ -888,8 +888,10 @@ std::vector<std::pair<int, QString>> deletionTexts(const css::uno::Reference<css
         const auto span = text->createTextCursorByRange(start);
         span->gotoRange(end, true);
         const QString deleted = fromOU(span->getString());
-        if (!WordPage::comparable(deleted).isEmpty())
-            texts.emplace_back(pageOfPlace(view, start), deleted);
+        if (WordPage::comparable(deleted).isEmpty())
+            continue;
+        css::uno::Reference<css::lang::XServiceInfo> info(text, css::uno::UNO_QUERY);
+        texts.push_back({pageOfPlace(view, start), deleted, info.is() && info->getImplementationName() == "SwXCell"});
     }
     return texts;
 }
@@ -996,8 +998,8 @@ void indexObjects(WordPageModelData &d)
     d.deletions = deletionTexts(d.doc, d.cursor);
     d.deletionTexts.clear();
     for (const auto &deletion : d.deletions) {
-        if (!d.deletionTexts.contains(deletion.second))
-            d.deletionTexts << deletion.second;
+        if (deletion.inCell && !d.deletionTexts.contains(deletion.text))
+            d.deletionTexts << deletion.text;
     }
     std::sort(d.deletionTexts.begin(), d.deletionTexts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     d.indexed = true;
@@ -1377,9 +1379,10 @@ QString WordPage::differenceFrom(const WordPage &other) const
         // What cross-references show aside, on both sides.
         QStringList references = referenceTexts + other.referenceTexts;
         std::sort(references.begin(), references.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        // Then tracked deletions aside: where the layout draws none of one
-        // (a deleted table at a page's end), a part's may count it on the
-        // next page. Which deletions a part holds is checked on the whole.
+        // Then tracked deletions in table cells aside: where the layout
+        // draws none of one (a deleted table at a page's end), a part's may
+        // count it on the next page. Which deletions a part holds is
+        // checked on the whole.
         QStringList deletions = deletionTexts + other.deletionTexts;
         std::sort(deletions.begin(), deletions.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
         if (!sameAsideDigits(mine, theirs) && (references.isEmpty() || !sameAsideDigits(withoutTexts(mine, references), withoutTexts(theirs, references)))
@@ -1591,8 +1594,8 @@ WordPage WordPageModel::page(int page, bool *ok) const
         result.referenceTexts = d->referenceTexts;
         result.deletionTexts = d->deletionTexts;
         for (const auto &deletion : d->deletions) {
-            if (deletion.first == page)
-                result.deletions << deletion.second;
+            if (deletion.page == page)
+                result.deletions << deletion.text;
         }
         for (const QString &own : std::as_const(d->ownFieldTexts))
             result.body.replace(own, QStringLiteral("#"));

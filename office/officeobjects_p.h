@@ -144,6 +144,14 @@ struct WordPageModelData : WordSelectionData
     std::map<int, QString> pageStyles;
     std::map<QString, StyleFrame> styleFrames;
     QStringList referenceTexts; // what cross-reference fields show
+    struct Deletion // a tracked one
+    {
+        int page = 0; // where its start lies
+        QString text;
+        bool inCell = false; // in a table's cell
+    };
+    std::vector<Deletion> deletions;
+    QStringList deletionTexts; // what those in cells hold, longest first
     std::vector<WordTextElement> bodyElements; // the body's paragraphs and tables
     // The tables inside the body's cells, read once while the model only
     // reads; dropped when it edits.

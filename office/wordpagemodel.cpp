@@ -50,6 +50,7 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XRedlinesSupplier.hpp>
 #include <com/sun/star/style/NumberingType.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/style/CaseMap.hpp>
@@ -889,6 +890,45 @@ QStringList referenceFieldTexts(const css::uno::Reference<css::text::XTextDocume
     return texts;
 }
 
+// What each tracked deletion holds, by the page its start lies on. The
+// layout may draw none of one in a table's cells (a deleted table's rows):
+// which page it counts it on then follows no text a user sees.
+std::vector<WordPageModelData::Deletion> deletionTexts(const css::uno::Reference<css::text::XTextDocument> &doc,
+                                                       const css::uno::Reference<css::text::XTextViewCursor> &view)
+{
+    std::vector<WordPageModelData::Deletion> texts;
+    css::uno::Reference<css::document::XRedlinesSupplier> supplier(doc, css::uno::UNO_QUERY);
+    if (!supplier.is())
+        return texts;
+    const auto redlines = supplier->getRedlines()->createEnumeration();
+    while (redlines->hasMoreElements()) {
+        css::uno::Reference<css::beans::XPropertySet> redline(redlines->nextElement(), css::uno::UNO_QUERY);
+        if (!redline.is())
+            continue;
+        rtl::OUString type;
+        redline->getPropertyValue("RedlineType") >>= type;
+        if (type != "Delete")
+            continue;
+        // A deletion whose ends lie in two texts (across a table) is read
+        // through the deletions in its cells, if any.
+        css::uno::Reference<css::text::XTextRange> start(redline->getPropertyValue("RedlineStart"), css::uno::UNO_QUERY);
+        css::uno::Reference<css::text::XTextRange> end(redline->getPropertyValue("RedlineEnd"), css::uno::UNO_QUERY);
+        if (!start.is() || !end.is())
+            continue;
+        const auto text = start->getText();
+        if (!text.is() || text != end->getText())
+            continue;
+        const auto span = text->createTextCursorByRange(start);
+        span->gotoRange(end, true);
+        const QString deleted = fromOU(span->getString());
+        if (WordPage::comparable(deleted).isEmpty())
+            continue;
+        css::uno::Reference<css::lang::XServiceInfo> info(text, css::uno::UNO_QUERY);
+        texts.push_back({pageOfPlace(view, start), deleted, info.is() && info->getImplementationName() == "SwXCell"});
+    }
+    return texts;
+}
+
 // Whether a place lies in a table of a header or footer (a table in a table
 // included): such an object stands on every page of its style alike.
 const std::vector<WordTextElement> &bodyElements(WordPageModelData &d, const css::uno::Reference<css::text::XText> &body);
@@ -991,6 +1031,13 @@ void indexObjects(WordPageModelData &d)
         appendNoteTexts(endnotes->getEndnotes(), d.cursor, d.notes);
     d.ownFieldTexts = ownFieldTexts(d.doc);
     d.referenceTexts = referenceFieldTexts(d.doc);
+    d.deletions = deletionTexts(d.doc, d.cursor);
+    d.deletionTexts.clear();
+    for (const auto &deletion : d.deletions) {
+        if (deletion.inCell && !d.deletionTexts.contains(deletion.text))
+            d.deletionTexts << deletion.text;
+    }
+    std::sort(d.deletionTexts.begin(), d.deletionTexts.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
     d.indexed = true;
 }
 
@@ -1369,7 +1416,15 @@ QString WordPage::differenceFrom(const WordPage &other) const
         // What cross-references show aside, on both sides.
         QStringList references = referenceTexts + other.referenceTexts;
         std::sort(references.begin(), references.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        if (!sameAsideDigits(mine, theirs) && (references.isEmpty() || !sameAsideDigits(withoutTexts(mine, references), withoutTexts(theirs, references))))
+        // Then tracked deletions in table cells aside: where the layout
+        // draws none of one (a deleted table at a page's end), a part's may
+        // count it on the next page. Which deletions a part holds is
+        // checked on the whole.
+        QStringList deletions = deletionTexts + other.deletionTexts;
+        std::sort(deletions.begin(), deletions.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        if (!sameAsideDigits(mine, theirs) && (references.isEmpty() || !sameAsideDigits(withoutTexts(mine, references), withoutTexts(theirs, references)))
+            && (deletions.isEmpty()
+                || !sameAsideDigits(withoutTexts(withoutTexts(mine, references), deletions), withoutTexts(withoutTexts(theirs, references), deletions))))
             return QStringLiteral("正文不同");
     }
     if (!same(labels, other.labels))
@@ -1575,6 +1630,11 @@ WordPage WordPageModel::page(int page, bool *ok) const
         result.body = fromOU(body);
         result.fieldTexts = d->ownFieldTexts;
         result.referenceTexts = d->referenceTexts;
+        result.deletionTexts = d->deletionTexts;
+        for (const auto &deletion : d->deletions) {
+            if (deletion.page == page)
+                result.deletions << deletion.text;
+        }
         for (const QString &own : std::as_const(d->ownFieldTexts))
             result.body.replace(own, QStringLiteral("#"));
         result.labels = fromOU(labels);

@@ -33,6 +33,12 @@ struct WordPage
     /// What its document's cross-reference fields show: the office may
     /// hold one's text only once it has laid it out.
     QStringList referenceTexts;
+    /// What its document's tracked deletions in table cells hold, longest
+    /// first: the body reads them where the layout may draw none, and
+    /// counts one at a page's end on a page a user cannot tell.
+    QStringList deletionTexts;
+    /// What the tracked deletions that begin on it hold.
+    QStringList deletions;
 
     /// All of it as one text, each piece under its own heading.
     QString text() const;

@@ -471,6 +471,7 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
     } else {
         // Every page, not only the first and the last: a cut can change a
         // page in between (a page style lost, text flowing on).
+        QStringList partDeletions, sourceDeletions;
         for (qint32 i = 0; i < pages; ++i) {
             const qint32 index = part.pages.at(i);
             bool ok = false;
@@ -481,7 +482,22 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
                 reason = QStringLiteral("第%1页与源文档第%2页的内容不同：%3").arg(i + 1).arg(index + 1).arg(difference);
                 break;
             }
+            for (const QString &deletion : page.deletions)
+                partDeletions << WordPage::comparable(deletion);
+            for (const QString &deletion : m_sourcePages.value(index).deletions)
+                sourceDeletions << WordPage::comparable(deletion);
         }
+        // A page's body is compared with tracked deletions aside; the part
+        // as a whole holds the deletions of the source's pages, and none of
+        // another page. Their letters count, not their order: a save splits
+        // a deletion in pieces and may list those of a table's cells
+        // otherwise.
+        QString partLetters = partDeletions.join(QString());
+        QString sourceLetters = sourceDeletions.join(QString());
+        std::sort(partLetters.begin(), partLetters.end());
+        std::sort(sourceLetters.begin(), sourceLetters.end());
+        if (reason.isEmpty() && partLetters != sourceLetters)
+            reason = QStringLiteral("所含的修订中删除的内容与源文档的这些页不同");
     }
     // A sign of a symbol font that the saved part holds in an ordinary
     // font shows nothing, though its text reads the same.

@@ -1773,6 +1773,19 @@ WordPosition WordPageModel::cutStart(int page) const
     return OfficeObjects::make<WordPosition>(data);
 }
 
+int WordPageModel::pageOf(const WordPosition &place) const
+{
+    const auto at = OfficeObjects::data(place);
+    if (!d || !at || !at->anchor.is())
+        return 0;
+    int page = 0;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        page = pageOfPlace(d->cursor, at->anchor);
+    });
+    return page;
+}
+
 int WordPageModel::beginsInsideRow(int page) const
 {
     if (!d)

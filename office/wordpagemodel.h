@@ -109,6 +109,9 @@ public:
     /// Whether the page (from 2) begins inside a row of a table, which then
     /// goes whole with the page before it: the table's column count, or 0.
     int beginsInsideRow(int page) const;
+    /// The page (from 1) a place of the body lies on; 0 when it cannot be
+    /// read.
+    int pageOf(const WordPosition &place) const;
     /// The name of the page style the page (from 1) shows; empty when the
     /// page does not exist.
     QString pageStyleOf(int page) const;

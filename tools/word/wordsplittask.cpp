@@ -164,9 +164,11 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
     }
     bool anyMoved = false;
     QList<qint32> nearby;
+    QList<QPair<bool, bool>> moves; // of each run's start and end
     for (const auto &run : runs) {
-        const int startMoves = run.first > 1 ? model.beginsInsideRow(run.first) : 0;
-        const int endMoves = run.second < m_pages ? model.beginsInsideRow(run.second + 1) : 0;
+        const bool startMoves = run.first > 1 && model.beginsInsideRow(run.first);
+        const bool endMoves = run.second < m_pages && model.beginsInsideRow(run.second + 1);
+        moves.append({startMoves, endMoves});
         anyMoved = anyMoved || startMoves || endMoves;
         for (qint32 p = run.first; p <= run.second; ++p)
             nearby << p;
@@ -175,11 +177,22 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
     }
     if (!anyMoved)
         return false;
-    for (const auto &run : runs) {
+    for (int i = 0; i < runs.size(); ++i) {
+        const auto &run = runs.at(i);
         bool ok = false;
         bool labelsOk = false;
         const WordPosition from = model.cutPlace(run.first);
         const WordPosition to = run.second < m_pages ? model.cutPlace(run.second + 1) : WordPosition();
+        // The text runs from the page its start lies on to the page before
+        // the next row's, or that row's own page when it begins in mid-page.
+        const bool startMoves = moves.at(i).first;
+        const bool endMoves = moves.at(i).second;
+        const int first = startMoves ? model.pageOf(from) : run.first;
+        const int last = endMoves ? model.pageOf(to) : run.second;
+        if (first <= 0 || last <= 0 || last < first)
+            moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
+        moved->mostPages += last - first + 1;
+        moved->fewestPages += last - first + 1 - (startMoves ? 1 : 0) - (endMoves ? 1 : 0);
         moved->body += model.textBetweenCuts(from, to, &ok);
         // A page that begins inside a row has no labels of its own to add
         // up: the paragraphs between the cuts are read instead.
@@ -187,6 +200,9 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         if (!ok || !labelsOk)
             moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
     }
+    // Runs of pages follow on in the part, the last page of one shared
+    // with the first of the next.
+    moved->fewestPages = std::max<qint32>(1, moved->fewestPages - (runs.size() - 1));
     if (WordPage::comparable(moved->body).isEmpty()) {
         // The row begins on the last page before whose cut the text is not
         // this same empty span.
@@ -435,6 +451,10 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
             reason = moved.refusal;
         else if (!ok || digitsAside(body) != digitsAside(moved.body))
             reason = QStringLiteral("表格的一行跨过分割处，正文与源文档不同");
+        else if (pages < moved.fewestPages || pages > moved.mostPages)
+            reason = moved.fewestPages == moved.mostPages
+                ? QStringLiteral("表格的一行跨过分割处，有%1页，应有%2页").arg(pages).arg(moved.mostPages)
+                : QStringLiteral("表格的一行跨过分割处，有%1页，应有%2至%3页").arg(pages).arg(moved.fewestPages).arg(moved.mostPages);
         for (qint32 i = 0; reason.isEmpty() && i < pages; ++i) {
             const WordPage page = model.page(i + 1, &ok);
             if (!ok || !frameOfSource(page, moved.pages, m_sourcePages.values()))

@@ -103,6 +103,8 @@ private:
         QString refusal;      // why such a part cannot be checked; empty: it can
         qint32 rowStart = 0;  // all of it inside a row begun before it: the
                               // page (from 1) where that row begins
+        qint32 fewestPages = 0; // the pages the source shows that text on:
+        qint32 mostPages = 0;   // a cut in mid-page may save one at each end
     };
     /// Reads, in the open source, what the part must hold when one of its
     /// cuts moves to the end of a table row; false when none does.

@@ -798,7 +798,18 @@ QString shownObject(const css::uno::Reference<css::uno::XInterface> &object)
 {
     css::uno::Reference<css::drawing::XShapeDescriptor> kind(object, css::uno::UNO_QUERY);
     css::uno::Reference<css::text::XText> text(object, css::uno::UNO_QUERY);
-    QString shown = text.is() ? fromOU(text->getString()).simplified() : QString();
+    css::uno::Reference<css::lang::XServiceInfo> service(object, css::uno::UNO_QUERY);
+    QString shown;
+    if (text.is() && service.is() && service->supportsService("com.sun.star.text.TextFrame")) {
+        // A frame's text paragraph by paragraph and table by table: the
+        // office has no string for a frame that opens with a table, and a
+        // frame's plain string leaves its tables out.
+        rtl::OUStringBuffer all;
+        appendText(text, all);
+        shown = fromOU(all.makeStringAndClear()).simplified();
+    } else if (text.is()) {
+        shown = fromOU(text->getString()).simplified();
+    }
     shown.replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("#"));
     const QString type = kind.is() ? fromOU(kind->getShapeType()) : QString();
     const QString broad = type.contains(QLatin1String("GraphicObject")) ? QStringLiteral("图片")

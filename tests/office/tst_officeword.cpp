@@ -24,6 +24,7 @@ private slots:
     void goToPage();
     void shownTextOfAWholeDocument_data();
     void shownTextOfAWholeDocument();
+    void aFrameHoldingOnlyATableStandsOnItsPage();
     void emptyParagraphsKeepTheirHeightInEachFormat_data();
     void emptyParagraphsKeepTheirHeightInEachFormat();
     void pageLookIsWhereTheTextStands_data();
@@ -201,6 +202,37 @@ void TestOfficeWord::shownTextOfAWholeDocument()
     QVERIFY2(!body.contains(QStringLiteral("GHOST")), qPrintable(body));
     QCOMPARE(shown.notes, (QStringList{QStringLiteral("FootA"), QStringLiteral("EndB")}));
     QCOMPARE(shown.boxes, QStringList{QStringLiteral("BoxC")});
+}
+
+void TestOfficeWord::aFrameHoldingOnlyATableStandsOnItsPage()
+{
+    // The office has no plain string for such a frame's text: the frame
+    // must still count among the page's drawn objects, with its table.
+    QFile flat(path(QStringLiteral("framedtable.fodt")));
+    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    flat.write(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+        "<office:body><office:text>"
+        "<text:p><draw:frame draw:name=\"F\" text:anchor-type=\"paragraph\" svg:width=\"8cm\">"
+        "<draw:text-box fo:min-height=\"1cm\"><table:table table:name=\"FT\"><table:table-column/>"
+        "<table:table-row><table:table-cell><text:p>FRAMED</text:p></table:table-cell></table:table-row>"
+        "</table:table></draw:text-box></draw:frame>BODY</text:p>"
+        "</office:text></office:body></office:document>\n").toUtf8());
+    flat.close();
+    WordDocument doc = m_docs.open(flat.fileName());
+    QVERIFY2(!doc.isNull(), qPrintable(m_app.lastError()));
+    bool ok = false;
+    const WordPage page = WordPageModel::of(m_app.selection()).page(1, &ok);
+    QVERIFY(doc.close());
+    QVERIFY(ok);
+    QVERIFY2(page.shapes.contains(QStringLiteral("FRAMED")), qPrintable(page.shapes));
 }
 
 void TestOfficeWord::emptyParagraphsKeepTheirHeightInEachFormat_data()

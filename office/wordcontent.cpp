@@ -172,6 +172,10 @@ WordContent WordContent::of(const WordDocument &document, bool *ok)
     WordContent content;
     const auto data = OfficeObjects::data(document);
     *ok = data && data->session->call([&] {
+        // A picture in the text joins the draw page only once the layout
+        // has placed it: a document just loaded, still laid out while idle
+        // (later under load), would show fewer than it holds.
+        settleWordLayout(data->doc);
         content.body = WordPage::comparable(bodyWithoutNoteMarks(data->doc, &content.tables));
         content.footnotes = notesOf(css::uno::Reference<css::text::XFootnotesSupplier>(data->doc, css::uno::UNO_QUERY_THROW)->getFootnotes());
         content.endnotes = notesOf(css::uno::Reference<css::text::XEndnotesSupplier>(data->doc, css::uno::UNO_QUERY_THROW)->getEndnotes());

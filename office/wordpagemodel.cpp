@@ -292,7 +292,10 @@ void settleWordLayout(const css::uno::Reference<css::text::XTextDocument> &doc)
 {
     try {
         css::uno::Reference<css::frame::XModel> model(doc, css::uno::UNO_QUERY_THROW);
-        const auto window = model->getCurrentController()->getFrame()->getContainerWindow();
+        const auto controller = model->getCurrentController();
+        if (!controller.is())
+            return; // no view: nothing is laid out
+        const auto window = controller->getFrame()->getContainerWindow();
         css::uno::Reference<css::awt::XWindowPeer> peer(window, css::uno::UNO_QUERY_THROW);
         css::uno::Reference<css::awt::XToolkitExperimental> toolkit(peer->getToolkit(), css::uno::UNO_QUERY_THROW);
         toolkit->processEventsToIdle();

@@ -278,6 +278,8 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     m_parts = *parts;
     WordPageModel model = worker.pageModel();
     m_sourceSymbols = model.unshownSymbols();
+    // Every sign the source holds shows: each of a part's comes from one.
+    m_symbolSigns = m_sourceSymbols == 0 ? WordSymbolSigns::of(m_path) : WordSymbolSigns();
     for (const PagePart &part : *parts) {
         for (const qint32 index : part.pages) {
             if (m_sourcePages.contains(index))
@@ -376,6 +378,8 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
     QString error;
     if (reason.isEmpty() && !m_compat.applyTo(copy, &error))
         reason = QStringLiteral("无法写入源文档的排版兼容选项：") + error;
+    if (reason.isEmpty() && !m_symbolSigns.restoreIn(copy, &error))
+        reason = QStringLiteral("无法写回符号字体的字符：") + error;
     if (reason.isEmpty())
         reason = checkPart(worker, copy, part);
     if (!reason.isEmpty()) {
@@ -557,8 +561,9 @@ QString WordSplitTask::wholeSaveChange(WordWorker &worker, const QString &beside
         all << index;
     const bool saved = worker.reopen(staged.filePath(), password()) == 0 && worker.keepPages(m_pages, all) == 0;
     worker.closeDocument();
-    // As a part is: with the source's layout options set again.
-    if (!saved || !m_compat.applyTo(staged.filePath()) || worker.reopen(staged.filePath(), password(), true) != 0) {
+    // As a part is: with the source's layout options and symbol characters
+    // set again.
+    if (!saved || !m_compat.applyTo(staged.filePath()) || !m_symbolSigns.restoreIn(staged.filePath()) || worker.reopen(staged.filePath(), password(), true) != 0) {
         worker.closeDocument();
         return QString();
     }

@@ -3,6 +3,7 @@
 #include "config/cfgwordsplit.h"
 #include "task/filetask.h"
 #include "office/wordcompatoptions.h"
+#include "office/wordsymbolsigns.h"
 #include "office/wordpagemodel.h"
 #include "util/pagesplitplan.h"
 
@@ -92,6 +93,7 @@ private:
     bool m_wholeSaveKnown = false; // whether wholeSaveChange looked already
     QString m_wholeSaveChange;     // what it found
     WordCompatOptions m_compat;    // the source's layout options, set on each part
+    WordSymbolSigns m_symbolSigns; // the source's symbol characters, put back in each part
     QString m_rowFailure; // the first failure of the current row
     /// What a part whose cut moved to the end of a table row must hold.
     struct MovedCuts

@@ -157,7 +157,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("a cross-reference to a page cut away, word 97") << "crossReference" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << true;
     QTest::newRow("a taller first-page header, parts begin inside the run") << "tallFirstHeader" << "docx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("a taller first-page header, word 97") << "tallFirstHeader" << "doc" << int(List) << 1 << QStringLiteral("3-4") << -1 << true;
-    QTest::newRow("signs of a symbol font") << "symbolSigns" << "docx" << int(Runs) << 1 << QString() << -1 << false;
+    // Signs that the source holds as Word's symbol characters, which the
+    // office writes back as plain characters that show nothing.
+    QTest::newRow("signs of a symbol font") << "symbolSigns" << "docx" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("columns, word 97") << "columns" << "doc" << int(List) << 1 << QStringLiteral("2-3") << -1 << false;
     // Word's protection against changes makes the office hold the file
     // read-only; each part keeps the protection.
@@ -253,6 +255,17 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
         QByteArray settings = package.part("word/settings.xml");
         QVERIFY(settings.contains("<w:compat>"));
         package.replace("word/settings.xml", settings.replace("<w:compat>", "<w:compat><w:doNotUseHTMLParagraphAutoSpacing/>"));
+        QVERIFY2(package.write(source, &error), qPrintable(error));
+    }
+    if (kind == QLatin1String("symbolSigns")) {
+        OoxmlPackage package;
+        QVERIFY2(package.read(source, &error), qPrintable(error));
+        QString document = QString::fromUtf8(package.part("word/document.xml"));
+        const int plain = document.count(QRegularExpression(QStringLiteral("<w:t(?:\\s[^>]*)?>\uF0B7\uF0A7</w:t>")));
+        QCOMPARE(plain, 3);
+        document.replace(QRegularExpression(QStringLiteral("<w:t(?:\\s[^>]*)?>\uF0B7\uF0A7</w:t>")),
+                         QStringLiteral("<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/><w:sym w:font=\"Symbol\" w:char=\"F0A7\"/>"));
+        package.replace("word/document.xml", document.toUtf8());
         QVERIFY2(package.write(source, &error), qPrintable(error));
     }
     // A page-number field counts the part's own pages, a file-name field
@@ -361,6 +374,9 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly()
             QVERIFY2(images.at(i).value(p) == sourceImages.value(0).value(from - 1),
                      qPrintable(QStringLiteral("%1 page %2: pictures").arg(written.at(i)).arg(p + 1)));
         }
+        // Its signs show as the source's do.
+        if (kind == QLatin1String("symbolSigns"))
+            QVERIFY(zipEntry(written.at(i), QStringLiteral("word/document.xml")).contains("<w:sym w:font=\"Symbol\" w:char=\"F0B7\"/>"));
         if (readOnly) {
             const QByteArray settings = zipEntry(written.at(i), QStringLiteral("word/settings.xml"));
             QVERIFY2(settings.contains("w:documentProtection w:edit=\"readOnly\" w:enforcement=\"1\""), settings.constData());

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+/// Signs of a symbol font (Symbol, Wingdings) that a .docx holds as symbol
+/// characters (w:sym). The office writes such a sign back as a plain
+/// character of that font, which it then reads as an ordinary character
+/// and draws as nothing (or a box). Put back as symbol characters, a saved
+/// copy shows the signs its source shows.
+class WordSymbolSigns
+{
+public:
+    /// The fonts whose signs the Word package at path holds as symbol
+    /// characters; none when it is no such package.
+    static WordSymbolSigns of(const QString &path);
+    /// The fonts whose signs a part's text holds as symbol characters.
+    static WordSymbolSigns ofPart(const QByteArray &part);
+    bool isEmpty() const { return m_fonts.isEmpty(); }
+    /// A part's text with each run that holds nothing but signs of one of
+    /// these fonts written as symbol characters; the text as it is when it
+    /// holds none.
+    QByteArray restoredIn(const QByteArray &part) const;
+    /// Puts them back in the Word package at path. True when it holds none
+    /// or was written anew; false (error set) otherwise.
+    bool restoreIn(const QString &path, QString *error = nullptr) const;
+
+private:
+    QSet<QString> m_fonts;
+};

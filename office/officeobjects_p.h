@@ -157,6 +157,9 @@ struct WordPageModelData : WordSelectionData
     // reads; dropped when it edits.
     std::optional<std::map<rtl::OUString, WordInnerTable>> innerTables;
     bool labelsUnread = false; // pages are read without their list labels
+    // How the heading rows of a table that repeats them break into lines,
+    // by the table's name.
+    std::map<rtl::OUString, QStringList> headingLines;
     // Fields that show a bookmark's or a reference mark's text, with what
     // they showed before a cut.
     std::vector<std::pair<css::uno::Reference<css::text::XTextField>, rtl::OUString>> references;

@@ -30,6 +30,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
@@ -59,6 +60,7 @@
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/view/XLineCursor.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
@@ -1163,6 +1165,51 @@ rtl::OUString repeatedHeading(const css::uno::Reference<css::text::XText> &body,
     return rowsText(table, 0, heading - 1);
 }
 
+// How the heading rows of the table a page begins in break into lines, as
+// the view lays them out (a repeated heading shows them as the table's first
+// page does): each cell's lines, one cell after the other. Empty where the
+// table repeats no rows.
+QStringList headingLinesAt(WordPageModelData &d, const css::uno::Reference<css::text::XText> &body,
+                           const css::uno::Reference<css::text::XTextRange> &start)
+{
+    const BodyRow row = bodyRowOf(body, start);
+    const sal_Int32 heading = row.table.is() ? repeatedWordRows(row.table) : 0;
+    if (heading == 0)
+        return QStringList();
+    const rtl::OUString name = css::uno::Reference<css::container::XNamed>(row.table, css::uno::UNO_QUERY_THROW)->getName();
+    const auto known = d.headingLines.find(name);
+    if (known != d.headingLines.end())
+        return known->second;
+    QStringList lines;
+    css::uno::Reference<css::view::XLineCursor> line(d.cursor, css::uno::UNO_QUERY_THROW);
+    for (const auto &cellName : row.table->getCellNames()) {
+        if (rowOfCell(cellName, nullptr) >= heading)
+            continue;
+        const css::uno::Reference<css::text::XText> cell(row.table->getCellByName(cellName), css::uno::UNO_QUERY_THROW);
+        const css::uno::Reference<css::text::XTextRangeCompare> compare(cell, css::uno::UNO_QUERY_THROW);
+        QStringList cellLines;
+        try {
+            d.cursor->gotoRange(cell->getStart(), false);
+            // A line that never ends where the next begins stops the walk.
+            for (int i = 0; i < 256; ++i) {
+                line->gotoEndOfLine(true);
+                cellLines << WordPage::comparable(fromOU(d.cursor->getString()));
+                d.cursor->collapseToEnd();
+                if (compare->compareRegionEnds(d.cursor->getEnd(), cell->getEnd()) <= 0)
+                    break;
+                d.cursor->goRight(1, false);
+                line->gotoStartOfLine(false);
+            }
+        } catch (const css::lang::IllegalArgumentException &) {
+            // the view went into a table inside the cell: its lines stop here
+            cellLines << QStringLiteral("…");
+        }
+        lines << cellLines.join(QLatin1Char('/'));
+    }
+    d.headingLines[name] = lines;
+    return lines;
+}
+
 // After the model's own edit: what it read of the document before is read
 // again when next asked.
 void forgetReads(WordPageModelData &d)
@@ -1174,6 +1221,7 @@ void forgetReads(WordPageModelData &d)
     d.styleFrames.clear();
     d.bodyElements.clear();
     d.innerTables.reset();
+    d.headingLines.clear();
 }
 
 // The body's paragraphs and tables in order, read once per layout.
@@ -1441,6 +1489,8 @@ QString WordPage::differenceFrom(const WordPage &other) const
                 || !sameAsideDigits(withoutTexts(withoutTexts(mine, references), deletions), withoutTexts(withoutTexts(theirs, references), deletions))))
             return QStringLiteral("正文不同");
     }
+    if (!headingLines.isEmpty() && !other.headingLines.isEmpty() && headingLines != other.headingLines)
+        return QStringLiteral("表格每页重复的标题行换行与源文档不同（保存后单元格内的文字排版变了）");
     if (!same(labels, other.labels))
         return QStringLiteral("列表编号不同");
     if (!sameAsideDigits(notes, other.notes))
@@ -1664,6 +1714,8 @@ WordPage WordPageModel::page(int page, bool *ok) const
         shapes.sort();
         result.notes = notes.join(QLatin1Char('|'));
         result.shapes = shapes.join(QLatin1Char('|'));
+        if (!startInBody)
+            result.headingLines = headingLinesAt(*d, bodyText, start);
         d->cursor->gotoRange(start, false);
         *ok = true;
     });

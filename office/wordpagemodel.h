@@ -39,6 +39,10 @@ struct WordPage
     QStringList deletionTexts;
     /// What the tracked deletions that begin on it hold.
     QStringList deletions;
+    /// Where it begins in a table that repeats heading rows on every page:
+    /// how those rows break into lines, each cell's lines as laid out. The
+    /// text reads the same however a narrow cell wraps.
+    QStringList headingLines;
 
     /// All of it as one text, each piece under its own heading.
     QString text() const;

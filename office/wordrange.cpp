@@ -3,6 +3,7 @@
 #include "office/officeobjects_p.h"
 #include "office/unoconvert.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <com/sun/star/beans/PropertyAttribute.hpp>
@@ -390,15 +391,17 @@ bool WordRange::deleteText()
             return;
         }
         // The pages after the cut show the heading rows that the table
-        // repeats on every page it runs on to; kept as the table's own first
-        // rows, the office may lay them out otherwise once saved (a word of a
-        // narrow cell wrapped), which no check of the text sees.
+        // repeats on every page it runs on to: they stay as the table's own
+        // first rows, and only the rows below them before the cut go. How
+        // the part lays them out is checked once it is saved.
         const sal_Int32 heading = to.table.is() ? repeatedWordRows(to.table) : 0;
         const bool sameTable = from.table.is() && to.table.is() && from.tableName == to.tableName;
-        if (heading > 0 && to.row >= heading && !(sameTable && from.row >= heading))
+        const bool keepsHeading = heading > 0 && to.row >= heading;
+        if (keepsHeading && sameTable && from.row > 0 && from.row < heading)
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处在每页重复标题行的表格之中，无法在此分割")));
         if (sameTable) {
-            removeRows(body, from.table, from.row, to.row - from.row, inner);
+            const sal_Int32 first = keepsHeading ? std::max(from.row, heading) : from.row;
+            removeRows(body, from.table, first, to.row - first, inner);
             return;
         }
         const auto elements = wordTextElements(body);
@@ -434,7 +437,7 @@ bool WordRange::deleteText()
         if (!adjacentTables && (!bodyFrom.is() || !bodyTo.is()))
             throw css::uno::RuntimeException(toOU(QStringLiteral("分割处前后的两个表格之间没有段落，无法在此分割")));
         if (to.table.is())
-            removeRows(body, to.table, 0, to.row, inner);
+            removeRows(body, to.table, keepsHeading ? heading : 0, to.row - (keepsHeading ? heading : 0), inner);
         for (const auto &table : between)
             body->removeTextContent(table);
         Reference<css::text::XTextCursor> span;

@@ -199,6 +199,12 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         moved->labels += model.labelsBetweenCuts(from, to, &labelsOk);
         if (!ok || !labelsOk)
             moved->refusal = QStringLiteral("无法读取表格跨页处的内容");
+        // Below heading rows repeated on every page the part's pages would
+        // break otherwise than the source's, each under its own heading:
+        // the text running on as the source's does not show them right.
+        if (run.first > 1 && model.beginsInsideRow(run.first) && !m_sourcePages.value(run.first - 1).headingLines.isEmpty()
+            && moved->refusal.isEmpty())
+            moved->refusal = QStringLiteral("分割处有表格行跨页，且此表格在每页重复标题行，无法在此分割");
     }
     // Runs of pages follow on in the part, the last page of one shared
     // with the first of the next.

@@ -97,10 +97,10 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("table across pages, page list") << "table" << "odt" << int(List) << 1 << QStringLiteral("1,3-4") << -1 << true;
     QTest::newRow("table across pages, every 2nd page") << "table" << "docx" << int(Interleaved) << 2 << QString() << -1 << false;
     // Pages that begin below a table's repeated heading row: a part that
-    // ends there is written; one that would begin there fails with its
-    // reason (the heading rows would be the office's to lay out anew).
-    QTest::newRow("pages below a repeated heading, runs") << "headingRows" << "docx" << int(Runs) << 2 << QString() << -1 << false;
-    QTest::newRow("pages below a repeated heading, every 2nd page, odt") << "headingRows" << "odt" << int(Interleaved) << 2 << QString() << -1 << false;
+    // begins there keeps the heading row at its top, as its first page
+    // shows it.
+    QTest::newRow("pages below a repeated heading, runs") << "headingRows" << "docx" << int(Runs) << 2 << QString() << -1 << true;
+    QTest::newRow("pages below a repeated heading, every 2nd page, odt") << "headingRows" << "odt" << int(Interleaved) << 2 << QString() << -1 << true;
     QTest::newRow("pages below a repeated heading, word 97") << "headingRows" << "doc" << int(List) << 1 << QStringLiteral("1-3") << -1 << true;
     QTest::newRow("tables with no paragraph between, odt") << "touchingTables" << "odt" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("table rows across cuts") << "tallRows" << "docx" << int(Runs) << 1 << QString() << -1 << true;

@@ -490,6 +490,7 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<text:p>BEFORE</text:p><table:table table:name=\"T\"><table:table-column "
                               "table:number-columns-repeated=\"2\"/><table:table-header-rows><table:table-row>"
                               "<table:table-cell><text:p>HEADA</text:p></table:table-cell><table:table-cell><text:p>HEADB"
+                              " runs over several lines of its cell, HEADB runs over several lines of its cell, HEADB ends"
                               "</text:p></table:table-cell></table:table-row></table:table-header-rows>%1</table:table>"
                               "<text:p>AFTER</text:p>")
                    .arg(rows);

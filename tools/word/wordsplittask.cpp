@@ -202,7 +202,7 @@ bool WordSplitTask::readMovedCuts(WordPageModel &model, const PagePart &part, Mo
         // Below heading rows repeated on every page the part's pages would
         // break otherwise than the source's, each under its own heading:
         // the text running on as the source's does not show them right.
-        if (run.first > 1 && model.beginsInsideRow(run.first) && !m_sourcePages.value(run.first - 1).headingLines.isEmpty()
+        if (startMoves && !m_sourcePages.value(run.first - 1).headingLines.isEmpty()
             && moved->refusal.isEmpty())
             moved->refusal = QStringLiteral("分割处有表格行跨页，且此表格在每页重复标题行，无法在此分割");
     }

@@ -2227,10 +2227,12 @@ QList<int> WordPageModel::pagesWithNotesRunningOn() const
                 css::uno::Reference<css::text::XText> text(note, css::uno::UNO_QUERY);
                 if (!note.is() || !text.is())
                     continue;
-                const int cited = pageOfPlace(d->cursor, note->getAnchor());
+                // Where its text begins, not where it is cited: endnotes
+                // stand together after the text.
+                const int begins = pageOfPlace(d->cursor, text->getStart());
                 const int ends = pageOfPlace(d->cursor, text->getEnd());
-                if (cited > 0 && ends > cited && !pages.contains(cited))
-                    pages << cited;
+                if (begins > 0 && ends > begins && !pages.contains(begins))
+                    pages << begins;
             }
         };
         css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);

@@ -262,10 +262,12 @@ void TestOfficeWord::emptyParagraphsKeepTheirHeightInEachFormat()
 
 void TestOfficeWord::notesRunningOnAreFoundWhereCited_data()
 {
+    QTest::addColumn<QString>("noteClass");
     QTest::addColumn<int>("noteLines");
     QTest::addColumn<QList<int>>("runningOn");
-    QTest::newRow("a short note") << 2 << QList<int>();
-    QTest::newRow("a note too long for its page") << 80 << QList<int>{1};
+    QTest::newRow("a short note") << "footnote" << 2 << QList<int>();
+    QTest::newRow("a note too long for its page") << "footnote" << 80 << QList<int>{1};
+    QTest::newRow("an endnote, after the text") << "endnote" << 2 << QList<int>();
 }
 
 // A note cited near a page's foot whose text the layout carries on to the
@@ -273,6 +275,7 @@ void TestOfficeWord::notesRunningOnAreFoundWhereCited_data()
 // one that begins on the next page lacks it.
 void TestOfficeWord::notesRunningOnAreFoundWhereCited()
 {
+    QFETCH(QString, noteClass);
     QFETCH(int, noteLines);
     QFETCH(QList<int>, runningOn);
     QFile flat(path(QStringLiteral("notes.fodt")));
@@ -283,9 +286,9 @@ void TestOfficeWord::notesRunningOnAreFoundWhereCited()
     QString note;
     for (int i = 0; i < noteLines; ++i)
         note += QStringLiteral("<text:p>NOTELINE%1</text:p>").arg(i);
-    body += QStringLiteral("<text:p>CITED<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
-                           "</text:note-citation><text:note-body>%1</text:note-body></text:note></text:p>")
-                .arg(note);
+    body += QStringLiteral("<text:p>CITED<text:note text:id=\"n1\" text:note-class=\"%1\"><text:note-citation>1"
+                           "</text:note-citation><text:note-body>%2</text:note-body></text:note></text:p>")
+                .arg(noteClass, note);
     for (int i = 0; i < 60; ++i)
         body += QStringLiteral("<text:p>MORE%1</text:p>").arg(i);
     flat.write(QStringLiteral(

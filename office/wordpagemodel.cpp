@@ -2292,6 +2292,51 @@ int WordPageModel::unshownSymbols() const
     return count;
 }
 
+QList<int> WordPageModel::pagesWithNotesRunningOn() const
+{
+    QList<int> pages;
+    if (!d)
+        return pages;
+    d->session->call([&] {
+        settleWordLayout(d->doc);
+        const auto runningOn = [&](const css::uno::Reference<css::container::XIndexAccess> &notes) {
+            const sal_Int32 count = notes.is() ? notes->getCount() : 0;
+            for (sal_Int32 i = 0; i < count; ++i) {
+                css::uno::Reference<css::text::XTextContent> note(notes->getByIndex(i), css::uno::UNO_QUERY);
+                css::uno::Reference<css::text::XText> text(note, css::uno::UNO_QUERY);
+                if (!note.is() || !text.is())
+                    continue;
+                // Where its text begins, not where it is cited: endnotes
+                // stand together after the text.
+                const int begins = pageOfPlace(d->cursor, text->getStart());
+                const int ends = pageOfPlace(d->cursor, text->getEnd());
+                if (begins > 0 && ends > begins && !pages.contains(begins))
+                    pages << begins;
+            }
+        };
+        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
+        if (footnotes.is())
+            runningOn(footnotes->getFootnotes());
+        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
+        if (endnotes.is())
+            runningOn(endnotes->getEndnotes());
+    });
+    return pages;
+}
+
+bool WordPageModel::endsWithTable() const
+{
+    bool table = false;
+    if (!d)
+        return table;
+    d->session->call([&] {
+        const auto elements = bodyElements(*d, d->doc->getText());
+        table = elements.size() >= 2 && elements[elements.size() - 2].table
+                && css::uno::Reference<css::text::XTextRange>(elements.back().element, css::uno::UNO_QUERY_THROW)->getString().isEmpty();
+    });
+    return table;
+}
+
 QList<int> WordPageModel::pageEndHeights() const
 {
     QList<int> heights;

@@ -141,6 +141,13 @@ public:
     /// the office failed. Two layouts of the same text that differ here put
     /// it at other heights of its pages.
     QList<int> pageEndHeights() const;
+    /// The pages (from 1) where the text of a footnote or endnote begins
+    /// and the layout runs it on to a later page; empty when the office
+    /// failed or there is none.
+    QList<int> pagesWithNotesRunningOn() const;
+    /// Whether the body text ends with a table and the empty paragraph the
+    /// office keeps after it.
+    bool endsWithTable() const;
     /// Gives each empty paragraph of the body and its tables the character
     /// formatting it shows as its own. A .doc file keeps character
     /// formatting by runs: the office writes none for an empty paragraph

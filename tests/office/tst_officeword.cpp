@@ -27,6 +27,8 @@ private slots:
     void aFrameHoldingOnlyATableStandsOnItsPage();
     void emptyParagraphsKeepTheirHeightInEachFormat_data();
     void emptyParagraphsKeepTheirHeightInEachFormat();
+    void notesRunningOnAreFoundWhereCited_data();
+    void notesRunningOnAreFoundWhereCited();
     void pageLookIsWhereTheTextStands_data();
     void pageLookIsWhereTheTextStands();
     void deletePages_data();
@@ -288,6 +290,51 @@ void TestOfficeWord::emptyParagraphsKeepTheirHeightInEachFormat()
     QCOMPARE(after.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
         QVERIFY2(std::abs(after.at(i) - before.at(i)) <= 50, qPrintable(QStringLiteral("page %1: %2 / %3").arg(i + 1).arg(after.at(i)).arg(before.at(i))));
+}
+
+void TestOfficeWord::notesRunningOnAreFoundWhereCited_data()
+{
+    QTest::addColumn<QString>("noteClass");
+    QTest::addColumn<int>("noteLines");
+    QTest::addColumn<QList<int>>("runningOn");
+    QTest::newRow("a short note") << "footnote" << 2 << QList<int>();
+    QTest::newRow("a note too long for its page") << "footnote" << 80 << QList<int>{1};
+    QTest::newRow("an endnote, after the text") << "endnote" << 2 << QList<int>();
+}
+
+// A note cited near a page's foot whose text the layout carries on to the
+// next page: a part that ends there shows the rest on a page of its own,
+// one that begins on the next page lacks it.
+void TestOfficeWord::notesRunningOnAreFoundWhereCited()
+{
+    QFETCH(QString, noteClass);
+    QFETCH(int, noteLines);
+    QFETCH(QList<int>, runningOn);
+    QFile flat(path(QStringLiteral("notes.fodt")));
+    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QString body;
+    for (int i = 0; i < 36; ++i)
+        body += QStringLiteral("<text:p>LINE%1</text:p>").arg(i);
+    QString note;
+    for (int i = 0; i < noteLines; ++i)
+        note += QStringLiteral("<text:p>NOTELINE%1</text:p>").arg(i);
+    body += QStringLiteral("<text:p>CITED<text:note text:id=\"n1\" text:note-class=\"%1\"><text:note-citation>1"
+                           "</text:note-citation><text:note-body>%2</text:note-body></text:note></text:p>")
+                .arg(noteClass, note);
+    for (int i = 0; i < 60; ++i)
+        body += QStringLiteral("<text:p>MORE%1</text:p>").arg(i);
+    flat.write(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+        "<office:body><office:text>%1</office:text></office:body></office:document>\n").arg(body).toUtf8());
+    flat.close();
+    WordDocument made = m_docs.open(flat.fileName());
+    QVERIFY(!made.isNull());
+    const QList<int> found = WordPageModel::of(m_app.selection()).pagesWithNotesRunningOn();
+    QVERIFY(made.close());
+    QCOMPARE(found, runningOn);
 }
 
 void TestOfficeWord::pageLookIsWhereTheTextStands_data()

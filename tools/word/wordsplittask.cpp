@@ -286,6 +286,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     m_sourceSymbols = model.unshownSymbols();
     // Every sign the source holds shows: each of a part's comes from one.
     m_symbolSigns = m_sourceSymbols == 0 ? WordSymbolSigns::of(m_path) : WordSymbolSigns();
+    m_notesRunningOn = model.pagesWithNotesRunningOn();
     for (const PagePart &part : *parts) {
         for (const qint32 index : part.pages) {
             if (m_sourcePages.contains(index))
@@ -401,8 +402,9 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
     report(QStringLiteral("分割文件成功。%1").arg(out));
 }
 
-QString WordSplitTask::pageCountCause(const WordPageModel &model, qint32 pages, qint32 planned)
+QString WordSplitTask::pageCountCause(const WordPageModel &model, qint32 pages, const PagePart &part) const
 {
+    const qint32 planned = part.pages.size();
     if (pages < planned || model.isNull())
         return QString();
     // Pages the cut added at the end: notes that ran on from the last page
@@ -415,6 +417,15 @@ QString WordSplitTask::pageCountCause(const WordPageModel &model, qint32 pages, 
         noBody = noBody && !ok;
         blank = blank && (!ok || WordPage::comparable(page.body + page.shapes).isEmpty());
     }
+    // The source shows the rest of such a note on its next page, which the
+    // part does not hold: the rest takes a page of its own.
+    const qint32 last = part.pages.last() + 1;
+    if (noBody && last < m_pages && m_notesRunningOn.contains(last))
+        return QStringLiteral("：源文档第%1页的脚注或尾注续排到第%2页，此部分不含第%2页，续文便另占一页").arg(last).arg(last + 1);
+    // The empty paragraph the office keeps after a table that ends the text
+    // finds no room on a page the table fills to its foot.
+    if (noBody && model.endsWithTable())
+        return QStringLiteral("：多出的页没有正文，只有办公软件在文末表格之后必须留下的空段落，表格已占满上一页");
     if (noBody)
         return QStringLiteral("：多出的页没有正文，只有脚注或尾注的续文");
     return blank ? QStringLiteral("：多出的页是空白页") : QString();
@@ -494,7 +505,7 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
         if (!allBlank) {
             cause = lostInsertedBlanks(part, pages);
             if (cause.isEmpty()) {
-                cause = pageCountCause(model, pages, part.pages.size());
+                cause = pageCountCause(model, pages, part);
                 probeWholeSave = true;
             }
         }
@@ -510,6 +521,11 @@ QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const 
                                                                              : page.differenceFrom(m_sourcePages.value(index));
             if (!difference.isEmpty()) {
                 reason = QStringLiteral("第%1页与源文档第%2页的内容不同：%3").arg(i + 1).arg(index + 1).arg(difference);
+                // There the source first shows the rest of a note cited on
+                // the page before, which the part does not hold: its text
+                // takes that room.
+                if (i == 0 && index > 0 && m_notesRunningOn.contains(index))
+                    reason += QStringLiteral("（源文档此页先排着第%1页脚注或尾注的续文，此部分不含该注，正文便多排了一些）").arg(index);
                 break;
             }
             for (const QString &deletion : page.deletions)

@@ -73,7 +73,7 @@ private:
     QString checkPart(WordWorker &worker, const QString &path, const PagePart &part);
     /// Why a part came out with more pages than planned, as the end of the
     /// reason; empty when it is not known.
-    QString pageCountCause(const WordPageModel &model, qint32 pages, qint32 planned);
+    QString pageCountCause(const WordPageModel &model, qint32 pages, const PagePart &part) const;
     QString lostInsertedBlanks(const PagePart &part, qint32 pages) const;
     /// Whether the office, saving the whole document in its own format with
     /// nothing cut, already lays its pages out otherwise: then a part runs
@@ -114,6 +114,7 @@ private:
 
     QHash<qint32, WordPage> m_sourcePages;  // the source's pages by index
     int m_sourceSymbols = -1; // signs of symbol fonts it shows none of
+    QList<int> m_notesRunningOn; // pages (from 1) whose notes run on to the next
     bool m_sourceUnlabelled = false; // no page of its body shows a list label
     QHash<qint32, MovedCuts> m_movedCuts;   // by part number
     QList<PagePart> m_parts;                // the current document's plan

@@ -125,17 +125,12 @@ QByteArray WordCompatOptions::appliedTo(const QByteArray &settings) const
     return out.toUtf8();
 }
 
-bool WordCompatOptions::applyTo(const QString &path, QString *error) const
+void WordCompatOptions::applyTo(OoxmlPackage &package) const
 {
     if (isEmpty())
-        return true;
-    OoxmlPackage package;
-    if (!package.read(path, error))
-        return false;
+        return;
     const QByteArray settings = package.part(settingsPart);
     const QByteArray applied = appliedTo(settings);
-    if (applied == settings)
-        return true;
-    package.replace(settingsPart, applied);
-    return package.write(path, error);
+    if (applied != settings)
+        package.replace(settingsPart, applied);
 }

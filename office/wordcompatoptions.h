@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class OoxmlPackage;
+
 /// Layout options a .docx keeps for the version of Word it was written for
 /// (in its settings' compat element) that the office lays the document out
 /// by but does not write back: a copy it saves is laid out otherwise (the
@@ -21,9 +23,8 @@ public:
     /// The settings part with these options added to its compat element;
     /// the part as it is when it has them or holds no such element.
     QByteArray appliedTo(const QByteArray &settings) const;
-    /// Sets them in the Word package at path. True when the package holds
-    /// them already or was written anew; false (error set) otherwise.
-    bool applyTo(const QString &path, QString *error = nullptr) const;
+    /// Sets them in a Word package read by the caller, who writes it.
+    void applyTo(OoxmlPackage &package) const;
 
 private:
     QStringList m_names;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <utility>
 #include <vector>
@@ -846,6 +847,14 @@ int pageOfPlace(const css::uno::Reference<css::text::XTextViewCursor> &view, con
     }
 }
 
+// The document's footnotes, then its endnotes (null where it has none).
+std::array<css::uno::Reference<css::container::XIndexAccess>, 2> noteLists(const css::uno::Reference<css::text::XTextDocument> &doc)
+{
+    css::uno::Reference<css::text::XFootnotesSupplier> footnotes(doc, css::uno::UNO_QUERY);
+    css::uno::Reference<css::text::XEndnotesSupplier> endnotes(doc, css::uno::UNO_QUERY);
+    return {footnotes.is() ? footnotes->getFootnotes() : nullptr, endnotes.is() ? endnotes->getEndnotes() : nullptr};
+}
+
 void appendNoteTexts(const css::uno::Reference<css::container::XIndexAccess> &notes,
                      const css::uno::Reference<css::text::XTextViewCursor> &view,
                      std::vector<std::pair<int, QString>> &out)
@@ -1039,12 +1048,8 @@ void indexObjects(WordPageModelData &d)
         }
         d.objects.push_back(placed);
     }
-    css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d.doc, css::uno::UNO_QUERY);
-    if (footnotes.is())
-        appendNoteTexts(footnotes->getFootnotes(), d.cursor, d.notes);
-    css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d.doc, css::uno::UNO_QUERY);
-    if (endnotes.is())
-        appendNoteTexts(endnotes->getEndnotes(), d.cursor, d.notes);
+    for (const auto &notes : noteLists(d.doc))
+        appendNoteTexts(notes, d.cursor, d.notes);
     d.ownFieldTexts = ownFieldTexts(d.doc);
     d.referenceTexts = referenceFieldTexts(d.doc);
     d.deletions = deletionTexts(d.doc, d.cursor);
@@ -1972,12 +1977,8 @@ WordPage WordPageModel::heldByRows(const QList<int> &keptPages, bool *ok) const
         indexObjects(*d);
         const auto start = d->cursor->getStart();
         QStringList notes, shapes;
-        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
-        if (footnotes.is())
-            appendNotesByRow(*d, footnotes->getFootnotes(), keptPages, notes);
-        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
-        if (endnotes.is())
-            appendNotesByRow(*d, endnotes->getEndnotes(), keptPages, notes);
+        for (const auto &list : noteLists(d->doc))
+            appendNotesByRow(*d, list, keptPages, notes);
         for (const auto &object : d->objects) {
             // Pinned to a page, or in a header or footer: where it stands.
             int page = object.page;
@@ -2045,12 +2046,8 @@ WordShownText WordPageModel::shownText(bool *ok) const
         return shown;
     *ok = d->session->call([&] {
         appendShownElements(d->doc->getText(), shown.body);
-        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
-        if (footnotes.is())
-            appendNotes(footnotes->getFootnotes(), shown.notes);
-        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
-        if (endnotes.is())
-            appendNotes(endnotes->getEndnotes(), shown.notes);
+        for (const auto &notes : noteLists(d->doc))
+            appendNotes(notes, shown.notes);
         css::uno::Reference<css::drawing::XDrawPageSupplier> supplier(d->doc, css::uno::UNO_QUERY);
         css::uno::Reference<css::container::XIndexAccess> shapes(supplier.is() ? supplier->getDrawPage() : nullptr, css::uno::UNO_QUERY);
         const sal_Int32 count = shapes.is() ? shapes->getCount() : 0;
@@ -2299,12 +2296,11 @@ QList<int> WordPageModel::pagesWithNotesRunningOn() const
         return pages;
     d->session->call([&] {
         settleWordLayout(d->doc);
-        const auto runningOn = [&](const css::uno::Reference<css::container::XIndexAccess> &notes) {
+        for (const auto &notes : noteLists(d->doc)) {
             const sal_Int32 count = notes.is() ? notes->getCount() : 0;
             for (sal_Int32 i = 0; i < count; ++i) {
-                css::uno::Reference<css::text::XTextContent> note(notes->getByIndex(i), css::uno::UNO_QUERY);
-                css::uno::Reference<css::text::XText> text(note, css::uno::UNO_QUERY);
-                if (!note.is() || !text.is())
+                css::uno::Reference<css::text::XText> text(notes->getByIndex(i), css::uno::UNO_QUERY);
+                if (!text.is())
                     continue;
                 // Where its text begins, not where it is cited: endnotes
                 // stand together after the text.
@@ -2313,13 +2309,7 @@ QList<int> WordPageModel::pagesWithNotesRunningOn() const
                 if (begins > 0 && ends > begins && !pages.contains(begins))
                     pages << begins;
             }
-        };
-        css::uno::Reference<css::text::XFootnotesSupplier> footnotes(d->doc, css::uno::UNO_QUERY);
-        if (footnotes.is())
-            runningOn(footnotes->getFootnotes());
-        css::uno::Reference<css::text::XEndnotesSupplier> endnotes(d->doc, css::uno::UNO_QUERY);
-        if (endnotes.is())
-            runningOn(endnotes->getEndnotes());
+        }
     });
     return pages;
 }

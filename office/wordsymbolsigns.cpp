@@ -81,13 +81,10 @@ QByteArray WordSymbolSigns::restoredIn(const QByteArray &part) const
     return out.toUtf8();
 }
 
-bool WordSymbolSigns::restoreIn(const QString &path, QString *error) const
+void WordSymbolSigns::restoreIn(OoxmlPackage &package) const
 {
     if (isEmpty())
-        return true;
-    OoxmlPackage package;
-    if (!package.read(path, error))
-        return false;
+        return;
     for (const QByteArray &name : package.partNames()) {
         if (!holdsText(name))
             continue;
@@ -96,5 +93,4 @@ bool WordSymbolSigns::restoreIn(const QString &path, QString *error) const
         if (restored != text)
             package.replace(name, restored);
     }
-    return !package.changed() || package.write(path, error);
 }

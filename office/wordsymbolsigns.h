@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+class OoxmlPackage;
+
 /// Signs of a symbol font (Symbol, Wingdings) that a .docx holds as symbol
 /// characters (w:sym). The office writes such a sign back as a plain
 /// character of that font, which it then reads as an ordinary character
@@ -22,9 +24,8 @@ public:
     /// these fonts written as symbol characters; the text as it is when it
     /// holds none.
     QByteArray restoredIn(const QByteArray &part) const;
-    /// Puts them back in the Word package at path. True when it holds none
-    /// or was written anew; false (error set) otherwise.
-    bool restoreIn(const QString &path, QString *error = nullptr) const;
+    /// Puts them back in a Word package read by the caller, who writes it.
+    void restoreIn(OoxmlPackage &package) const;
 
 private:
     QSet<QString> m_fonts;

@@ -1,6 +1,7 @@
 #include "tools/word/wordsplittask.h"
 
 #include "office/comapartmentguard.h"
+#include "office/ooxmlpackage.h"
 #include "office/wordrange.h"
 #include "tools/word/wordworker.h"
 #include "util/pagelist.h"
@@ -383,10 +384,8 @@ void WordSplitTask::makePart(WordWorker &worker, const PagePart &part)
         reason = QStringLiteral("无法删除其他页或保存：") + worker.cutFailure();
     worker.closeDocument();
     QString error;
-    if (reason.isEmpty() && !m_compat.applyTo(copy, &error))
-        reason = QStringLiteral("无法写入源文档的排版兼容选项：") + error;
-    if (reason.isEmpty() && !m_symbolSigns.restoreIn(copy, &error))
-        reason = QStringLiteral("无法写回符号字体的字符：") + error;
+    if (reason.isEmpty() && !putBackWhatSavesLose(copy, &error))
+        reason = QStringLiteral("无法写回源文档的排版兼容选项或符号字体的字符：") + error;
     if (reason.isEmpty())
         reason = checkPart(worker, copy, part);
     if (!reason.isEmpty()) {
@@ -448,6 +447,18 @@ QString WordSplitTask::lostInsertedBlanks(const PagePart &part, qint32 pages) co
     const qint32 first = part.pages.at(part.pages.size() - lost) + 1;
     const QString which = lost == 1 ? QString::number(first) : QStringLiteral("%1至%2").arg(first).arg(part.pages.last() + 1);
     return QStringLiteral("：源文档第%1页是办公软件为使下一节从奇数页或偶数页开始而插入的空白页，此部分不含下一节，便没有此页").arg(which);
+}
+
+bool WordSplitTask::putBackWhatSavesLose(const QString &path, QString *error) const
+{
+    if (m_compat.isEmpty() && m_symbolSigns.isEmpty())
+        return true;
+    OoxmlPackage package;
+    if (!package.read(path, error))
+        return false;
+    m_compat.applyTo(package);
+    m_symbolSigns.restoreIn(package);
+    return !package.changed() || package.write(path, error);
 }
 
 QString WordSplitTask::checkPart(WordWorker &worker, const QString &path, const PagePart &part)
@@ -583,9 +594,8 @@ QString WordSplitTask::wholeSaveChange(WordWorker &worker, const QString &beside
         all << index;
     const bool saved = worker.reopen(staged.filePath(), password()) == 0 && worker.keepPages(m_pages, all) == 0;
     worker.closeDocument();
-    // As a part is: with the source's layout options and symbol characters
-    // set again.
-    if (!saved || !m_compat.applyTo(staged.filePath()) || !m_symbolSigns.restoreIn(staged.filePath()) || worker.reopen(staged.filePath(), password(), true) != 0) {
+    // As a part is: with what the office's save loses set again.
+    if (!saved || !putBackWhatSavesLose(staged.filePath()) || worker.reopen(staged.filePath(), password(), true) != 0) {
         worker.closeDocument();
         return QString();
     }

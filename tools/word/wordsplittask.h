@@ -71,6 +71,10 @@ private:
     void makePart(WordWorker &worker, const PagePart &part);
     /// Why the saved part at path is not what the plan says; empty when it is.
     QString checkPart(WordWorker &worker, const QString &path, const PagePart &part);
+    /// Sets on a .docx the office saved what its save leaves out of the
+    /// source's (layout options, symbol characters), reading and writing
+    /// the package once. False (error set) when it cannot.
+    bool putBackWhatSavesLose(const QString &path, QString *error = nullptr) const;
     /// Why a part came out with more pages than planned, as the end of the
     /// reason; empty when it is not known.
     QString pageCountCause(const WordPageModel &model, qint32 pages, const PagePart &part) const;

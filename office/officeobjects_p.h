@@ -189,6 +189,11 @@ sal_Int32 repeatedWordRows(const css::uno::Reference<css::text::XTextTable> &tab
 /// The row (from 0) of a table that a cell's name ("B3", "A2.1.1" in a split
 /// cell) names; -1 when it names none.
 int wordCellRow(const QString &cellName);
+/// Takes the page style off a paragraph (or the paragraphs a cursor spans),
+/// so that it begins no page. Resetting it to its default is not enough
+/// where the office moved a deleted table's page style onto the paragraph:
+/// the style stays until its name is set empty.
+void clearWordPageStyle(const css::uno::Reference<css::beans::XPropertySet> &paragraph);
 /// Whether a text is the body text of a Writer document (not a cell, a
 /// frame, a header or a note).
 bool isWordBodyText(const css::uno::Reference<css::text::XText> &text);

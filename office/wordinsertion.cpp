@@ -94,7 +94,7 @@ void startEmptyParagraph(const css::uno::Reference<css::text::XText> &text,
         // The end of a list item would carry the list on into the next
         // document's first paragraphs.
         props->setPropertyValue("NumberingStyleName", css::uno::Any(rtl::OUString()));
-        css::uno::Reference<css::beans::XPropertyState>(at, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+        clearWordPageStyle(props);
     } catch (const css::uno::RuntimeException &) {
         throw;
     } catch (const css::uno::Exception &) {
@@ -194,7 +194,7 @@ void frameWithEmptyParagraphs(const css::uno::Reference<css::uno::XInterface> &s
         css::uno::Reference<css::beans::XPropertySet> props(at, css::uno::UNO_QUERY_THROW);
         props->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
         props->setPropertyValue("NumberingStyleName", css::uno::Any(rtl::OUString()));
-        css::uno::Reference<css::beans::XPropertyState>(at, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+        clearWordPageStyle(props);
     };
     if (css::uno::Reference<css::text::XTextTable>(first, css::uno::UNO_QUERY).is()) {
         css::uno::Reference<css::text::XTextContent> paragraph(
@@ -443,7 +443,7 @@ bool WordInsertion::insertFile(const QString &fileName, const QString &password,
             }
             // Nothing comes between two documents: the first inserted
             // paragraph runs on in the page style of the one before.
-            css::uno::Reference<css::beans::XPropertyState>(first, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+            clearWordPageStyle(css::uno::Reference<css::beans::XPropertySet>(first, css::uno::UNO_QUERY_THROW));
             }
         } else {
             // The office splits the paragraph at the insertion point and puts

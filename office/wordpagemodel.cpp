@@ -101,6 +101,15 @@ sal_Int16 wordListLabelType(const css::uno::Reference<css::uno::XInterface> &ele
     return css::style::NumberingType::NUMBER_NONE;
 }
 
+void clearWordPageStyle(const css::uno::Reference<css::beans::XPropertySet> &paragraph)
+{
+    css::uno::Reference<css::beans::XPropertyState>(paragraph, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+    rtl::OUString left;
+    paragraph->getPropertyValue("PageDescName") >>= left;
+    if (!left.isEmpty())
+        paragraph->setPropertyValue("PageDescName", css::uno::Any(rtl::OUString()));
+}
+
 bool isWordBodyText(const css::uno::Reference<css::text::XText> &text)
 {
     // Not by identity: the office hands out more than one object for the
@@ -1642,7 +1651,9 @@ WordPage WordPageModel::page(int page, bool *ok) const
         const bool startInBody = isWordBodyText(startText);
         const bool endInBody = startText == endText ? startInBody : isWordBodyText(endText);
         const auto from = page == 1 && startInBody ? bodyText->getStart() : start;
-        const auto to = page == lastBodyPage && endInBody ? bodyText->getEnd() : end;
+        // The last page reads to the text's end also where the view's end of
+        // it lies in a table: the paragraph after it may be hidden.
+        const auto to = page == lastBodyPage ? bodyText->getEnd() : end;
         rtl::OUString body;
         rtl::OUString labels;
         if (page != 1 && page != lastBodyPage && startInBody && startText == endText) {

@@ -214,7 +214,7 @@ bool compare(const Reference<css::text::XText> &body, const Reference<css::text:
 void makeInconspicuous(const Reference<css::text::XTextRange> &place)
 {
     Reference<css::beans::XPropertySet> props(place->getText()->createTextCursorByRange(place), UNO_QUERY_THROW);
-    Reference<css::beans::XPropertyState>(props, UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+    clearWordPageStyle(props);
     props->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
     props->setPropertyValue("ParaTopMargin", css::uno::Any(sal_Int32(0)));
     props->setPropertyValue("ParaBottomMargin", css::uno::Any(sal_Int32(0)));

@@ -160,7 +160,7 @@ bool WordSelection::insertBreak(int type)
         if (css::uno::Reference<css::text::XParagraphCursor>(at, css::uno::UNO_QUERY_THROW)->isStartOfParagraph()
             && beginsPage(css::uno::Reference<css::beans::XPropertySet>(at, css::uno::UNO_QUERY_THROW))) {
             css::uno::Reference<css::beans::XPropertySet> last(text->createTextCursorByRange(text->getEnd()), css::uno::UNO_QUERY_THROW);
-            css::uno::Reference<css::beans::XPropertyState>(last, css::uno::UNO_QUERY_THROW)->setPropertyToDefault("PageDescName");
+            clearWordPageStyle(last);
             last->setPropertyValue("BreakType", css::uno::Any(css::style::BreakType_NONE));
             return;
         }

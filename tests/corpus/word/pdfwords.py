@@ -17,11 +17,23 @@ def words(pdf, names=()):
     line end, joins what it stands between, as line breaks fall differently
     on a page of another width. A word holding one of the file names (as a
     file-name field shows it) is left out: a joined file shows its own."""
+    return [w for w, _ in _words_and_halves(pdf, names)]
+
+
+def _words_and_halves(pdf, names):
+    """words(), each with the pieces that hyphens at line ends joined into
+    it (one piece where there was none)."""
     out = subprocess.run(['pdftotext', '-enc', 'UTF-8', pdf, '-'], capture_output=True).stdout.decode('utf-8', 'replace')
+    out = re.sub(r'[-\u2010\u2011\u00ad]\s*\n\s*', '\x00', out)
     out = re.sub(r'[-\u2010\u2011\u00ad]\s*', '', out)
     drop = [_normal(re.sub(r'[-\u2010\u2011\u00ad]', '', os.path.splitext(os.path.basename(n))[0])) for n in names]
-    found = (_normal(w) for w in re.findall(r'\w+', out))
-    return [w for w in found if w and not any(d and d in w for d in drop)]
+    found = []
+    for raw in re.findall(r'[\w\x00]+', out):
+        halves = [_normal(h) for h in raw.split('\x00')]
+        w = ''.join(halves)
+        if w and not any(d and d in w for d in drop):
+            found.append((w, [h for h in halves if h]))
+    return found
 
 
 def lost_words(joined_pdf, source_pdfs, names=()):
@@ -38,7 +50,13 @@ def lost_words(joined_pdf, source_pdfs, names=()):
     stream = ''.join(shown)
     result = []
     for pdf in source_pdfs:
-        wanted = Counter(words(pdf, names))
-        result.append(sorted(w for w in (wanted - pool).elements() if w not in stream))
+        found = _words_and_halves(pdf, names)
+        halves = {w: h for w, h in found}
+        wanted = Counter(w for w, _ in found)
+        # A hyphen at a line end joins what pdftotext reads next, which in a
+        # table broken across pages can be another cell's text: such a word
+        # is shown when each of its pieces is.
+        result.append(sorted(w for w in (wanted - pool).elements()
+                             if w not in stream and not (len(halves[w]) > 1 and all(h in stream for h in halves[w]))))
         pool -= wanted
     return result

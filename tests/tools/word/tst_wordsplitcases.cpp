@@ -147,6 +147,8 @@ void TstWordSplitCases::hardCasesGiveRightPartsOrFailVisibly_data()
     QTest::newRow("manual line breaks across pages, word 97") << "lineBreaks" << "doc" << int(Runs) << 1 << QString() << -1 << true;
     QTest::newRow("a table that fills its page") << "tableFillsPage" << "docx" << int(List) << 1 << QStringLiteral("1") << -1 << true;
     QTest::newRow("a table that fills its page, word 97") << "tableFillsPage" << "doc" << int(List) << 1 << QStringLiteral("1") << -1 << true;
+    QTest::newRow("tables that open pages, parts that end with one") << "pageTables" << "docx" << int(Runs) << 1 << QString() << -1 << true;
+    QTest::newRow("tables that open pages, parts that end with one, word 97") << "pageTables" << "doc" << int(List) << 1 << QStringLiteral("1") << -1 << true;
     QTest::newRow("word art") << "wordArt" << "docx" << int(Runs) << 1 << QString() << -1 << false;
     QTest::newRow("a Word template") << "headers" << "dotx" << int(Runs) << 2 << QString() << -1 << true;
     QTest::newRow("a file-name field in the body") << "fileName" << "docx" << int(Runs) << 1 << QString() << -1 << true;

@@ -479,6 +479,30 @@ QString flatHardCase(const QString &name)
         body = QStringLiteral("<table:table table:name=\"T\"><table:table-column/>%1</table:table>").arg(rows);
         for (int i = 1; i <= 9; ++i)
             body += QStringLiteral("<text:p>%1</text:p>").arg(filler(i));
+    } else if (name == QLatin1String("pageTables")) {
+        // Tables that each open a page of their own (in a page style of
+        // their own after the first), touching, with a table in the last
+        // cell of each: a part that ends with the first loses the others,
+        // and the office moves a deleted table's page style onto the
+        // paragraph that must follow the kept one.
+        styles = QStringLiteral("<style:style style:name=\"Tall\" style:family=\"table-row\">"
+                                "<style:table-row-properties style:row-height=\"5.08cm\"/></style:style>"
+                                "<style:style style:name=\"NewPage\" style:family=\"table\" style:master-page-name=\"Other\">"
+                                "<style:table-properties style:width=\"16cm\" table:align=\"left\"/></style:style>");
+        masters = QStringLiteral("<style:master-page style:name=\"Other\" style:page-layout-name=\"PL1\"/>");
+        for (int t = 1; t <= 3; ++t) {
+            QString rows;
+            for (int i = 1; i <= 4; ++i)
+                rows += QStringLiteral("<table:table-row table:style-name=\"Tall\"><table:table-cell><text:p>T%1CELL%2</text:p>"
+                                       "</table:table-cell></table:table-row>").arg(t).arg(i);
+            rows += QStringLiteral("<table:table-row table:style-name=\"Tall\"><table:table-cell><text:p>T%1LAST</text:p>"
+                                   "<table:table table:name=\"In%1\"><table:table-column/><table:table-row><table:table-cell>"
+                                   "<text:p>T%1INNER</text:p></table:table-cell></table:table-row></table:table>"
+                                   "</table:table-cell></table:table-row>").arg(t);
+            body += QStringLiteral("<table:table table:name=\"T%1\"%2><table:table-column/>%3</table:table>")
+                        .arg(t).arg(t > 1 ? QStringLiteral(" table:style-name=\"NewPage\"") : QString(), rows);
+        }
+        body += QStringLiteral("<text:p>AFTER</text:p>");
     } else if (name == QLatin1String("headingRows")) {
         // A table over several pages that repeats its heading row at the
         // top of each, so pages begin below a repeated heading.

@@ -74,11 +74,8 @@ WordCompatOptions WordCompatOptions::ofSettings(const QByteArray &settings)
     return options;
 }
 
-WordCompatOptions WordCompatOptions::of(const QString &path)
+WordCompatOptions WordCompatOptions::of(const OoxmlPackage &package)
 {
-    OoxmlPackage package;
-    if (!package.read(path))
-        return WordCompatOptions();
     return ofSettings(package.part(settingsPart));
 }
 

@@ -14,9 +14,9 @@ class OoxmlPackage;
 class WordCompatOptions
 {
 public:
-    /// The options of the Word package at path; none (isEmpty) when it is
-    /// no such package or holds none of them.
-    static WordCompatOptions of(const QString &path);
+    /// The options a Word package holds; none (isEmpty) when it holds none
+    /// of them.
+    static WordCompatOptions of(const OoxmlPackage &package);
     /// The options a settings part's text holds.
     static WordCompatOptions ofSettings(const QByteArray &settings);
     bool isEmpty() const { return m_names.isEmpty(); }

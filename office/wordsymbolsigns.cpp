@@ -21,12 +21,9 @@ QString attribute(const QString &element, const QString &name)
 
 } // namespace
 
-WordSymbolSigns WordSymbolSigns::of(const QString &path)
+WordSymbolSigns WordSymbolSigns::of(const OoxmlPackage &package)
 {
     WordSymbolSigns signs;
-    OoxmlPackage package;
-    if (!package.read(path))
-        return signs;
     for (const QByteArray &name : package.partNames()) {
         if (holdsText(name))
             signs.m_fonts.unite(ofPart(package.part(name)).m_fonts);

@@ -14,9 +14,8 @@ class OoxmlPackage;
 class WordSymbolSigns
 {
 public:
-    /// The fonts whose signs the Word package at path holds as symbol
-    /// characters; none when it is no such package.
-    static WordSymbolSigns of(const QString &path);
+    /// The fonts whose signs a Word package holds as symbol characters.
+    static WordSymbolSigns of(const OoxmlPackage &package);
     /// The fonts whose signs a part's text holds as symbol characters.
     static WordSymbolSigns ofPart(const QByteArray &part);
     bool isEmpty() const { return m_fonts.isEmpty(); }

@@ -92,26 +92,34 @@ bool writeFlatWorkbook(const QString &path, const QList<SheetFixture> &sheets)
     return writeText(path, xml);
 }
 
-bool writeFlatDocument(const QString &path, const QStringList &pageMarkers)
+bool writeFlatText(const QString &path, const QString &styles, const QString &text)
 {
-    QString xml = QStringLiteral(
+    return writeText(path, QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
         "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-        "<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
-        "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"
-        "<office:body><office:text>");
+        "%1<office:body><office:text>%2</office:text></office:body></office:document>\n").arg(styles, text));
+}
+
+bool writeFlatDocument(const QString &path, const QStringList &pageMarkers)
+{
+    QString text;
     for (int i = 0; i < pageMarkers.size(); ++i) {
         if (i == 0)
-            xml += QStringLiteral("<text:p>%1</text:p>").arg(escaped(pageMarkers.at(i)));
+            text += QStringLiteral("<text:p>%1</text:p>").arg(escaped(pageMarkers.at(i)));
         else
-            xml += QStringLiteral("<text:p text:style-name=\"PB\">%1</text:p>").arg(escaped(pageMarkers.at(i)));
+            text += QStringLiteral("<text:p text:style-name=\"PB\">%1</text:p>").arg(escaped(pageMarkers.at(i)));
     }
-    xml += QStringLiteral("</office:text></office:body></office:document>\n");
-    return writeText(path, xml);
+    return writeFlatText(path,
+                         QStringLiteral("<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
+                                        "<style:paragraph-properties fo:break-before=\"page\"/></style:style></office:automatic-styles>"),
+                         text);
 }
 
 QByteArray zipEntry(const QString &zipPath, const QString &entry)

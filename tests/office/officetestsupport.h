@@ -24,6 +24,9 @@ struct SheetFixture
 bool writeFlatWorkbook(const QString &path, const QList<SheetFixture> &sheets);
 /// The flat ODF rows of one sheet, each cell made by cellXml.
 QString sheetRowsXml(const SheetFixture &sheet, const std::function<QString(const QString &)> &cellXml);
+/// A flat text document: styles (automatic and master style elements, as
+/// they stand in the file) and the body text's XML.
+bool writeFlatText(const QString &path, const QString &styles, const QString &text);
 /// A text document with one marker paragraph per page, each page after the
 /// first starting with a hard page break.
 bool writeFlatDocument(const QString &path, const QStringList &pageMarkers);

@@ -129,15 +129,9 @@ void TestOfficeWord::pageCountIsTheLaidOutOne()
     QStringList lines;
     for (int i = 0; i < 300; ++i)
         lines << QStringLiteral("line %1").arg(i);
-    QFile flat(path(QStringLiteral("long.fodt")));
-    QVERIFY(writeFlatDocument(flat.fileName(), {lines.join(QStringLiteral("</text:p><text:p>"))}));
-    QVERIFY(flat.open(QIODevice::ReadOnly));
-    QString xml = QString::fromUtf8(flat.readAll()).replace(QStringLiteral("&lt;/text:p&gt;&lt;text:p&gt;"), QStringLiteral("</text:p><text:p>"));
-    flat.close();
-    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    flat.write(xml.toUtf8());
-    flat.close();
-    WordDocument longDoc = m_docs.open(flat.fileName());
+    const QString flat = path(QStringLiteral("long.fodt"));
+    QVERIFY(writeFlatText(flat, QString(), QStringLiteral("<text:p>%1</text:p>").arg(lines.join(QStringLiteral("</text:p><text:p>")))));
+    WordDocument longDoc = m_docs.open(flat);
     QVERIFY(!longDoc.isNull());
     QVERIFY(m_app.selection().information(WordSelection::wdNumberOfPagesInDocument) > 3);
     QVERIFY(longDoc.close());
@@ -156,36 +150,26 @@ void TestOfficeWord::shownTextOfAWholeDocument_data()
 void TestOfficeWord::shownTextOfAWholeDocument()
 {
     QFETCH(QString, suffix);
-    QFile flat(path(QStringLiteral("shown.fodt")));
-    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    flat.write(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-        "<office:automatic-styles>"
-        "<style:style style:name=\"Hid\" style:family=\"text\"><style:text-properties text:display=\"none\"/></style:style>"
-        "<style:style style:name=\"Up\" style:family=\"text\"><style:text-properties fo:text-transform=\"uppercase\"/></style:style>"
-        "</office:automatic-styles><office:body><office:text>"
-        "<text:p>Alpha<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
-        "<text:note-body><text:p>FootA</text:p></text:note-body></text:note><text:span text:style-name=\"Hid\">GHOST</text:span></text:p>"
-        "<text:p><text:span text:style-name=\"Up\">loud</text:span><text:note text:id=\"n2\" text:note-class=\"endnote\">"
-        "<text:note-citation>i</text:note-citation><text:note-body><text:p>EndB</text:p></text:note-body></text:note></text:p>"
-        "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
-        "<table:table-row><table:table-cell><text:p>C1</text:p></table:table-cell><table:table-cell><text:p>C2</text:p></table:table-cell></table:table-row>"
-        "<table:table-row><table:table-cell><text:p>C3</text:p></table:table-cell><table:table-cell><text:p>C4</text:p></table:table-cell></table:table-row>"
-        "</table:table>"
-        "<text:p><draw:frame draw:name=\"B\" text:anchor-type=\"paragraph\" svg:width=\"5cm\" svg:height=\"2cm\">"
-        "<draw:text-box><text:p>BoxC</text:p></draw:text-box></draw:frame>Omega</text:p>"
-        "</office:text></office:body></office:document>\n").toUtf8());
-    flat.close();
+    const QString flat = path(QStringLiteral("shown.fodt"));
+    QVERIFY(writeFlatText(flat,
+        QStringLiteral(
+            "<office:automatic-styles>"
+            "<style:style style:name=\"Hid\" style:family=\"text\"><style:text-properties text:display=\"none\"/></style:style>"
+            "<style:style style:name=\"Up\" style:family=\"text\"><style:text-properties fo:text-transform=\"uppercase\"/></style:style>"
+            "</office:automatic-styles>"),
+        QStringLiteral(
+            "<text:p>Alpha<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
+            "<text:note-body><text:p>FootA</text:p></text:note-body></text:note><text:span text:style-name=\"Hid\">GHOST</text:span></text:p>"
+            "<text:p><text:span text:style-name=\"Up\">loud</text:span><text:note text:id=\"n2\" text:note-class=\"endnote\">"
+            "<text:note-citation>i</text:note-citation><text:note-body><text:p>EndB</text:p></text:note-body></text:note></text:p>"
+            "<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"2\"/>"
+            "<table:table-row><table:table-cell><text:p>C1</text:p></table:table-cell><table:table-cell><text:p>C2</text:p></table:table-cell></table:table-row>"
+            "<table:table-row><table:table-cell><text:p>C3</text:p></table:table-cell><table:table-cell><text:p>C4</text:p></table:table-cell></table:table-row>"
+            "</table:table>"
+            "<text:p><draw:frame draw:name=\"B\" text:anchor-type=\"paragraph\" svg:width=\"5cm\" svg:height=\"2cm\">"
+            "<draw:text-box><text:p>BoxC</text:p></draw:text-box></draw:frame>Omega</text:p>")));
     const QString file = path(QStringLiteral("shown.") + suffix);
-    WordDocument made = m_docs.open(flat.fileName());
+    WordDocument made = m_docs.open(flat);
     QVERIFY(!made.isNull());
     QVERIFY(made.saveAs(file));
     QVERIFY(made.close());
@@ -210,25 +194,14 @@ void TestOfficeWord::aFrameHoldingOnlyATableStandsOnItsPage()
 {
     // The office has no plain string for such a frame's text: the frame
     // must still count among the page's drawn objects, with its table.
-    QFile flat(path(QStringLiteral("framedtable.fodt")));
-    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    flat.write(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-        "<office:body><office:text>"
-        "<text:p><draw:frame draw:name=\"F\" text:anchor-type=\"paragraph\" svg:width=\"8cm\">"
-        "<draw:text-box fo:min-height=\"1cm\"><table:table table:name=\"FT\"><table:table-column/>"
-        "<table:table-row><table:table-cell><text:p>FRAMED</text:p></table:table-cell></table:table-row>"
-        "</table:table></draw:text-box></draw:frame>BODY</text:p>"
-        "</office:text></office:body></office:document>\n").toUtf8());
-    flat.close();
-    WordDocument doc = m_docs.open(flat.fileName());
+    const QString flat = path(QStringLiteral("framedtable.fodt"));
+    QVERIFY(writeFlatText(flat, QString(),
+        QStringLiteral(
+            "<text:p><draw:frame draw:name=\"F\" text:anchor-type=\"paragraph\" svg:width=\"8cm\">"
+            "<draw:text-box fo:min-height=\"1cm\"><table:table table:name=\"FT\"><table:table-column/>"
+            "<table:table-row><table:table-cell><text:p>FRAMED</text:p></table:table-cell></table:table-row>"
+            "</table:table></draw:text-box></draw:frame>BODY</text:p>")));
+    WordDocument doc = m_docs.open(flat);
     QVERIFY2(!doc.isNull(), qPrintable(m_app.lastError()));
     bool ok = false;
     const WordPage page = WordPageModel::of(m_app.selection()).page(1, &ok);
@@ -251,29 +224,21 @@ void TestOfficeWord::emptyParagraphsKeepTheirHeightInEachFormat_data()
 void TestOfficeWord::emptyParagraphsKeepTheirHeightInEachFormat()
 {
     QFETCH(QString, suffix);
-    QFile flat(path(QStringLiteral("marks.fodt")));
-    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QString body;
     for (int i = 0; i < 4; ++i)
         body += QStringLiteral("<text:p text:style-name=\"Big\">BIG%1</text:p><text:p text:style-name=\"Big\"/><text:p text:style-name=\"Just\"/><text:p/>"
                                "<table:table table:name=\"T%1\"><table:table-column/><table:table-row><table:table-cell>"
                                "<text:p text:style-name=\"Big\">CELL%1</text:p><text:p/></table:table-cell></table:table-row></table:table>")
                     .arg(i);
-    flat.write(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-        "<office:automatic-styles><style:style style:name=\"Big\" style:family=\"paragraph\">"
-        "<style:text-properties fo:font-size=\"30pt\" fo:font-weight=\"bold\" fo:font-style=\"italic\"/></style:style>"
-        "<style:style style:name=\"Just\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/></style:style>"
-        "</office:automatic-styles><office:body><office:text>%1<text:p>END</text:p>"
-        "</office:text></office:body></office:document>\n").arg(body).toUtf8());
-    flat.close();
-    WordDocument made = m_docs.open(flat.fileName());
+    const QString flat = path(QStringLiteral("marks.fodt"));
+    QVERIFY(writeFlatText(flat,
+        QStringLiteral(
+            "<office:automatic-styles><style:style style:name=\"Big\" style:family=\"paragraph\">"
+            "<style:text-properties fo:font-size=\"30pt\" fo:font-weight=\"bold\" fo:font-style=\"italic\"/></style:style>"
+            "<style:style style:name=\"Just\" style:family=\"paragraph\"><style:paragraph-properties fo:text-align=\"justify\"/></style:style>"
+            "</office:automatic-styles>"),
+        body + QStringLiteral("<text:p>END</text:p>")));
+    WordDocument made = m_docs.open(flat);
     QVERIFY(!made.isNull());
     WordPageModel model = WordPageModel::of(m_app.selection());
     const QList<int> before = model.pageEndHeights();
@@ -310,8 +275,6 @@ void TestOfficeWord::notesRunningOnAreFoundWhereCited()
     QFETCH(QString, noteClass);
     QFETCH(int, noteLines);
     QFETCH(QList<int>, runningOn);
-    QFile flat(path(QStringLiteral("notes.fodt")));
-    QVERIFY(flat.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QString body;
     for (int i = 0; i < 36; ++i)
         body += QStringLiteral("<text:p>LINE%1</text:p>").arg(i);
@@ -323,14 +286,9 @@ void TestOfficeWord::notesRunningOnAreFoundWhereCited()
                 .arg(noteClass, note);
     for (int i = 0; i < 60; ++i)
         body += QStringLiteral("<text:p>MORE%1</text:p>").arg(i);
-    flat.write(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-        "<office:body><office:text>%1</office:text></office:body></office:document>\n").arg(body).toUtf8());
-    flat.close();
-    WordDocument made = m_docs.open(flat.fileName());
+    const QString flat = path(QStringLiteral("notes.fodt"));
+    QVERIFY(writeFlatText(flat, QString(), body));
+    WordDocument made = m_docs.open(flat);
     QVERIFY(!made.isNull());
     const QList<int> found = WordPageModel::of(m_app.selection()).pagesWithNotesRunningOn();
     QVERIFY(made.close());
@@ -352,24 +310,16 @@ void TestOfficeWord::pageLookIsWhereTheTextStands()
 {
     QFETCH(QString, other);
     const auto lookOf = [this](const QString &name, const QString &layout, QString *look) {
-        QFile flat(path(name + QStringLiteral(".fodt")));
-        if (!flat.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        const QString flat = path(name + QStringLiteral(".fodt"));
+        if (!writeFlatText(flat,
+                           QStringLiteral("<office:automatic-styles><style:page-layout style:name=\"PL1\"><style:page-layout-properties "
+                                          "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" %1/></style:page-layout></office:automatic-styles>"
+                                          "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"PL1\"/>"
+                                          "</office:master-styles>")
+                               .arg(layout),
+                           QStringLiteral("<text:p>Alpha</text:p>")))
             return false;
-        flat.write(QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-            "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-            "<office:automatic-styles><style:page-layout style:name=\"PL1\"><style:page-layout-properties "
-            "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" %1/></style:page-layout></office:automatic-styles>"
-            "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"PL1\"/></office:master-styles>"
-            "<office:body><office:text><text:p>Alpha</text:p></office:text></office:body></office:document>\n")
-                       .arg(layout)
-                       .toUtf8());
-        flat.close();
-        WordDocument doc = m_docs.open(flat.fileName());
+        WordDocument doc = m_docs.open(flat);
         if (doc.isNull())
             return false;
         bool ok = false;

@@ -271,7 +271,11 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
         return false;
     }
     m_pages = worker.open(m_path, password(), true) == 0 ? worker.pageCount() : -1;
-    m_compat = m_pages < 1 ? WordCompatOptions() : WordCompatOptions::of(m_path);
+    // What the office's save of a .docx loses, read from the source's
+    // package once; another format has none to lose.
+    OoxmlPackage package;
+    const bool isPackage = m_pages >= 1 && package.read(m_path);
+    m_compat = isPackage ? WordCompatOptions::of(package) : WordCompatOptions();
     if (m_pages < 1) {
         // An office that dies on a file is named as such; the worker's end
         // reaps it, so nothing of it stays behind.
@@ -286,7 +290,7 @@ bool WordSplitTask::readSource(WordWorker &worker, PageWay way, qint32 count, QL
     WordPageModel model = worker.pageModel();
     m_sourceSymbols = model.unshownSymbols();
     // Every sign the source holds shows: each of a part's comes from one.
-    m_symbolSigns = m_sourceSymbols == 0 ? WordSymbolSigns::of(m_path) : WordSymbolSigns();
+    m_symbolSigns = isPackage && m_sourceSymbols == 0 ? WordSymbolSigns::of(package) : WordSymbolSigns();
     m_notesRunningOn = model.pagesWithNotesRunningOn();
     for (const PagePart &part : *parts) {
         for (const qint32 index : part.pages) {
